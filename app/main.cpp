@@ -1,0 +1,81 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "app/standin/StandInScenes.h"
+#include "engine/Engine.h"
+#include "engine/FramePacer.h"
+#include "engine/desktop/DesktopPaths.h"
+#include "engine/headless/HeadlessSetup.h"
+#include "engine/headless/ScriptRunner.h"
+#include "engine/headless/ScriptedPermissions.h"
+#include "engine/headless/SimulatedScreen.h"
+
+namespace {
+
+engine::EngineSetup makeSetup(const AppOptions& options) {
+    std::string dataDir = options.dataDir.empty() ? engine::defaultDataDir() : options.dataDir;
+    engine::EngineSetup setup = engine::headlessSetup(dataDir, options.fps);
+    setup.platform = options.platform;
+    setup.screen = std::make_unique<engine::SimulatedScreen>(options.width, options.height);
+    setup.network = std::make_unique<engine::FixedNetwork>(options.network);
+    auto permissions = std::make_unique<engine::ScriptedPermissions>();
+    if (options.permissionAnswer) permissions->setDefaultAnswer(*options.permissionAnswer);
+    else permissions->grantAll();
+    setup.permissions = std::move(permissions);
+    setup.tracePath = options.trace;
+    return setup;
+}
+
+int run(const AppOptions& options) {
+    engine::ScriptRunner script;
+    std::string error;
+    if (!options.script.empty() && !script.loadFile(options.script, error)) {
+        std::cerr << "nura: " << error << '\n';
+        return 2;
+    }
+
+    engine::Engine engine(makeSetup(options));
+    if (!options.headless) engine.log().warning("no window back-end yet: running headless");
+    registerStandInScenes(engine.scenes());
+    engine.scenes().loadScene(0);
+
+    engine::FramePacer pacer(options.fps);
+    for (long long frames = 0; !engine.quitRequested(); ++frames) {
+        if (options.maxFrames >= 0 && frames >= options.maxFrames) {
+            engine.log().info("stopped after " + std::to_string(frames) + " frames");
+            break;
+        }
+        if (!options.script.empty()) {
+            script.tick(engine);
+            if (script.failed()) {
+                std::cerr << "nura: " << script.failure() << '\n';
+                return 1;
+            }
+            if (script.finished() && !engine.quitRequested()) {
+                engine.log().info("script finished");
+                break;
+            }
+        }
+        engine.step();
+        pacer.waitForNextFrame();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = AppOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::cerr << "nura: " << error << "\n" << AppOptions::usage();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << AppOptions::usage();
+        return 0;
+    }
+    return run(*options);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class AudioSource;
+class Trace;
+
+// Where sound goes: the mixer of a sound card, or nothing at all.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // Called once a frame with the frame's length: move the outputs on by it (and play them).
+    virtual void advance(const std::vector<AudioSource*>& sources, double seconds, float listenerVolume) = 0;
+};
+
+// Every audio output of the running app and the global listener volume, which scales all of
+// them (this is how mute reaches every sound).
+class AudioSystem {
+public:
+    AudioSystem(std::unique_ptr<AudioBackend> backend, Trace& trace)
+        : backend_(std::move(backend)), trace_(trace) {}
+
+    float listenerVolume() const { return listenerVolume_; }
+    void setListenerVolume(float volume);
+
+    const std::vector<AudioSource*>& sources() const { return sources_; }
+    void add(AudioSource& source);
+    void remove(AudioSource& source);
+    void advance(double seconds);
+
+private:
+    std::unique_ptr<AudioBackend> backend_;
+    Trace& trace_;
+    std::vector<AudioSource*> sources_;
+    float listenerVolume_ = 1.0f;
+};
+
+}  // namespace engine

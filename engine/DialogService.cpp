@@ -1,0 +1,60 @@
+#include "engine/DialogService.h"
+
+#include <algorithm>
+
+#include "engine/Trace.h"
+
+namespace engine {
+
+std::shared_ptr<NativeDialog> DialogService::create(std::string title, std::string message) {
+    // Dialogs that closed and that nobody holds any more are let go here.
+    std::erase_if(created_, [](const auto& d) { return d.use_count() == 1 && !d->isShowing(); });
+    auto dialog = std::make_shared<NativeDialog>(*this, std::move(title), std::move(message));
+    created_.push_back(dialog);
+    return dialog;
+}
+
+void DialogService::show(NativeDialog& dialog) {
+    if (dialog.showing_) return;
+    auto owner = std::find_if(created_.begin(), created_.end(), [&](const auto& d) { return d.get() == &dialog; });
+    if (owner == created_.end()) return;
+    dialog.showing_ = true;
+    showing_.push_back(*owner);
+    ++shownCount_;
+    trace_.emit("dialog", {{"title", dialog.title()}, {"message", dialog.message()}, {"buttons", dialog.captions()}});
+}
+
+std::shared_ptr<NativeDialog> DialogService::close(NativeDialog& dialog, const std::string* button) {
+    auto it = std::find_if(showing_.begin(), showing_.end(), [&](const auto& d) { return d.get() == &dialog; });
+    if (it == showing_.end()) return nullptr;
+    std::shared_ptr<NativeDialog> closed = *it;
+    showing_.erase(it);
+    dialog.showing_ = false;
+    trace_.emit("dialog_closed", {{"button", button ? nlohmann::ordered_json(*button) : nlohmann::ordered_json()}});
+    return closed;
+}
+
+bool DialogService::press(std::string_view caption) {
+    NativeDialog* dialog = top();
+    if (!dialog) return false;
+    auto button = std::find_if(dialog->buttons_.begin(), dialog->buttons_.end(),
+                               [&](const auto& b) { return b.caption == caption; });
+    if (button == dialog->buttons_.end()) return false;
+    auto action = button->onPress;
+    std::string pressed = button->caption;
+    // Kept alive until its action has run, even when nobody else holds it.
+    auto closed = close(*dialog, &pressed);
+    if (action) action();
+    return true;
+}
+
+bool DialogService::dismiss() {
+    NativeDialog* dialog = top();
+    if (!dialog) return false;
+    auto action = dialog->onDismiss_;
+    auto closed = close(*dialog, nullptr);
+    if (action) action();
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,267 @@
+#include "engine/headless/ScriptRunner.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+namespace {
+using Outcome = ScriptRunner::Outcome;
+using Status = ScriptRunner::Status;
+
+Outcome done() { return {Status::Done, {}}; }
+Outcome waiting() { return {Status::Waiting, {}}; }
+Outcome failed(std::string message) { return {Status::Failed, std::move(message)}; }
+
+bool parseNumber(std::string_view text, double& value) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && value >= 0;
+}
+
+class WaitFrames : public ScriptRunner::Action {
+public:
+    explicit WaitFrames(long frames) : left_(frames) {}
+    Outcome step(Engine&) override { return left_-- > 0 ? waiting() : done(); }
+
+private:
+    long left_;
+};
+
+class WaitTime : public ScriptRunner::Action {
+public:
+    explicit WaitTime(double seconds) : seconds_(seconds) {}
+    Outcome step(Engine& engine) override {
+        double now = engine.time().time();
+        if (start_ < 0) start_ = now;
+        return now - start_ + 1e-9 >= seconds_ ? done() : waiting();
+    }
+
+private:
+    double seconds_;
+    double start_ = -1;
+};
+
+// Waits for a condition, failing once the timeout (in frame time) has passed.
+class Until : public ScriptRunner::Action {
+public:
+    Until(std::string what, double timeout, std::function<bool(Engine&)> holds,
+          std::function<std::string(Engine&)> describe)
+        : what_(std::move(what)), timeout_(timeout), holds_(std::move(holds)), describe_(std::move(describe)) {}
+
+    Outcome step(Engine& engine) override {
+        if (holds_(engine)) return done();
+        double now = engine.time().time();
+        if (start_ < 0) start_ = now;
+        if (now - start_ > timeout_) {
+            std::ostringstream message;
+            message << "until " << what_ << ": not reached after " << timeout_ << " s (" << describe_(engine) << ")";
+            return failed(message.str());
+        }
+        return waiting();
+    }
+
+private:
+    std::string what_;
+    double timeout_;
+    std::function<bool(Engine&)> holds_;
+    std::function<std::string(Engine&)> describe_;
+    double start_ = -1;
+};
+
+class Once : public ScriptRunner::Action {
+public:
+    explicit Once(std::function<Outcome(Engine&)> act) : act_(std::move(act)) {}
+    Outcome step(Engine& engine) override { return act_(engine); }
+
+private:
+    std::function<Outcome(Engine&)> act_;
+};
+
+// Reads "[timeout S]" from the words at `at`; false on anything else.
+bool readTimeout(const std::vector<std::string>& words, std::size_t at, double& timeout, std::string& error) {
+    timeout = ScriptRunner::kDefaultTimeout;
+    if (words.size() == at) return true;
+    if (words.size() == at + 2 && words[at] == "timeout" && parseNumber(words[at + 1], timeout)) return true;
+    error = "expected 'timeout SECONDS' at the end";
+    return false;
+}
+
+std::string dialogState(Engine& engine) {
+    NativeDialog* top = engine.dialogs().top();
+    if (!top) return "no dialog showing";
+    std::string captions;
+    for (const auto& c : top->captions()) captions += (captions.empty() ? "" : ", ") + ("\"" + c + "\"");
+    return "dialog \"" + top->title() + "\" with buttons " + captions;
+}
+
+std::unique_ptr<ScriptRunner::Action> parseWait(const std::vector<std::string>& words, std::string& error) {
+    if (words.size() == 1) {
+        std::string_view w = words[0];
+        double value = 0;
+        if (w.size() > 1 && w.back() == 's' && parseNumber(w.substr(0, w.size() - 1), value))
+            return std::make_unique<WaitTime>(value);
+        if (parseNumber(w, value) && value == static_cast<double>(static_cast<long>(value)))
+            return std::make_unique<WaitFrames>(static_cast<long>(value));
+    }
+    error = "expected 'wait FRAMES' or 'wait SECONDSs'";
+    return nullptr;
+}
+
+std::unique_ptr<ScriptRunner::Action> parseUntil(const std::vector<std::string>& words, std::string& error) {
+    double timeout = 0;
+    if (words.size() >= 2 && words[0] == "scene") {
+        if (!readTimeout(words, 2, timeout, error)) return nullptr;
+        std::string name = words[1];
+        return std::make_unique<Until>(
+            "scene " + name, timeout, [name](Engine& e) { return e.scenes().activeSceneName() == name; },
+            [](Engine& e) { return "active scene is '" + e.scenes().activeSceneName() + "'"; });
+    }
+    if (!words.empty() && words[0] == "dialog") {
+        if (!readTimeout(words, 1, timeout, error)) return nullptr;
+        return std::make_unique<Until>(
+            "dialog", timeout, [](Engine& e) { return e.dialogs().anyShowing(); }, dialogState);
+    }
+    error = "expected 'until scene NAME [timeout S]' or 'until dialog [timeout S]'";
+    return nullptr;
+}
+
+std::unique_ptr<ScriptRunner::Action> parseKey(const std::vector<std::string>& words, std::string& error) {
+    if (words.size() == 1 && words[0] == "back")
+        return std::make_unique<Once>([](Engine& e) {
+            e.input().queueKeyPress(Key::Escape);
+            return done();
+        });
+    error = "expected 'key back'";
+    return nullptr;
+}
+
+std::unique_ptr<ScriptRunner::Action> parseDialog(const std::vector<std::string>& words, std::string& error) {
+    if (words.size() == 2 && words[0] == "press") {
+        std::string caption = words[1];
+        return std::make_unique<Once>([caption](Engine& e) {
+            if (e.dialogs().press(caption)) return done();
+            return failed("dialog press \"" + caption + "\": no such button (" + dialogState(e) + ")");
+        });
+    }
+    if (words.size() == 1 && words[0] == "dismiss")
+        return std::make_unique<Once>([](Engine& e) { return e.dialogs().dismiss() ? done() : failed("dialog dismiss: no dialog showing"); });
+    error = "expected 'dialog press \"CAPTION\"' or 'dialog dismiss'";
+    return nullptr;
+}
+
+std::unique_ptr<ScriptRunner::Action> parseQuit(const std::vector<std::string>& words, std::string& error) {
+    if (!words.empty()) {
+        error = "'quit' takes no words";
+        return nullptr;
+    }
+    return std::make_unique<Once>([](Engine& e) {
+        e.quit();
+        return done();
+    });
+}
+}  // namespace
+
+ScriptRunner::ScriptRunner() {
+    addAction("wait", parseWait);
+    addAction("until", parseUntil);
+    addAction("key", parseKey);
+    addAction("dialog", parseDialog);
+    addAction("quit", parseQuit);
+}
+
+void ScriptRunner::addAction(std::string verb, Parser parser) { parsers_[std::move(verb)] = std::move(parser); }
+
+bool ScriptRunner::loadFile(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read the script '" + path + "'";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), error);
+}
+
+bool ScriptRunner::splitWords(std::string_view line, std::vector<std::string>& words, std::string& error) {
+    words.clear();
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && i < line.size()) c = line[i++];
+                word += c;
+            }
+            if (!closed) {
+                error = "a quoted word is not closed";
+                return false;
+            }
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
+        }
+        words.push_back(std::move(word));
+    }
+    return true;
+}
+
+bool ScriptRunner::parse(std::string_view text, std::string& error) {
+    int number = 0;
+    while (!text.empty()) {
+        auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++number;
+
+        std::vector<std::string> words;
+        std::string why;
+        if (!splitWords(line, words, why)) {
+            error = "script line " + std::to_string(number) + ": " + why;
+            return false;
+        }
+        if (words.empty() || words[0].front() == '#') continue;
+        auto parser = parsers_.find(words[0]);
+        if (parser == parsers_.end()) {
+            error = "script line " + std::to_string(number) + ": unknown action '" + words[0] + "'";
+            return false;
+        }
+        std::vector<std::string> rest(words.begin() + 1, words.end());
+        auto action = parser->second(rest, why);
+        if (!action) {
+            error = "script line " + std::to_string(number) + ": " + why;
+            return false;
+        }
+        actions_.push_back({number, std::string(line), std::move(action)});
+    }
+    return true;
+}
+
+void ScriptRunner::tick(Engine& engine) {
+    while (!failed() && !finished()) {
+        Line& line = actions_[next_];
+        Outcome outcome = line.action->step(engine);
+        if (outcome.status == Status::Waiting) return;
+        if (outcome.status == Status::Failed) {
+            failure_ = "script line " + std::to_string(line.number) + ": " + outcome.message;
+            engine.log().error(failure_);
+            return;
+        }
+        ++next_;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+
+// Plays a script of user actions against a running engine, one action a line:
+//   wait N | wait 1.5s | until scene NAME [timeout S] | until dialog [timeout S]
+//   key back | dialog press "CAPTION" | dialog dismiss | quit
+// Blank lines and lines starting with # are skipped. Later modules add their own actions.
+// A failed action (an until that timed out, a button that is not there) ends the script
+// with a message that names its line.
+class ScriptRunner {
+public:
+    enum class Status { Done, Waiting, Failed };
+    struct Outcome {
+        Status status;
+        std::string message;
+    };
+
+    class Action {
+    public:
+        virtual ~Action() = default;
+        // Called before each frame until it is no longer Waiting.
+        virtual Outcome step(Engine& engine) = 0;
+    };
+
+    // Makes an action from the words after its verb; on bad words returns null and says why.
+    using Parser = std::function<std::unique_ptr<Action>(const std::vector<std::string>& words, std::string& error)>;
+
+    ScriptRunner();
+
+    // Adds an action; "dialog press" is the verb "dialog" with the words "press", "...".
+    void addAction(std::string verb, Parser parser);
+    bool loadFile(const std::string& path, std::string& error);
+    bool parse(std::string_view text, std::string& error);
+
+    // Runs what is due before the next frame; call once before every Engine::step.
+    void tick(Engine& engine);
+    bool finished() const { return next_ >= actions_.size(); }
+    bool failed() const { return !failure_.empty(); }
+    const std::string& failure() const { return failure_; }
+
+    static constexpr double kDefaultTimeout = 30.0;
+
+    // Splits a line into words; "double quoted" words may hold spaces, \" and \\.
+    static bool splitWords(std::string_view line, std::vector<std::string>& words, std::string& error);
+
+private:
+    struct Line {
+        int number;
+        std::string text;
+        std::unique_ptr<Action> action;
+    };
+
+    std::map<std::string, Parser> parsers_;
+    std::vector<Line> actions_;
+    std::size_t next_ = 0;
+    std::string failure_;
+};
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#include "engine/headless/SilentAudio.h"
+
+#include "engine/AudioSource.h"
+
+namespace engine {
+
+void SilentAudio::advance(const std::vector<AudioSource*>& sources, double seconds, float /*listenerVolume*/) {
+    for (AudioSource* source : sources) source->advance(seconds);
+}
+
+}  // namespace engine
