@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/FramePacer.h"
 #include "engine/desktop/DesktopPaths.h"
+#include "engine/desktop/DesktopUrlOpener.h"
 #include "engine/headless/HeadlessSetup.h"
 #include "engine/headless/ScriptRunner.h"
 #include "engine/headless/ScriptedPermissions.h"
@@ -24,6 +25,8 @@ engine::EngineSetup makeSetup(const AppOptions& options) {
     if (options.permissionAnswer) permissions->setDefaultAnswer(*options.permissionAnswer);
     else permissions->grantAll();
     setup.permissions = std::move(permissions);
+    // A person at the desktop gets links in their browser; headless runs only record them.
+    if (!options.headless) setup.urlOpener = std::make_unique<engine::DesktopUrlOpener>();
     setup.tracePath = options.trace;
     return setup;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Log.h"
 #include "engine/Trace.h"
 
 namespace engine {
@@ -22,6 +23,7 @@ void DialogService::show(NativeDialog& dialog) {
     showing_.push_back(*owner);
     ++shownCount_;
     trace_.emit("dialog", {{"title", dialog.title()}, {"message", dialog.message()}, {"buttons", dialog.captions()}});
+    log_.info("dialog: " + dialog.title() + " / " + dialog.message());
 }
 
 std::shared_ptr<NativeDialog> DialogService::close(NativeDialog& dialog, const std::string* button) {
@@ -31,6 +33,7 @@ std::shared_ptr<NativeDialog> DialogService::close(NativeDialog& dialog, const s
     showing_.erase(it);
     dialog.showing_ = false;
     trace_.emit("dialog_closed", {{"button", button ? nlohmann::ordered_json(*button) : nlohmann::ordered_json()}});
+    log_.info(button ? "dialog closed with " + *button : "dialog dismissed");
     return closed;
 }
 

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Log;
 class Trace;
 
 // The dialogs that are showing, topmost last. The window draws them above everything and
@@ -16,7 +17,7 @@ class Trace;
 // Every dialog shown and closed goes to the trace.
 class DialogService {
 public:
-    explicit DialogService(Trace& trace) : trace_(trace) {}
+    DialogService(Trace& trace, Log& log) : trace_(trace), log_(log) {}
 
     std::shared_ptr<NativeDialog> create(std::string title, std::string message);
 
@@ -40,6 +41,7 @@ private:
     std::shared_ptr<NativeDialog> close(NativeDialog& dialog, const std::string* button);
 
     Trace& trace_;
+    Log& log_;
     std::vector<std::shared_ptr<NativeDialog>> created_;
     std::vector<std::shared_ptr<NativeDialog>> showing_;
     std::size_t shownCount_ = 0;

@@ -53,7 +53,7 @@ Engine::Engine(EngineSetup setup)
       clock_(setup.clock ? std::move(setup.clock) : std::make_unique<RealClock>()),
       dataFolder_(setup.dataDir, platform_, appId_),
       tasks_(time_, log_),
-      dialogs_(trace_),
+      dialogs_(trace_, log_),
       screen_(std::move(setup.screen)),
       network_(setup.network ? std::move(setup.network) : std::make_unique<FixedNetwork>()),
       permissions_(std::move(setup.permissions)),

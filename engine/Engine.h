@@ -96,6 +96,7 @@ public:
     Permissions& permissions() { return *permissions_; }
     Screen& screen() { return *screen_; }
     Network& network() { return *network_; }
+    UrlOpener& urlOpener() { return *urlOpener_; }
     AudioSystem& audio() { return audio_; }
     const DataFolder& dataFolder() const { return dataFolder_; }
     PlatformKind platform() const { return platform_; }

@@ -75,9 +75,10 @@ void SceneManager::runSwitchOver() {
     auto load = queue_.front();
     if (load->progress_ < SceneLoad::kHeldProgress) {
         ++load->framesLoaded_;
-        load->progress_ = std::min(SceneLoad::kHeldProgress,
-                                   SceneLoad::kHeldProgress * static_cast<float>(load->framesLoaded_) /
-                                       static_cast<float>(backgroundLoadFrames_));
+        load->progress_ = load->framesLoaded_ >= backgroundLoadFrames_
+                              ? SceneLoad::kHeldProgress
+                              : SceneLoad::kHeldProgress * static_cast<float>(load->framesLoaded_) /
+                                    static_cast<float>(backgroundLoadFrames_);
     }
     if (load->progress_ < SceneLoad::kHeldProgress || !load->allowSwitchOver_) return;
     queue_.pop_front();

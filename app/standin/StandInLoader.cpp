@@ -1,5 +1,6 @@
 #include "app/standin/StandInLoader.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/Engine.h"
@@ -16,7 +17,7 @@ engine::Task StandInLoader::loadDemo() {
     if (!load) co_return;
     load->setAllowSwitchOver(false);
     while (load->progress() < engine::SceneLoad::kHeldProgress) {
-        engine().log().info("loading Demo: " + std::to_string(static_cast<int>(load->progress() * 100)) + "%");
+        engine().log().info("loading Demo: " + std::to_string(std::lround(load->progress() * 100)) + "%");
         co_await engine::nextFrame();
     }
     load->setAllowSwitchOver(true);

@@ -53,6 +53,7 @@ public:
     engine::ScriptedPermissions& permissions() {
         return static_cast<engine::ScriptedPermissions&>(engine_->permissions());
     }
+    engine::RecordingUrlOpener& urls() { return static_cast<engine::RecordingUrlOpener&>(engine_->urlOpener()); }
     engine::SimulatedScreen& screen() { return static_cast<engine::SimulatedScreen&>(engine_->screen()); }
     // Registers a scene and loads it; it is there after the frame.
     void loadScene(const std::string& name, engine::SceneBuilder builder, int buildIndex = 0) {

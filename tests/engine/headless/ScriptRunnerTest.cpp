@@ -1,1 +1,151 @@
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/headless/ScriptRunner.h"
+#include "tests/support/EngineRig.h"
+
+using engine::ScriptRunner;
+using testing_support::EngineRig;
+
+namespace {
+// Plays a script against the rig's engine until it ends, fails or runs out of frames.
+void play(ScriptRunner& script, EngineRig& rig, int maxFrames = 2000) {
+    for (int i = 0; i < maxFrames && !script.finished() && !script.failed(); ++i) {
+        script.tick(rig.engine());
+        rig.frames(1);
+    }
+}
+}  // namespace
+
+TEST(ScriptRunner, SplitsQuotedWords) {
+    std::vector<std::string> words;
+    std::string error;
+    ASSERT_TRUE(ScriptRunner::splitWords(R"(dialog press "다시 \"묻지\" 않음")", words, error));
+    EXPECT_EQ(words, (std::vector<std::string>{"dialog", "press", "다시 \"묻지\" 않음"}));
+    EXPECT_FALSE(ScriptRunner::splitWords(R"(dialog press "open)", words, error));
+}
+
+TEST(ScriptRunner, BadLinesAreRefusedWithTheirLineNumber) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait 3\nfly away", "script line 2: unknown action 'fly'"},
+        {"wait soon", "script line 1: expected 'wait FRAMES'"},
+        {"wait -2", "script line 1: expected 'wait FRAMES'"},
+        {"# ok\n\nuntil scene", "script line 3: expected 'until scene NAME"},
+        {"until dialog timeout", "script line 1: expected 'timeout SECONDS'"},
+        {"key home", "script line 1: expected 'key back'"},
+        {"dialog press", "script line 1: expected 'dialog press"},
+        {"quit now", "script line 1: 'quit' takes no words"},
+    };
+    for (const auto& c : cases) {
+        ScriptRunner script;
+        std::string error;
+        EXPECT_FALSE(script.parse(c.text, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
+TEST(ScriptRunner, WaitsCountFramesOrFrameTime) {
+    EngineRig rig;
+    ScriptRunner script;
+    std::string error;
+    ASSERT_TRUE(script.parse("wait 5\nwait 0.5s\nquit\n", error));
+    play(script, rig);
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(rig.engine().quitRequested());
+    // 5 frames, then half a second at 60 frames a second.
+    EXPECT_NEAR(rig.engine().time().time(), 35.0 / 60.0, 2.0 / 60.0);
+}
+
+TEST(ScriptRunner, UntilSceneGoesOnWhenTheSceneHasLoaded) {
+    EngineRig rig;
+    rig.engine().scenes().registerScene("qel_Main", 0, [](engine::Scene&) {});
+    ScriptRunner script;
+    std::string error;
+    ASSERT_TRUE(script.parse("until scene qel_Main timeout 2\n", error));
+    script.tick(rig.engine());
+    EXPECT_FALSE(script.finished());
+    rig.engine().scenes().loadScene("qel_Main");
+    play(script, rig);
+    EXPECT_TRUE(script.finished());
+    EXPECT_FALSE(script.failed());
+}
+
+TEST(ScriptRunner, UntilThatTimesOutFailsWithWhatItSaw) {
+    EngineRig rig;
+    ScriptRunner script;
+    std::string error;
+    ASSERT_TRUE(script.parse("wait 1\nuntil dialog timeout 0.5\nquit\n", error));
+    play(script, rig);
+    ASSERT_TRUE(script.failed());
+    EXPECT_EQ(script.failure(), "script line 2: until dialog: not reached after 0.5 s (no dialog showing)");
+    EXPECT_FALSE(rig.engine().quitRequested()) << "nothing after the failed line runs";
+    EXPECT_LT(rig.engine().time().time(), 1.0);
+}
+
+TEST(ScriptRunner, BackKeyAndDialogButtons) {
+    EngineRig rig;
+    std::vector<std::string> pressed;
+    // Shows a dialog whenever the app gets the back key.
+    class BackOpensDialog : public engine::Component {
+    public:
+        explicit BackOpensDialog(std::vector<std::string>& p) : pressed_(p) {}
+
+    protected:
+        void update() override {
+            if (!engine().input().getKeyDown(engine::Key::Escape)) return;
+            auto d = engine().dialogs().create("NURA과학", "종료?");
+            d->addButton("예", [this] { pressed_.push_back("예"); });
+            d->addButton("아니오", [this] { pressed_.push_back("아니오"); });
+            d->setDismissAction([this] { pressed_.push_back("dismissed"); });
+            d->show();
+        }
+
+    private:
+        std::vector<std::string>& pressed_;
+    };
+    rig.engine().createObject("App").addComponent<BackOpensDialog>(pressed);
+
+    ScriptRunner script;
+    std::string error;
+    ASSERT_TRUE(script.parse("key back\nuntil dialog timeout 1\ndialog press \"아니오\"\n"
+                             "key back\nuntil dialog timeout 1\ndialog dismiss\n"
+                             "key back\nuntil dialog timeout 1\ndialog press \"취소\"\n",
+                             error));
+    play(script, rig);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"아니오", "dismissed"}));
+    ASSERT_TRUE(script.failed());
+    EXPECT_EQ(script.failure(),
+              "script line 9: dialog press \"취소\": no such button (dialog \"NURA과학\" with buttons \"예\", \"아니오\")");
+}
+
+TEST(ScriptRunner, ModulesAddTheirOwnActions) {
+    EngineRig rig;
+    ScriptRunner script;
+    int taps = 0;
+    script.addAction("tap", [&](const std::vector<std::string>& words, std::string& error)
+                                -> std::unique_ptr<ScriptRunner::Action> {
+        if (words.size() != 1) {
+            error = "expected 'tap NAME'";
+            return nullptr;
+        }
+        struct Tap : ScriptRunner::Action {
+            explicit Tap(int& n) : count(n) {}
+            int& count;
+            ScriptRunner::Outcome step(engine::Engine&) override {
+                ++count;
+                return {ScriptRunner::Status::Done, {}};
+            }
+        };
+        return std::make_unique<Tap>(taps);
+    });
+    std::string error;
+    ASSERT_TRUE(script.parse("tap Yes\ntap No\n", error)) << error;
+    play(script, rig);
+    EXPECT_EQ(taps, 2);
+}
