@@ -63,7 +63,8 @@ protected:
         return kept;
     }
 
-    Calls calls;  // outlives the engine, whose shutdown still reports
+    Calls calls;    // these two outlive the engine, whose shutdown still reports
+    int alive = 0;  // task frames alive
     EngineRig rig;
     Host* host = nullptr;
 };
@@ -134,7 +135,6 @@ TEST_F(TaskTest, UntilGoesOnAtOnceWhenTheConditionHoldsElseOnTheFrameItHolds) {
 }
 
 TEST_F(TaskTest, StopByNameStopsEveryTaskOfThatNameAndFreesThem) {
-    int alive = 0;
     host->startTask("Blink", markEveryFrame(*host, "a", alive));
     host->startTask("Blink", markEveryFrame(*host, "b", alive));
     host->startTask("Other", markEveryFrame(*host, "c", alive));
@@ -155,7 +155,6 @@ TEST_F(TaskTest, StopByNameStopsEveryTaskOfThatNameAndFreesThem) {
 }
 
 TEST_F(TaskTest, StopByIdStopsOnlyThatTask) {
-    int alive = 0;
     auto first = host->startTask("Same", markEveryFrame(*host, "a", alive));
     host->startTask("Same", markEveryFrame(*host, "b", alive));
     host->stopTask(first);
@@ -166,7 +165,6 @@ TEST_F(TaskTest, StopByIdStopsOnlyThatTask) {
 }
 
 TEST_F(TaskTest, TaskCanStopItselfByNameAndEndsAtItsNextWait) {
-    int alive = 0;
     host->startTask("Download", [](Host& h, int& count) -> Task {
         Alive guard(count);
         co_await engine::nextFrame();
@@ -182,7 +180,6 @@ TEST_F(TaskTest, TaskCanStopItselfByNameAndEndsAtItsNextWait) {
 }
 
 TEST_F(TaskTest, DestroyingTheOwnerEndsItsTasks) {
-    int alive = 0;
     host->startTask(markEveryFrame(*host, "a", alive));
     rig.engine().destroy(host->gameObject());
     rig.frames(1);
@@ -193,7 +190,6 @@ TEST_F(TaskTest, DestroyingTheOwnerEndsItsTasks) {
 }
 
 TEST_F(TaskTest, AwaitedTaskRunsInsideItsParentAndStopsWithIt) {
-    int alive = 0;
     host->startTask("Outer", [](Host& h, int& count) -> Task {
         co_await waitFramesThenMark(h, 2, "inner");
         h.mark("outer");
@@ -245,7 +241,6 @@ private:
 }  // namespace
 
 TEST_F(TaskTest, TaskStartedDuringDestroyNeverOutlivesItsOwner) {
-    int alive = 0;
     auto& doomed = rig.engine().createObject("Doomed").addComponent<StartsWhenDestroyed>(calls, alive);
     rig.frames(1);
     rig.engine().destroy(doomed.gameObject());
