@@ -38,73 +38,67 @@ const char* AppOptions::usage() {
            "  --size WxH             screen size in pixels (default 720x1280)\n";
 }
 
+namespace {
+// One option that takes a value: how to read it into the options, and what it takes.
+struct ValueOption {
+    const char* name;
+    const char* takes;  // null: any text
+    bool (*read)(const std::string& value, AppOptions& options);
+};
+
+const ValueOption kValueOptions[] = {
+    {"--data-dir", nullptr, [](const std::string& v, AppOptions& o) { return o.dataDir = v, true; }},
+    {"--script", nullptr, [](const std::string& v, AppOptions& o) { return o.script = v, true; }},
+    {"--trace", nullptr, [](const std::string& v, AppOptions& o) { return o.trace = v, true; }},
+    {"--platform", "android, ios, editor or other",
+     [](const std::string& v, AppOptions& o) {
+         auto kind = engine::parsePlatformKind(v);
+         return kind && (o.platform = *kind, true);
+     }},
+    {"--network", "none, carrier or local",
+     [](const std::string& v, AppOptions& o) {
+         auto reach = engine::parseReachability(v);
+         return reach && (o.network = *reach, true);
+     }},
+    {"--permissions", "granted, denied or forever-denied",
+     [](const std::string& v, AppOptions& o) {
+         auto answer = readPermissions(v);
+         return answer && (o.permissionAnswer = *answer, true);
+     }},
+    {"--fps", "a number of frames a second from 1 to 1000",
+     [](const std::string& v, AppOptions& o) { return readNumber(v, o.fps) && o.fps >= 1 && o.fps <= 1000; }},
+    {"--max-frames", "a whole number",
+     [](const std::string& v, AppOptions& o) { return readNumber(v, o.maxFrames) && o.maxFrames >= 0; }},
+    {"--size", "WIDTHxHEIGHT in pixels", [](const std::string& v, AppOptions& o) { return readSize(v, o.width, o.height); }},
+};
+}  // namespace
+
 std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error) {
     AppOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
-        } else if (arg == "--headless") {
+            continue;
+        }
+        if (arg == "--headless") {
             options.headless = true;
-        } else if (arg == "--data-dir") {
-            if (!value(options.dataDir)) return std::nullopt;
-        } else if (arg == "--script") {
-            if (!value(options.script)) return std::nullopt;
-        } else if (arg == "--trace") {
-            if (!value(options.trace)) return std::nullopt;
-        } else if (arg == "--platform") {
-            if (!value(v)) return std::nullopt;
-            auto kind = engine::parsePlatformKind(v);
-            if (!kind) {
-                error = "--platform takes android, ios, editor or other, not '" + v + "'";
-                return std::nullopt;
-            }
-            options.platform = *kind;
-        } else if (arg == "--network") {
-            if (!value(v)) return std::nullopt;
-            auto reach = engine::parseReachability(v);
-            if (!reach) {
-                error = "--network takes none, carrier or local, not '" + v + "'";
-                return std::nullopt;
-            }
-            options.network = *reach;
-        } else if (arg == "--permissions") {
-            if (!value(v)) return std::nullopt;
-            auto answer = readPermissions(v);
-            if (!answer) {
-                error = "--permissions takes granted, denied or forever-denied, not '" + v + "'";
-                return std::nullopt;
-            }
-            options.permissionAnswer = *answer;
-        } else if (arg == "--fps") {
-            if (!value(v)) return std::nullopt;
-            if (!readNumber(v, options.fps) || options.fps < 1 || options.fps > 1000) {
-                error = "--fps takes a number of frames a second from 1 to 1000, not '" + v + "'";
-                return std::nullopt;
-            }
-        } else if (arg == "--max-frames") {
-            if (!value(v)) return std::nullopt;
-            if (!readNumber(v, options.maxFrames) || options.maxFrames < 0) {
-                error = "--max-frames takes a whole number, not '" + v + "'";
-                return std::nullopt;
-            }
-        } else if (arg == "--size") {
-            if (!value(v)) return std::nullopt;
-            if (!readSize(v, options.width, options.height)) {
-                error = "--size takes WIDTHxHEIGHT in pixels, not '" + v + "'";
-                return std::nullopt;
-            }
-        } else {
+            continue;
+        }
+        const ValueOption* option = nullptr;
+        for (const auto& o : kValueOptions)
+            if (arg == o.name) option = &o;
+        if (!option) {
             error = "unknown option '" + arg + "'";
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size()) {
+            error = arg + " needs a value";
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        if (!option->read(value, options)) {
+            error = arg + " takes " + option->takes + ", not '" + value + "'";
             return std::nullopt;
         }
     }
