@@ -59,6 +59,7 @@ Engine::Engine(EngineSetup setup)
       permissions_(std::move(setup.permissions)),
       urlOpener_(std::move(setup.urlOpener)),
       audio_(std::move(setup.audio), trace_),
+      web_(trace_, log_),
       scenes_(*this) {
     log_.setEcho(setup.echoLog);
     if (!setup.tracePath.empty() && !trace_.open(setup.tracePath))
@@ -103,6 +104,7 @@ void Engine::runInputPhase(float deltaTime) {
     posted.swap(posted_);
     for (auto& action : posted) action();
     if (permissions_) permissions_->deliverAnswers();
+    web_.poll();
 
     input_.beginFrame(deltaTime);
     // A modal dialog takes the back key (it closes the dialog) and every touch.

@@ -25,6 +25,7 @@
 #include "engine/TaskScheduler.h"
 #include "engine/Trace.h"
 #include "engine/UrlOpener.h"
+#include "engine/WebClient.h"
 
 namespace engine {
 
@@ -98,6 +99,7 @@ public:
     Network& network() { return *network_; }
     UrlOpener& urlOpener() { return *urlOpener_; }
     AudioSystem& audio() { return audio_; }
+    WebClient& web() { return web_; }
     const DataFolder& dataFolder() const { return dataFolder_; }
     PlatformKind platform() const { return platform_; }
     const std::string& appId() const { return appId_; }
@@ -146,6 +148,7 @@ private:
     std::unique_ptr<Permissions> permissions_;
     std::unique_ptr<UrlOpener> urlOpener_;
     AudioSystem audio_;
+    WebClient web_;
     SceneManager scenes_;
 
     std::uint64_t nextFrame_ = 0;

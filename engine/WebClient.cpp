@@ -1,0 +1,133 @@
+#include "engine/WebClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/Trace.h"
+
+namespace engine {
+
+struct WebClient::Transfer {
+    std::shared_ptr<WebRequest> request;
+    CURL* easy = nullptr;
+};
+
+namespace {
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+
+CURLM* multiOf(void* handle) { return static_cast<CURLM*>(handle); }
+
+std::string encode(CURL* easy, const std::string& text) {
+    char* escaped = curl_easy_escape(easy, text.data(), static_cast<int>(text.size()));
+    std::string result = escaped ? escaped : "";
+    curl_free(escaped);
+    return result;
+}
+}  // namespace
+
+std::size_t WebClient::receive(char* data, std::size_t size, std::size_t count, void* request) {
+    static_cast<WebRequest*>(request)->body_.append(data, size * count);
+    return size * count;
+}
+
+WebClient::WebClient(Trace& trace, Log& log) : trace_(trace), log_(log) {
+    static CurlGlobal global;
+    multi_ = curl_multi_init();
+}
+
+WebClient::~WebClient() {
+    for (auto& t : transfers_) {
+        curl_multi_remove_handle(multiOf(multi_), t->easy);
+        curl_easy_cleanup(t->easy);
+    }
+    curl_multi_cleanup(multiOf(multi_));
+}
+
+std::shared_ptr<WebRequest> WebClient::get(const std::string& url) {
+    return start(std::make_shared<WebRequest>(WebRequest::Method::Get, url));
+}
+
+std::shared_ptr<WebRequest> WebClient::postForm(const std::string& url,
+                                                const std::vector<std::pair<std::string, std::string>>& fields) {
+    auto request = std::make_shared<WebRequest>(WebRequest::Method::Post, url);
+    CURL* scratch = curl_easy_init();
+    for (const auto& [name, value] : fields) {
+        if (!request->form_.empty()) request->form_ += '&';
+        request->form_ += encode(scratch, name) + "=" + encode(scratch, value);
+    }
+    curl_easy_cleanup(scratch);
+    return start(std::move(request));
+}
+
+std::shared_ptr<WebRequest> WebClient::start(std::shared_ptr<WebRequest> request) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = request;
+    CURL* easy = curl_easy_init();
+    transfer->easy = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, request->url().c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, receive);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeout);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallTimeout);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // The content service on this machine is never reached through a proxy.
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    if (request->method() == WebRequest::Method::Post) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->form_.c_str());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(request->form_.size()));
+    }
+    curl_multi_add_handle(multiOf(multi_), easy);
+    transfers_.push_back(std::move(transfer));
+    return request;
+}
+
+void WebClient::poll() {
+    if (transfers_.empty()) return;
+    int running = 0;
+    curl_multi_perform(multiOf(multi_), &running);
+    for (auto& t : transfers_) {
+        curl_off_t length = -1;
+        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        t->request->expected_ = static_cast<double>(length);
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multiOf(multi_), &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        Transfer* transfer = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        finish(*transfer, message->data.result);
+    }
+    std::erase_if(transfers_, [](const auto& t) { return t->easy == nullptr; });
+}
+
+void WebClient::finish(Transfer& transfer, int curlCode) {
+    WebRequest& request = *transfer.request;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &request.status_);
+    if (curlCode != CURLE_OK) request.error_ = curl_easy_strerror(static_cast<CURLcode>(curlCode));
+    else if (request.status_ >= 400) request.error_ = "HTTP error " + std::to_string(request.status_);
+    request.done_ = true;
+    curl_multi_remove_handle(multiOf(multi_), transfer.easy);
+    curl_easy_cleanup(transfer.easy);
+    transfer.easy = nullptr;
+
+    trace_.emit("request", {{"method", request.methodName()},
+                            {"url", request.url()},
+                            {"status", request.status()},
+                            {"error", request.failed() ? nlohmann::ordered_json(request.error()) : nlohmann::ordered_json()},
+                            {"bytes", request.size()}});
+    if (request.failed()) log_.warning(std::string(request.methodName()) + " " + request.url() + ": " + request.error());
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/WebRequest.h"
+
+namespace engine {
+
+class Log;
+class Trace;
+
+// Runs web requests without blocking the frame: libcurl's multi interface, polled once a
+// frame. Time-outs: a connection must be made within kConnectTimeout seconds, and a transfer
+// that moves less than one byte a second for kStallTimeout seconds ends with an error; there
+// is no limit on the whole transfer, so large files arrive on slow networks.
+class WebClient {
+public:
+    WebClient(Trace& trace, Log& log);
+    ~WebClient();
+    WebClient(const WebClient&) = delete;
+    WebClient& operator=(const WebClient&) = delete;
+
+    std::shared_ptr<WebRequest> get(const std::string& url);
+    // A form POST with one URL-encoded text field per entry, in the given order.
+    std::shared_ptr<WebRequest> postForm(const std::string& url,
+                                         const std::vector<std::pair<std::string, std::string>>& fields);
+    std::size_t pendingCount() const { return transfers_.size(); }
+
+    // Moves every transfer on and finishes the ones that have ended; called once a frame.
+    void poll();
+
+    static constexpr long kConnectTimeout = 10;
+    static constexpr long kStallTimeout = 30;
+
+private:
+    struct Transfer;
+    std::shared_ptr<WebRequest> start(std::shared_ptr<WebRequest> request);
+    void finish(Transfer& transfer, int curlCode);
+    static std::size_t receive(char* data, std::size_t size, std::size_t count, void* request);
+
+    Trace& trace_;
+    Log& log_;
+    void* multi_;
+    std::vector<std::unique_ptr<Transfer>> transfers_;
+};
+
+}  // namespace engine

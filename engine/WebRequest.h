@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class WebClient;
+
+// One web request and, once it is done, its answer. A request that failed (no connection,
+// an HTTP status of 400 or more, a body cut short) is done too, with its error text set.
+class WebRequest {
+public:
+    enum class Method { Get, Post };
+
+    WebRequest(Method method, std::string url) : method_(method), url_(std::move(url)) {}
+
+    Method method() const { return method_; }
+    const char* methodName() const { return method_ == Method::Get ? "GET" : "POST"; }
+    const std::string& url() const { return url_; }
+
+    bool isDone() const { return done_; }
+    bool failed() const { return !error_.empty(); }
+    // Empty when the request succeeded.
+    const std::string& error() const { return error_; }
+    // The HTTP status, 0 when no answer came.
+    long status() const { return status_; }
+    // The body as received; the same bytes as text and as bytes.
+    const std::string& text() const { return body_; }
+    std::vector<std::uint8_t> bytes() const { return {body_.begin(), body_.end()}; }
+    std::size_t size() const { return body_.size(); }
+    // Share of the body received, 0 to 1; 1 once done.
+    float progress() const;
+
+private:
+    friend class WebClient;
+
+    Method method_;
+    std::string url_;
+    std::string form_;  // URL-encoded fields of a POST
+    std::string body_;
+    std::string error_;
+    long status_ = 0;
+    double expected_ = -1;  // the announced length of the body, -1 when unknown
+    bool done_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "tests/support/EngineRig.h"
+#include "tests/support/TestHttpServer.h"
+
+using testing_support::EngineRig;
+using testing_support::RawAnswerServer;
+using testing_support::TestHttpServer;
+
+namespace {
+// Steps frames until the request is done; the network runs on real time, so each frame
+// also gives it a moment. Returns the number of frames it took.
+int untilDone(EngineRig& rig, const engine::WebRequest& request) {
+    int frames = 0;
+    for (; !request.isDone() && frames < 5000; ++frames) {
+        rig.frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return frames;
+}
+}  // namespace
+
+TEST(WebClient, GetReturnsTheBodyAndStatusAndIsTraced) {
+    TestHttpServer http;
+    http.server.Get("/service/version.aspx", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("{\"Version\":13,\"appid\":\"" + req.get_param_value("appid") + "\"}", "application/json");
+    });
+    http.start();
+    testing_support::TempDir traceDir;
+    std::string trace = traceDir.path() + "/t.jsonl";
+    {
+        EngineRig rig(trace);
+        auto request = rig.engine().web().get(http.url("/service/version.aspx?appid=2131"));
+        EXPECT_FALSE(request->isDone()) << "the frame is never blocked";
+        untilDone(rig, *request);
+        ASSERT_TRUE(request->isDone());
+        EXPECT_FALSE(request->failed()) << request->error();
+        EXPECT_EQ(request->status(), 200);
+        EXPECT_EQ(request->text(), "{\"Version\":13,\"appid\":\"2131\"}");
+        EXPECT_EQ(request->bytes().size(), request->text().size());
+        EXPECT_FLOAT_EQ(request->progress(), 1.0f);
+    }
+    std::ifstream in(trace);
+    std::string line;
+    bool traced = false;
+    while (std::getline(in, line)) {
+        auto e = nlohmann::json::parse(line);
+        if (e["event"] != "request") continue;
+        traced = e["method"] == "GET" && e["status"] == 200 && e["error"].is_null() &&
+                 e["bytes"] == std::string("{\"Version\":13,\"appid\":\"2131\"}").size();
+    }
+    EXPECT_TRUE(traced);
+}
+
+TEST(WebClient, PostSendsUrlEncodedFieldsInTheirOrder) {
+    TestHttpServer http;
+    std::string received;
+    http.server.Post("/form", [&](const httplib::Request& req, httplib::Response& res) {
+        received = req.body;
+        res.set_content("ok", "text/plain");
+    });
+    http.start();
+    EngineRig rig;
+    auto request = rig.engine().web().postForm(http.url("/form"), {{"name", "책 1"}, {"a&b", "=?"}});
+    untilDone(rig, *request);
+    EXPECT_FALSE(request->failed()) << request->error();
+    EXPECT_EQ(received, "name=%EC%B1%85%201&a%26b=%3D%3F");
+
+    auto empty = rig.engine().web().postForm(http.url("/form"), {});
+    untilDone(rig, *empty);
+    EXPECT_EQ(received, "");
+}
+
+TEST(WebClient, FailuresAreDoneWithTheirErrorText) {
+    TestHttpServer http;
+    http.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("no such pack", "text/plain");
+    });
+    http.server.Get("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+    http.start();
+    RawAnswerServer shortBody("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly a part");
+
+    struct Case {
+        std::string url;
+        std::string errorFragment;
+        long status;
+    };
+    const Case cases[] = {
+        {http.url("/missing"), "HTTP error 404", 404},
+        {http.url("/broken"), "HTTP error 500", 500},
+        {shortBody.url(), "Transferred a partial file", 200},
+        {"http://127.0.0.1:" + std::to_string(testing_support::closedPort()) + "/", "Couldn't connect", 0},
+        {"gopher://127.0.0.1/", "Unsupported protocol", 0},
+    };
+    EngineRig rig;
+    for (const auto& c : cases) {
+        auto request = rig.engine().web().get(c.url);
+        untilDone(rig, *request);
+        ASSERT_TRUE(request->isDone()) << c.url;
+        EXPECT_TRUE(request->failed()) << c.url;
+        EXPECT_NE(request->error().find(c.errorFragment), std::string::npos) << c.url << ": " << request->error();
+        EXPECT_EQ(request->status(), c.status) << c.url;
+    }
+}
+
+TEST(WebClient, SeveralRequestsRunAtOnce) {
+    TestHttpServer http;
+    http.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        res.set_content("slow", "text/plain");
+    });
+    http.server.Get("/fast", [](const httplib::Request&, httplib::Response& res) { res.set_content("fast", "text/plain"); });
+    http.start();
+    EngineRig rig;
+    auto slow = rig.engine().web().get(http.url("/slow"));
+    auto fast = rig.engine().web().get(http.url("/fast"));
+    untilDone(rig, *fast);
+    EXPECT_TRUE(fast->isDone());
+    EXPECT_FALSE(slow->isDone()) << "the fast answer did not wait for the slow one";
+    untilDone(rig, *slow);
+    EXPECT_EQ(slow->text(), "slow");
+}

@@ -1,0 +1,141 @@
+#include "tools/ContentService.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isAppId(const std::string& text) {
+    return !text.empty() && text.size() <= 12 &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+bool readFile(const fs::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The file under root that a request path names, or nothing when the path would leave the
+// root (through "..", a link, or an absolute part) or names no regular file.
+std::optional<fs::path> fileUnder(const fs::path& root, const std::string& requestPath) {
+    fs::path relative = fs::path(requestPath).relative_path();
+    for (const auto& part : relative)
+        if (part == "..") return std::nullopt;
+    std::error_code error;
+    fs::path base = fs::canonical(root, error);
+    if (error) return std::nullopt;
+    fs::path file = fs::weakly_canonical(base / relative, error);
+    if (error) return std::nullopt;
+    auto [rootEnd, fileAt] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+    if (rootEnd != base.end() || !fs::is_regular_file(file, error)) return std::nullopt;
+    return file;
+}
+
+std::string contentType(const fs::path& file) {
+    std::string ext = file.extension().string();
+    if (ext == ".json") return "application/json; charset=utf-8";
+    if (ext == ".txt" || ext == ".ini") return "text/plain; charset=utf-8";
+    if (ext == ".png") return "image/png";
+    if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
+    if (ext == ".mp4") return "video/mp4";
+    return "application/octet-stream";
+}
+
+}  // namespace
+
+ContentService::ContentService(std::string root, std::ostream& log)
+    : root_(std::move(root)), log_(log), server_(std::make_unique<httplib::Server>()) {
+    routes();
+}
+
+ContentService::~ContentService() { stop(); }
+
+bool ContentService::bind(const std::string& host, int port) {
+    host_ = host;
+    if (port == 0) {
+        port_ = server_->bind_to_any_port(host);
+        return port_ > 0;
+    }
+    port_ = port;
+    return server_->bind_to_port(host, port);
+}
+
+bool ContentService::start(const std::string& host, int port) {
+    if (!bind(host, port)) return false;
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    return true;
+}
+
+void ContentService::stop() {
+    server_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+void ContentService::note(const std::string& line) {
+    std::lock_guard lock(logMutex_);
+    log_ << line << std::endl;
+}
+
+void ContentService::routes() {
+    auto answer = [this](const char* fileName, bool fillBase) {
+        return [this, fileName, fillBase](const httplib::Request& req, httplib::Response& res) {
+            if (!req.has_param("appid")) {
+                res.status = 400;
+                res.set_content("appid is missing\n", "text/plain");
+                return;
+            }
+            std::string appId = req.get_param_value("appid");
+            std::string text;
+            if (!isAppId(appId) || !readFile(fs::path(root_) / "service" / appId / fileName, text)) {
+                res.status = 404;
+                res.set_content("unknown appid '" + appId + "'\n", "text/plain");
+                return;
+            }
+            if (fillBase) replaceAll(text, "{base}", baseUrl());
+            res.set_content(text, "application/json; charset=utf-8");
+        };
+    };
+    server_->Get("/service/version.aspx", answer("version.json", false));
+    server_->Get("/service/list_cdn.aspx", answer("list_cdn.json", true));
+    server_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        auto file = fileUnder(root_, req.path);
+        if (!file) {
+            res.status = 404;
+            res.set_content("not found\n", "text/plain");
+            return;
+        }
+        auto size = static_cast<std::size_t>(fs::file_size(*file));
+        auto stream = std::make_shared<std::ifstream>(*file, std::ios::binary);
+        res.set_content_provider(size, contentType(*file),
+                                 [stream](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                     std::vector<char> chunk(std::min<std::size_t>(length, 64 * 1024));
+                                     stream->seekg(static_cast<std::streamoff>(offset));
+                                     stream->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+                                     auto got = static_cast<std::size_t>(stream->gcount());
+                                     return got > 0 && sink.write(chunk.data(), got);
+                                 });
+    });
+    server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        std::string query;
+        for (const auto& [key, value] : req.params) query += (query.empty() ? "?" : "&") + key + "=" + value;
+        note(req.method + " " + req.path + query + " -> " + std::to_string(res.status));
+    });
+}
