@@ -15,11 +15,19 @@ bool readSize(const std::string& text, int& width, int& height) {
            readNumber(text.substr(x + 1), height) && width > 0 && height > 0 && width <= 8192 && height <= 8192;
 }
 
-std::optional<std::optional<engine::PermissionAnswer>> readPermissions(const std::string& text) {
-    if (text == "granted") return std::optional<engine::PermissionAnswer>();
-    if (text == "denied") return engine::PermissionAnswer::Denied;
-    if (text == "forever-denied") return engine::PermissionAnswer::DeniedForGood;
-    return std::nullopt;
+bool readPermissions(const std::string& text, AppOptions::PermissionMode& mode) {
+    using Mode = AppOptions::PermissionMode;
+    if (text == "granted") mode = Mode::Granted;
+    else if (text == "denied") mode = Mode::Denied;
+    else if (text == "forever-denied") mode = Mode::ForeverDenied;
+    else if (text == "ask") mode = Mode::Ask;
+    else return false;
+    return true;
+}
+
+bool isWebAddress(const std::string& text) {
+    return (text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0) && text.size() > 8 &&
+           text.find_first_of(" \r\n\t") == std::string::npos;
 }
 }  // namespace
 
@@ -30,7 +38,9 @@ const char* AppOptions::usage() {
            "  --data-dir DIR         the app's data folder (default: $XDG_DATA_HOME/nura or ~/.local/share/nura)\n"
            "  --platform KIND        android, ios, editor or other (default android)\n"
            "  --network KIND         none, carrier or local (default local)\n"
-           "  --permissions ANSWER   granted, denied or forever-denied (default granted)\n"
+           "  --permissions ANSWER   granted, denied, forever-denied or ask (default granted)\n"
+           "  --settings-page WHAT   grant or keep: what the user does on the app's settings page (default keep)\n"
+           "  --service URL          the web service (default: $NURA_SERVICE, else http://127.0.0.1:8080)\n"
            "  --script FILE          play a script of user actions\n"
            "  --trace FILE           write a trace of the run, one JSON object a line\n"
            "  --fps N                frames a second (default 60)\n"
@@ -60,10 +70,20 @@ const ValueOption kValueOptions[] = {
          auto reach = engine::parseReachability(v);
          return reach && (o.network = *reach, true);
      }},
-    {"--permissions", "granted, denied or forever-denied",
+    {"--permissions", "granted, denied, forever-denied or ask",
+     [](const std::string& v, AppOptions& o) { return readPermissions(v, o.permissions); }},
+    {"--settings-page", "grant or keep",
      [](const std::string& v, AppOptions& o) {
-         auto answer = readPermissions(v);
-         return answer && (o.permissionAnswer = *answer, true);
+         if (v != "grant" && v != "keep") return false;
+         o.settingsPageGrants = v == "grant";
+         return true;
+     }},
+    {"--service", "an http:// or https:// address",
+     [](const std::string& v, AppOptions& o) {
+         if (!isWebAddress(v)) return false;
+         o.service = v;
+         while (!o.service.empty() && o.service.back() == '/') o.service.pop_back();
+         return true;
      }},
     {"--fps", "a number of frames a second from 1 to 1000",
      [](const std::string& v, AppOptions& o) { return readNumber(v, o.fps) && o.fps >= 1 && o.fps <= 1000; }},
@@ -73,8 +93,17 @@ const ValueOption kValueOptions[] = {
 };
 }  // namespace
 
-std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error) {
+std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error,
+                                            const char* environmentService) {
     AppOptions options;
+    if (environmentService && *environmentService) {
+        if (!isWebAddress(environmentService)) {
+            error = std::string("NURA_SERVICE takes an http:// or https:// address, not '") + environmentService + "'";
+            return std::nullopt;
+        }
+        options.service = environmentService;
+        while (options.service.back() == '/') options.service.pop_back();
+    }
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {

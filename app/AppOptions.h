@@ -15,8 +15,13 @@ struct AppOptions {
     std::string dataDir;  // empty: the user's data folder
     engine::PlatformKind platform = engine::PlatformKind::Android;
     engine::Reachability network = engine::Reachability::LocalNetwork;
-    // What the user answers when asked for a permission; nullopt: everything is granted.
-    std::optional<engine::PermissionAnswer> permissionAnswer;
+    // What the user does with permission questions.
+    enum class PermissionMode { Granted, Denied, ForeverDenied, Ask };
+    PermissionMode permissions = PermissionMode::Granted;
+    // Whether the user grants what was asked for when the app's settings page is opened.
+    bool settingsPageGrants = false;
+    // The web service's address: --service, else $NURA_SERVICE, else empty for the default.
+    std::string service;
     std::string script;
     std::string trace;
     double fps = 60;
@@ -25,6 +30,8 @@ struct AppOptions {
     int height = 1280;
 
     // Reads the arguments after the program name; on a bad one, returns nullopt and says why.
-    static std::optional<AppOptions> parse(const std::vector<std::string>& args, std::string& error);
+    // `environmentService` is the value of NURA_SERVICE, if any.
+    static std::optional<AppOptions> parse(const std::vector<std::string>& args, std::string& error,
+                                           const char* environmentService = nullptr);
     static const char* usage();
 };

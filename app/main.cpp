@@ -1,11 +1,13 @@
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/AppOptions.h"
-#include "app/standin/StandInScenes.h"
+#include "app/scenes/AppScenes.h"
 #include "engine/Engine.h"
 #include "engine/FramePacer.h"
+#include "engine/desktop/AskingPermissions.h"
 #include "engine/desktop/DesktopPaths.h"
 #include "engine/desktop/DesktopUrlOpener.h"
 #include "engine/headless/HeadlessSetup.h"
@@ -15,19 +17,32 @@
 
 namespace {
 
+std::unique_ptr<engine::PermissionBackend> makePermissions(const AppOptions& options) {
+    using Mode = AppOptions::PermissionMode;
+    std::unique_ptr<engine::ScriptedPermissions> permissions;
+    if (options.permissions == Mode::Ask) permissions = std::make_unique<engine::AskingPermissions>();
+    else permissions = std::make_unique<engine::ScriptedPermissions>();
+    switch (options.permissions) {
+        case Mode::Granted: permissions->grantAll(); break;
+        case Mode::Denied: permissions->setDefaultAnswer(engine::PermissionAnswer::Denied); break;
+        case Mode::ForeverDenied: permissions->setDefaultAnswer(engine::PermissionAnswer::DeniedForGood); break;
+        case Mode::Ask: break;
+    }
+    permissions->setSettingsGrant(options.settingsPageGrants);
+    return permissions;
+}
+
 engine::EngineSetup makeSetup(const AppOptions& options) {
     std::string dataDir = options.dataDir.empty() ? engine::defaultDataDir() : options.dataDir;
     engine::EngineSetup setup = engine::headlessSetup(dataDir, options.fps);
     setup.platform = options.platform;
     setup.screen = std::make_unique<engine::SimulatedScreen>(options.width, options.height);
     setup.network = std::make_unique<engine::FixedNetwork>(options.network);
-    auto permissions = std::make_unique<engine::ScriptedPermissions>();
-    if (options.permissionAnswer) permissions->setDefaultAnswer(*options.permissionAnswer);
-    else permissions->grantAll();
-    setup.permissions = std::move(permissions);
+    setup.permissions = makePermissions(options);
     // A person at the desktop gets links in their browser; headless runs only record them.
     if (!options.headless) setup.urlOpener = std::make_unique<engine::DesktopUrlOpener>();
     setup.tracePath = options.trace;
+    if (!options.service.empty()) setup.settings["service"] = options.service;
     return setup;
 }
 
@@ -41,7 +56,7 @@ int run(const AppOptions& options) {
 
     engine::Engine engine(makeSetup(options));
     if (!options.headless) engine.log().warning("no window back-end yet: running headless");
-    registerStandInScenes(engine.scenes());
+    registerAppScenes(engine.scenes());
     engine.scenes().loadScene(0);
 
     engine::FramePacer pacer(options.fps);
@@ -71,7 +86,7 @@ int run(const AppOptions& options) {
 
 int main(int argc, char** argv) {
     std::string error;
-    auto options = AppOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    auto options = AppOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error, std::getenv("NURA_SERVICE"));
     if (!options) {
         std::cerr << "nura: " << error << "\n" << AppOptions::usage();
         return 2;

@@ -56,7 +56,7 @@ Engine::Engine(EngineSetup setup)
       dialogs_(trace_, log_),
       screen_(std::move(setup.screen)),
       network_(setup.network ? std::move(setup.network) : std::make_unique<FixedNetwork>()),
-      permissions_(std::move(setup.permissions)),
+      settings_(std::move(setup.settings)),
       urlOpener_(std::move(setup.urlOpener)),
       audio_(std::move(setup.audio), trace_),
       web_(trace_, log_),
@@ -68,6 +68,12 @@ Engine::Engine(EngineSetup setup)
                           {"persistent_data_path", dataFolder_.persistentDataPath()}});
     if (!dataFolder_.create()) log_.error("cannot create the data folder '" + dataFolder_.persistentDataPath() + "'");
     prefs_ = std::make_unique<PrefsStore>(dataFolder_.dataDir() + "/prefs.db", log_);
+    permissions_ = std::make_unique<Permissions>(*this, std::move(setup.permissions));
+}
+
+std::string Engine::setting(const std::string& name, const std::string& fallback) const {
+    auto it = settings_.find(name);
+    return it == settings_.end() ? fallback : it->second;
 }
 
 Engine::~Engine() {
@@ -103,7 +109,7 @@ void Engine::runInputPhase(float deltaTime) {
     std::vector<std::function<void()>> posted;
     posted.swap(posted_);
     for (auto& action : posted) action();
-    if (permissions_) permissions_->deliverAnswers();
+    permissions_->deliverAnswers();
     web_.poll();
 
     input_.beginFrame(deltaTime);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,7 +45,9 @@ struct EngineSetup {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Screen> screen;
     std::unique_ptr<Network> network;
-    std::unique_ptr<Permissions> permissions;
+    std::unique_ptr<PermissionBackend> permissions;
+    // Values the app reads by name (the web service's address, for one).
+    std::map<std::string, std::string> settings;
     std::unique_ptr<UrlOpener> urlOpener;
     std::unique_ptr<AudioBackend> audio;
 };
@@ -95,6 +98,8 @@ public:
     PrefsStore& prefs() { return *prefs_; }
     DialogService& dialogs() { return dialogs_; }
     Permissions& permissions() { return *permissions_; }
+    // A setting of the set-up, or the fallback when it has none.
+    std::string setting(const std::string& name, const std::string& fallback = "") const;
     Screen& screen() { return *screen_; }
     Network& network() { return *network_; }
     UrlOpener& urlOpener() { return *urlOpener_; }
@@ -145,6 +150,7 @@ private:
     DialogService dialogs_;
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<Network> network_;
+    std::map<std::string, std::string> settings_;
     std::unique_ptr<Permissions> permissions_;
     std::unique_ptr<UrlOpener> urlOpener_;
     AudioSystem audio_;

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class Engine;
+
 // The receiver of a permission request's answers; each arrives later, on the main thread.
 class PermissionCallbacks {
 public:
@@ -17,20 +19,41 @@ public:
 
 enum class PermissionAnswer { Granted, Denied, DeniedForGood };
 
-// Runtime permissions by their platform names ("android.permission.CAMERA").
-class Permissions {
+// Where permission questions go: the platform, a script, or the person at the desktop.
+class PermissionBackend {
 public:
-    virtual ~Permissions() = default;
+    virtual ~PermissionBackend() = default;
+    // Called once, when the engine that uses it is ready.
+    virtual void attach(Engine& /*engine*/) {}
     virtual bool isGranted(const std::string& permission) const = 0;
     // Asks the user; one answer per permission reaches the receiver on a later frame.
     virtual void request(const std::vector<std::string>& permissions, std::shared_ptr<PermissionCallbacks> receiver) = 0;
-    // The engine's own request: asks the user and tells nobody the answer.
+    // Asks the user and tells nobody the answer.
     virtual void requestWithoutAnswer(const std::string& permission) = 0;
     // Opens the app's page of the system settings; false when that cannot be done.
     virtual bool openAppSettings(const std::string& packageName) = 0;
-    // Hands the answers that have arrived to their receivers; the engine calls it once a
-    // frame on the main thread.
+    // Hands the answers that have arrived to their receivers, on the main thread.
     virtual void deliverAnswers() = 0;
+};
+
+// Runtime permissions by their platform names ("android.permission.CAMERA"), as the app
+// sees them: every question and every visit to the settings page goes to the trace, and
+// the settings page takes the app's focus while it is open.
+class Permissions {
+public:
+    Permissions(Engine& engine, std::unique_ptr<PermissionBackend> backend);
+
+    bool isGranted(const std::string& permission) const;
+    void request(const std::vector<std::string>& permissions, std::shared_ptr<PermissionCallbacks> receiver);
+    void requestWithoutAnswer(const std::string& permission);
+    bool openAppSettings(const std::string& packageName);
+    void deliverAnswers();
+
+    PermissionBackend& backend() { return *backend_; }
+
+private:
+    Engine& engine_;
+    std::unique_ptr<PermissionBackend> backend_;
 };
 
 }  // namespace engine

@@ -1,11 +1,27 @@
 #!/usr/bin/env bash
-# The main job: runs the app. Until the app's own screens exist it plays the engine demo
-# headless: a background scene load, the back key, the quit dialog, and writes the trace.
+# The main job: starts the content service on a free loopback port with the demo catalogue,
+# runs the app against it, and stops the service when the app ends. Arguments go to the app.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 data_dir=${NURA_DATA_DIR:-build/run-data}
-trace=build/run-trace.jsonl
+port_file=$(mktemp)
+trap 'rm -f "$port_file"; [[ -n "${service:-}" ]] && kill "$service" 2>/dev/null; wait 2>/dev/null || true' EXIT
+
+build/bin/nura-service --root demo/service-root --port 0 --port-file "$port_file" &
+service=$!
+for _ in $(seq 100); do
+  [[ -s "$port_file" ]] && break
+  kill -0 "$service" 2>/dev/null || { echo "run: the content service did not start" >&2; exit 1; }
+  sleep 0.05
+done
+port=$(cat "$port_file")
+
 mkdir -p "$data_dir"
-build/bin/nura --headless --data-dir "$data_dir" --script demo/engine-demo.script --trace "$trace" "$@"
-echo "trace of the run: $trace"
+args=(--data-dir "$data_dir" --service "http://127.0.0.1:$port" --trace build/run-trace.jsonl)
+# Until the app has its window, a run without arguments plays the start road headless.
+if [[ $# -eq 0 ]]; then
+  args+=(--headless --script demo/start-road.script)
+fi
+build/bin/nura "${args[@]}" "$@"
+echo "trace of the run: build/run-trace.jsonl"

@@ -10,14 +10,27 @@ PermissionAnswer ScriptedPermissions::answerFor(const std::string& permission) c
 void ScriptedPermissions::request(const std::vector<std::string>& permissions,
                                   std::shared_ptr<PermissionCallbacks> receiver) {
     for (const auto& permission : permissions) {
-        asked_.push_back(permission);
-        pending_.push_back({receiver, permission, answerFor(permission)});
+        noteAsked(permission);
+        answerLater(receiver, permission, answerFor(permission));
     }
 }
 
 void ScriptedPermissions::requestWithoutAnswer(const std::string& permission) {
-    asked_.push_back(permission);
-    pending_.push_back({nullptr, permission, answerFor(permission)});
+    // A question that is still open is not asked a second time.
+    if (isQuestionOpen(permission)) return;
+    noteAsked(permission);
+    answerLater(nullptr, permission, answerFor(permission));
+}
+
+void ScriptedPermissions::answerLater(std::shared_ptr<PermissionCallbacks> receiver, const std::string& permission,
+                                      PermissionAnswer answer) {
+    pending_.push_back({std::move(receiver), permission, answer});
+}
+
+bool ScriptedPermissions::isQuestionOpen(const std::string& permission) const {
+    for (const auto& p : pending_)
+        if (p.permission == permission && !p.receiver) return true;
+    return false;
 }
 
 bool ScriptedPermissions::openAppSettings(const std::string& packageName) {

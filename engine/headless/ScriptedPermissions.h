@@ -14,7 +14,7 @@ namespace engine {
 // asked (granted, denied, or denied for good), and the app's settings page grants what the
 // user was asked for when settingsGrant is on. The desktop app sets it up from the command
 // line; tests change it as they go and read what was asked.
-class ScriptedPermissions : public Permissions {
+class ScriptedPermissions : public PermissionBackend {
 public:
     explicit ScriptedPermissions(PermissionAnswer defaultAnswer = PermissionAnswer::Granted)
         : defaultAnswer_(defaultAnswer) {}
@@ -38,6 +38,13 @@ public:
     // Every permission asked for, in order, by either kind of request.
     const std::vector<std::string>& asked() const { return asked_; }
     const std::vector<std::string>& settingsOpenedFor() const { return settingsOpenedFor_; }
+
+protected:
+    // The user's answer reaches the receiver (if any) on the next frame.
+    void answerLater(std::shared_ptr<PermissionCallbacks> receiver, const std::string& permission,
+                     PermissionAnswer answer);
+    void noteAsked(const std::string& permission) { asked_.push_back(permission); }
+    bool isQuestionOpen(const std::string& permission) const;
 
 private:
     struct PendingAnswer {

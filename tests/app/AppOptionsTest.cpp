@@ -3,8 +3,8 @@
 #include "app/AppOptions.h"
 
 namespace {
-std::optional<AppOptions> parse(std::vector<std::string> args, std::string& error) {
-    return AppOptions::parse(args, error);
+std::optional<AppOptions> parse(std::vector<std::string> args, std::string& error, const char* environment = nullptr) {
+    return AppOptions::parse(args, error, environment);
 }
 }  // namespace
 
@@ -14,7 +14,9 @@ TEST(AppOptions, DefaultsAreAnOnlineAndroidPhoneWithEverythingGranted) {
     ASSERT_TRUE(options);
     EXPECT_EQ(options->platform, engine::PlatformKind::Android);
     EXPECT_EQ(options->network, engine::Reachability::LocalNetwork);
-    EXPECT_FALSE(options->permissionAnswer);
+    EXPECT_EQ(options->permissions, AppOptions::PermissionMode::Granted);
+    EXPECT_FALSE(options->settingsPageGrants);
+    EXPECT_EQ(options->service, "");
     EXPECT_EQ(options->fps, 60);
     EXPECT_EQ(options->maxFrames, -1);
     EXPECT_EQ(options->width, 720);
@@ -24,7 +26,7 @@ TEST(AppOptions, DefaultsAreAnOnlineAndroidPhoneWithEverythingGranted) {
 TEST(AppOptions, ReadsEveryOption) {
     std::string error;
     auto options = parse({"--headless", "--data-dir", "/tmp/d", "--platform", "ios", "--network", "none",
-                          "--permissions", "forever-denied", "--script", "s.txt", "--trace", "t.jsonl", "--fps",
+                          "--permissions", "forever-denied", "--settings-page", "grant", "--service", "http://127.0.0.1:9000/", "--script", "s.txt", "--trace", "t.jsonl", "--fps",
                           "30", "--max-frames", "100", "--size", "1080x1920"},
                          error);
     ASSERT_TRUE(options) << error;
@@ -32,7 +34,9 @@ TEST(AppOptions, ReadsEveryOption) {
     EXPECT_EQ(options->dataDir, "/tmp/d");
     EXPECT_EQ(options->platform, engine::PlatformKind::IPhone);
     EXPECT_EQ(options->network, engine::Reachability::NotReachable);
-    EXPECT_EQ(options->permissionAnswer, engine::PermissionAnswer::DeniedForGood);
+    EXPECT_EQ(options->permissions, AppOptions::PermissionMode::ForeverDenied);
+    EXPECT_TRUE(options->settingsPageGrants);
+    EXPECT_EQ(options->service, "http://127.0.0.1:9000");
     EXPECT_EQ(options->script, "s.txt");
     EXPECT_EQ(options->trace, "t.jsonl");
     EXPECT_EQ(options->fps, 30);
@@ -49,7 +53,9 @@ TEST(AppOptions, BadValuesAreRefusedWithAReason) {
     const Case cases[] = {
         {{"--platform", "windows"}, "--platform takes android, ios, editor or other, not 'windows'"},
         {{"--network", "wifi"}, "--network takes none, carrier or local, not 'wifi'"},
-        {{"--permissions", "maybe"}, "--permissions takes granted, denied or forever-denied, not 'maybe'"},
+        {{"--permissions", "maybe"}, "--permissions takes granted, denied, forever-denied or ask, not 'maybe'"},
+        {{"--settings-page", "yes"}, "--settings-page takes grant or keep, not 'yes'"},
+        {{"--service", "ftp://host"}, "--service takes an http:// or https:// address, not 'ftp://host'"},
         {{"--fps", "0"}, "--fps takes a number of frames a second from 1 to 1000, not '0'"},
         {{"--fps", "fast"}, "--fps takes a number of frames a second from 1 to 1000, not 'fast'"},
         {{"--max-frames", "-1"}, "--max-frames takes a whole number, not '-1'"},
@@ -63,4 +69,16 @@ TEST(AppOptions, BadValuesAreRefusedWithAReason) {
         EXPECT_FALSE(parse(c.args, error));
         EXPECT_EQ(error, c.error);
     }
+}
+
+TEST(AppOptions, ServiceComesFromTheCommandLineElseTheEnvironment) {
+    std::string error;
+    auto fromEnvironment = parse({}, error, "https://books.example/");
+    ASSERT_TRUE(fromEnvironment);
+    EXPECT_EQ(fromEnvironment->service, "https://books.example");
+    auto fromLine = parse({"--service", "http://127.0.0.1:7000"}, error, "https://books.example");
+    ASSERT_TRUE(fromLine);
+    EXPECT_EQ(fromLine->service, "http://127.0.0.1:7000");
+    EXPECT_FALSE(parse({}, error, "books.example"));
+    EXPECT_EQ(error, "NURA_SERVICE takes an http:// or https:// address, not 'books.example'");
 }

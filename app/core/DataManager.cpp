@@ -1,0 +1,427 @@
+#include "app/core/DataManager.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "app/core/PrefsValues.h"
+#include "engine/Engine.h"
+
+engine::Ref<DataManager> DataManager::current;
+bool DataManager::isBack = false;
+bool DataManager::isDupge = false;
+bool DataManager::isAutoRotation = false;
+std::string DataManager::currentTracker;
+std::map<std::string, std::string> DataManager::videoNameDic;
+const std::string DataManager::APP_NAME = "NURA과학";
+int DataManager::partNum = 1;
+
+namespace {
+
+using engine::PlatformKind;
+
+// "Version" and "ArticleNo": a JSON number, or a text that holds a decimal integer;
+// anything else counts as 0.
+long long readInteger(const nlohmann::json& value) {
+    if (value.is_number_integer()) return value.get<long long>();
+    if (value.is_number_float()) {
+        double d = value.get<double>();
+        return std::isfinite(d) && std::fabs(d) < 9e18 ? static_cast<long long>(d) : 0;
+    }
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        long long parsed = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+        return ec == std::errc() && end == text.data() + text.size() ? parsed : 0;
+    }
+    return 0;
+}
+
+int toInt(long long value) {
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return 0;
+    return static_cast<int>(value);
+}
+
+// A text field of a book-list item; a missing field, or one that is not text, reads as none.
+std::string readText(const nlohmann::json& item, const char* key) {
+    auto it = item.find(key);
+    return it != item.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// "use": true for true or "true" in any letter case; false for false, "false", an empty
+// text, null or a missing field; any other value counts as true.
+bool readUse(const nlohmann::json& item) {
+    auto it = item.find("use");
+    if (it == item.end() || it->is_null()) return false;
+    if (it->is_boolean()) return it->get<bool>();
+    if (it->is_string()) {
+        const auto& text = it->get_ref<const std::string&>();
+        if (text.empty()) return false;
+        auto parsed = PrefsValues::parseBool(text);
+        return parsed.value_or(true);
+    }
+    return true;
+}
+
+std::string listText(const std::vector<int>& list) { return PrefsValues::intArrayText(list); }
+
+}  // namespace
+
+void DataManager::ResetStatics() {
+    current.reset();
+    isBack = isDupge = isAutoRotation = false;
+    currentTracker.clear();
+    partNum = 1;
+}
+
+// Set-up: runs when the start scene is built, before any other controller of it starts.
+void DataManager::awake() {
+    projectFolder = "qel";
+    marketURL = MarketURL[PlatformKind::Android];
+    std::string service = engine().setting("service", kDefaultService);
+    AppInfoURL = service + "/service/version.aspx?appid=";
+    AppServiceURL = service + "/service/list_cdn.aspx?appid=";
+
+    for (engine::GameObject* child : gameObject().children()) {
+        if (child->name() == "BackCanvas") BackPopup = child;
+        if (child->name() == "DupgeCanvas") DupgePopup = child;
+    }
+
+    helper = &WWWHelper::Instance(engine());
+    engine::Ref<DataManager> self(this);
+    subscription_ = helper->subscribe([self](int id, engine::WebRequest& request, const Callback& action,
+                                             const Parameters& parameters) {
+        if (self) self->OnHttpRequest(id, request, action, parameters);
+    });
+
+    if (current && current.get() != this) {
+        engine().log().info("DataManager: another manager is in charge; this one leaves");
+        engine().destroy(gameObject());
+    } else {
+        engine().scenes().keepAcrossLoads(gameObject());
+        current = this;
+    }
+
+    if (LoadInitSave_PP()) {
+        loadList("bookUse", bookUseList);
+        loadList("bookVersion", bookVersionList);
+        loadList("bookDownLoad", bookDownLoadList);
+    } else {
+        InitSave_PP();
+    }
+    engine().screen().setSleepTimeout(engine::SleepTimeout::NeverSleep);
+}
+
+void DataManager::onDestroy() {
+    // A manager that is gone must not hear of requests any more.
+    if (helper && subscription_) helper->unsubscribe(subscription_);
+    subscription_ = 0;
+}
+
+// The start-up decision, once, when the surviving manager starts.
+void DataManager::start() {
+    audio = getComponent<engine::AudioSource>();
+    if (bothPermissionsGranted()) continueWithPermissions();
+    else startTask("PermissionCheck", PermissionCheck());
+    RotaionSetting(false);
+}
+
+bool DataManager::bothPermissionsGranted() {
+    return engine().permissions().isGranted(kWritePermission) && engine().permissions().isGranted(kCameraPermission);
+}
+
+void DataManager::continueWithPermissions() {
+    if (engine().network().reachability() != engine::Reachability::NotReachable) versionCheck();
+    else OnMessageClose_BookListCheck();
+}
+
+engine::Task DataManager::PermissionCheck() {
+    int step = 0;
+    for (;;) {
+        if (bothPermissionsGranted()) {
+            continueWithPermissions();
+            co_return;
+        }
+        if (step == 0) {
+            if (!engine().permissions().isGranted(kWritePermission)) engine().permissions().requestWithoutAnswer(kWritePermission);
+            else step = 1;
+        }
+        if (step == 1) {
+            if (!engine().permissions().isGranted(kCameraPermission)) engine().permissions().requestWithoutAnswer(kCameraPermission);
+            else step = 2;
+        }
+        co_await engine::nextFrame();
+    }
+}
+
+void DataManager::update() {
+    if (!isBack && engine().input().getKeyDown(engine::Key::Escape)) SetBackPopupVisible(true);
+    engine().audio().setListenerVolume(isMute ? 0.0f : 1.0f);
+    gameObject().setAsLastSibling();
+}
+
+void DataManager::SetBackPopupVisible(bool visible) {
+    isBack = visible;
+    if (BackPopup) BackPopup->setActive(visible);
+    engine().trace().emit("quit_popup", {{"shown", visible}});
+}
+
+void DataManager::SetDupgePopupVisible(bool visible) {
+    isDupge = visible;
+    if (DupgePopup) DupgePopup->setActive(visible);
+    engine().trace().emit("overlay", {{"shown", visible}});
+}
+
+void DataManager::RotaionSetting(bool autoRotation) {
+    isAutoRotation = autoRotation;
+    engine::Screen& screen = engine().screen();
+    if (autoRotation) {
+        screen.setAutoRotation({true, true, true, true});
+        screen.setOrientation(engine::ScreenOrientation::AutoRotation);
+    } else if (engine::isPortrait(screen.orientation())) {
+        // Already upright: it stays as it is, upside-down included.
+        screen.setOrientation(screen.orientation());
+    } else {
+        screen.setOrientation(engine::ScreenOrientation::Portrait);
+    }
+}
+
+void DataManager::BtnSnd() {
+    if (audio && btn) audio->playOneShot(btn, 1.0f);
+}
+
+void DataManager::GoToLoad(const std::string& scene) {
+    engine().log().info("GoToLoad : " + scene);
+    SetDupgePopupVisible(true);
+    startTask("LoadSceneTask", LoadSceneTask(scene));
+}
+
+engine::Task DataManager::LoadSceneTask(std::string scene) {
+    engine().scenes().freeUnusedMemory();
+    engine().log().info("loading " + scene);
+    auto load = engine().scenes().loadSceneAsync(scene);
+    if (!load) co_return;
+    load->setAllowSwitchOver(false);
+    while (load->progress() < engine::SceneLoad::kHeldProgress) {
+        engine().log().info(scene + " progress " + std::to_string(load->progress()));
+        co_await engine::nextFrame();
+    }
+    load->setAllowSwitchOver(true);
+}
+
+void DataManager::StartNextScene() { engine().scenes().loadScene(projectFolder + "_Main"); }
+
+void DataManager::versionCheck() {
+    int version = AppVer[PlatformKind::Android];
+    int id = AppID[PlatformKind::Android];
+    engine().log().info("app version " + std::to_string(version) + ", app id " + std::to_string(id));
+    engine::Ref<DataManager> self(this);
+    current->ServerGetURL(AppInfoURL + std::to_string(id), 1,
+                          [self](int requestId, engine::WebRequest& request, const Parameters& parameters) {
+                              if (self) self->OnVersionCheckRequest(requestId, request, parameters);
+                          },
+                          {});
+}
+
+void DataManager::OnVersionCheckRequest(int id, engine::WebRequest& request, const Parameters&) {
+    if (request.failed()) {
+        engine().log().warning("version check failed: " + request.error());
+        BookListCheck();
+        return;
+    }
+    if (request.text().empty()) {
+        BookListCheck();
+        return;
+    }
+    auto answer = nlohmann::json::parse(request.text(), nullptr, false);
+    if (answer.is_discarded()) {
+        engine().log().warning("version answer is not JSON");
+        BookListCheck();
+        return;
+    }
+    if (id != 1) return;
+    if (!answer.is_object()) {
+        engine().log().warning("version answer is not an object: " + answer.dump());
+        BookListCheck();
+        return;
+    }
+    std::string storeLink = readText(answer, "upDataURL");
+    if (!storeLink.empty()) marketURL = storeLink;
+    if (!answer.contains("Version")) {
+        BookListCheck();
+        return;
+    }
+    if (AppVer[PlatformKind::Android] >= readInteger(answer["Version"])) {
+        BookListCheck();
+        return;
+    }
+    if (!engine::isDevice(engine().platform())) {
+        engine().log().info("a newer app exists: " + marketURL);
+        quitToMarket();
+        return;
+    }
+    showUpdateDialog();
+}
+
+void DataManager::showUpdateDialog() {
+    engine::Ref<DataManager> self(this);
+    dialog = engine().dialogs().create(APP_NAME, "새로운 업데이트가 있습니다.\n 마켓으로 이동 합니다.");
+    dialog->addButton("종료", [self] {
+        if (self) self->engine().quit();
+    });
+    dialog->addButton("확인", [self] {
+        if (self) self->quitToMarket();
+    });
+    dialog->setDismissAction([self] {
+        if (self) self->engine().quit();
+    });
+    dialog->show();
+}
+
+void DataManager::quitToMarket() {
+    engine().openUrl(marketURL);
+    engine().quit();
+}
+
+void DataManager::BookListCheck() {
+    engine::Ref<DataManager> self(this);
+    current->ServerGetURL(AppServiceURL + std::to_string(AppID[PlatformKind::Android]), 2,
+                          [self](int requestId, engine::WebRequest& request, const Parameters& parameters) {
+                              if (self) self->OnBookListCheckRequest(requestId, request, parameters);
+                          },
+                          {});
+}
+
+void DataManager::OnBookListCheckRequest(int id, engine::WebRequest& request, const Parameters&) {
+    auto list = request.failed() || request.text().empty() ? nlohmann::json()
+                                                           : nlohmann::json::parse(request.text(), nullptr, false);
+    if (!list.is_array()) {
+        engine().log().warning("book list unavailable (" + (request.failed() ? request.error() : "not a JSON array") +
+                               "); the shelf opens with the stored catalogue");
+        OnMessageClose_BookListCheck();
+        return;
+    }
+    if (id != 2) return;
+    if (list.size() > kBookCount)
+        engine().log().warning("book list has " + std::to_string(list.size()) + " items; items after the tenth are ignored");
+    for (std::size_t i = 0; i < list.size() && i < kBookCount; ++i) {
+        const auto& item = list[i];
+        if (!item.is_object()) {
+            engine().log().warning("book list item " + std::to_string(i) + " is not an object; its slot keeps its values");
+            continue;
+        }
+        webFileAddress = readText(item, "Url");
+        m_WebFileAddressArray[i] = webFileAddress;
+        subPath[i] = readText(item, "Path");
+        articleNo[i] = toInt(item.contains("ArticleNo") ? readInteger(item["ArticleNo"]) : 0);
+        bookUseList[i] = readUse(item) ? 1 : 0;
+    }
+    saveList("bookUse", bookUseList);
+    OnMessageClose_BookListCheck();
+}
+
+void DataManager::OnMessageClose_BookListCheck() {
+    logCatalogue();
+    StartNextScene();
+}
+
+void DataManager::logCatalogue() {
+    engine().log().info("bookUse " + listText(bookUseList) + " bookVersion " + listText(bookVersionList) +
+                        " bookDownLoad " + listText(bookDownLoadList));
+}
+
+void DataManager::ServerGetURL(const std::string& url, int id, Callback action, Parameters parameters) {
+    helper->get(id, url, std::move(action), std::move(parameters));
+}
+
+void DataManager::ServerPost(int id, const WWWHelper::FormFields& data, Callback action, Parameters parameters) {
+    helper->post(id, postUrl, data, std::move(action), std::move(parameters));
+}
+
+void DataManager::ServerPostURL(const std::string& url, int id, const WWWHelper::FormFields& data, Callback action,
+                                Parameters parameters) {
+    helper->post(id, url, data, std::move(action), std::move(parameters));
+}
+
+void DataManager::OnHttpRequest(int id, engine::WebRequest& request, const Callback& action,
+                                const Parameters& parameters) {
+    if (action) action(id, request, parameters);
+}
+
+bool DataManager::loadBool(const char* key, bool& mirror) {
+    std::string text = engine().prefs().getString(key);
+    if (text.empty()) return mirror;
+    auto value = PrefsValues::parseBool(text);
+    if (!value) {
+        engine().log().warning(std::string("stored ") + key + " '" + text + "' is neither True nor False; keeping " +
+                               PrefsValues::boolText(mirror));
+        return mirror;
+    }
+    mirror = *value;
+    return mirror;
+}
+
+void DataManager::saveBool(const char* key, bool value, bool& mirror) {
+    mirror = value;
+    engine().prefs().setString(key, PrefsValues::boolText(value));
+}
+
+void DataManager::saveList(const char* key, const std::vector<int>& list) {
+    engine().prefs().setString(key, PrefsValues::intArrayText(list));
+}
+
+void DataManager::loadList(const char* key, std::vector<int>& list) {
+    if (!engine().prefs().hasKey(key)) {
+        engine().log().warning(std::string("stored ") + key + " is missing; the catalogue keeps " + listText(list));
+        return;
+    }
+    std::string text = engine().prefs().getString(key);
+    auto stored = PrefsValues::parseIntArray(text);
+    if (!stored) {
+        engine().log().warning(std::string("stored ") + key + " '" + text + "' is not an array of integers; the catalogue keeps " +
+                               listText(list));
+        return;
+    }
+    if (stored->size() != kBookCount) {
+        engine().log().warning(std::string("stored ") + key + " has " + std::to_string(stored->size()) +
+                               " entries; the catalogue uses ten, the missing ones 0");
+        stored->resize(kBookCount, 0);
+    }
+    list = *stored;
+}
+
+void DataManager::SaveIsMute_PP(bool value) { saveBool("IsMute", value, isMute); }
+bool DataManager::LoadIsMute_PP() { return loadBool("IsMute", isMute); }
+void DataManager::SaveIsArPopup_PP(bool value) { saveBool("IsArPopup", value, isArPopup); }
+bool DataManager::LoadIsArPopup_PP() { return loadBool("IsArPopup", isArPopup); }
+void DataManager::SaveIsNoticePopup_PP(bool value) { saveBool("IsNoticePopup", value, isNoticePopup); }
+bool DataManager::LoadIsNoticePopup_PP() { return loadBool("IsNoticePopup", isNoticePopup); }
+bool DataManager::LoadInitSave_PP() { return loadBool("IsInit", isInit); }
+
+void DataManager::InitSave_PP() {
+    std::vector<int> zeros(kBookCount, 0);
+    saveList("bookUse", zeros);
+    saveList("bookVersion", zeros);
+    saveList("bookDownLoad", zeros);
+    engine().prefs().setString("IsInit", "True");
+    SaveIsMute_PP(false);
+    engine().prefs().save();
+    isInit = true;
+}
+
+int DataManager::IntParseFast(const std::string& value) {
+    // No sign, no check and no limit: the sum wraps in 32 bits.
+    std::uint32_t result = 0;
+    for (unsigned char c : value) result = result * 10u + (static_cast<std::uint32_t>(c) - 48u);
+    return static_cast<int>(result);
+}
+
+int DataManager::roundFn(float value) {
+    double fivePlaces = std::round(static_cast<double>(value) * 1e5) / 1e5;
+    double rounded = std::nearbyint(fivePlaces);  // halves to the even neighbour
+    if (!std::isfinite(rounded) || rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(rounded);
+}

@@ -1,0 +1,42 @@
+#include "app/core/PrefsValues.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+namespace PrefsValues {
+
+namespace {
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+}  // namespace
+
+std::string boolText(bool value) { return value ? "True" : "False"; }
+
+std::optional<bool> parseBool(std::string_view text) {
+    if (equalsIgnoringCase(text, "true")) return true;
+    if (equalsIgnoringCase(text, "false")) return false;
+    return std::nullopt;
+}
+
+std::string intArrayText(const std::vector<int>& values) { return nlohmann::json(values).dump(); }
+
+std::optional<std::vector<int>> parseIntArray(std::string_view text) {
+    auto json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_array()) return std::nullopt;
+    std::vector<int> values;
+    for (const auto& item : json) {
+        if (!item.is_number_integer()) return std::nullopt;
+        auto value = item.get<long long>();
+        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
+        values.push_back(static_cast<int>(value));
+    }
+    return values;
+}
+
+}  // namespace PrefsValues

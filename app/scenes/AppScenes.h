@@ -1,0 +1,14 @@
+#pragma once
+
+namespace engine {
+class Scene;
+class SceneManager;
+}  // namespace engine
+
+// The scene layouts of the app, each made as a scene editor would make it.
+void buildPermissionScene(engine::Scene& scene);
+void buildStartScene(engine::Scene& scene);
+void buildShelfStandInScene(engine::Scene& scene);
+
+// Registers every scene under its name and build position; the permission scene is first.
+void registerAppScenes(engine::SceneManager& scenes);
