@@ -2,13 +2,17 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/PrefsStore.h"
 #include "tests/support/EngineRig.h"
+#include "tools/ContentService.h"
 
 using testing_support::TempDir;
 
@@ -51,15 +55,25 @@ RunResult runApp(const TempDir& dir, const std::string& script, const std::strin
     return result;
 }
 
+// The content service on the demo catalogue, in this process.
+struct DemoService {
+    std::ostringstream log;
+    ContentService service{NURA_DEMO_ROOT, log};
+    DemoService() { service.start("127.0.0.1", 0); }
+    std::string flag() const { return "--service " + service.baseUrl(); }
+};
+
 }  // namespace
 
-TEST(HeadlessRun, ScriptDrivesTheAppAndTheTraceTellsWhatHappened) {
+TEST(HeadlessRun, StartRoadToTheShelfAgainstTheContentService) {
+    DemoService demo;
     TempDir dir;
     RunResult run = runApp(dir,
-                           "until scene Demo timeout 10\n"
+                           "until scene qel_Main timeout 20\n"
                            "key back\n"
-                           "until dialog timeout 5\n"
-                           "dialog press \"예\"\n");
+                           "wait 3\n"
+                           "quit\n",
+                           demo.flag());
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     const auto* start = run.first("start");
@@ -67,28 +81,56 @@ TEST(HeadlessRun, ScriptDrivesTheAppAndTheTraceTellsWhatHappened) {
     EXPECT_EQ((*start)["data_dir"], dir.path() + "/data");
     EXPECT_EQ((*start)["persistent_data_path"], dir.path() + "/data/sdcard/Android/data/kr.nura.science/files");
 
-    auto events = run.events();
     std::vector<std::string> milestones;
-    for (const auto& e : events)
-        if (e != "log") milestones.push_back(e);
-    EXPECT_EQ(milestones, (std::vector<std::string>{"start", "scene", "scene", "dialog", "dialog_closed", "quit"}));
-
-    const auto* dialog = run.first("dialog");
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ((*dialog)["title"], "NURA과학");
-    EXPECT_EQ((*dialog)["buttons"], nlohmann::json::array({"예", "아니오"}));
-    EXPECT_EQ((*run.first("dialog_closed"))["button"], "예");
     for (const auto& e : run.trace) {
-        EXPECT_TRUE(e.contains("frame") && e.contains("time")) << e.dump();
-        if (e["event"] == "log") {
-            EXPECT_TRUE(e.contains("level") && e.contains("text")) << e.dump();
-        }
+        std::string name = e["event"];
+        if (name == "scene") milestones.push_back("scene " + e["name"].get<std::string>());
+        if (name == "request") milestones.push_back("request " + std::to_string(e["status"].get<int>()));
+        if (name == "quit_popup" || name == "quit" || name == "dialog") milestones.push_back(name);
     }
+    EXPECT_EQ(milestones, (std::vector<std::string>{"scene Permission", "scene Start", "request 200", "request 200",
+                                                    "scene qel_Main", "quit_popup", "quit"}));
+    for (const auto& e : run.trace) EXPECT_TRUE(e.contains("frame") && e.contains("time")) << e.dump();
+
+    testing_support::QuietLog quiet;
+    engine::PrefsStore prefs(dir.path() + "/data/prefs.db", quiet.log);
+    EXPECT_EQ(prefs.getString("IsPermissionSave"), "F");
+    EXPECT_EQ(prefs.getString("IsInit"), "True");
+    EXPECT_EQ(prefs.getString("IsMute"), "False");
+    EXPECT_EQ(prefs.getString("bookUse"), "[1,1,1,1,1,1,0,0,0,0]");
+    EXPECT_EQ(prefs.getString("bookVersion"), "[0,0,0,0,0,0,0,0,0,0]");
+    EXPECT_NE(demo.log.str().find("GET /service/list_cdn.aspx?appid=2131 -> 200"), std::string::npos);
+}
+
+TEST(HeadlessRun, NewerAppVersionShowsTheUpdateDialogAndConfirmingOpensTheStore) {
+    TempDir root;
+    std::filesystem::create_directories(root.path() + "/service/2131");
+    std::ofstream(root.path() + "/service/2131/version.json") << R"({"Version":14,"upDataURL":"https://store.example/nura"})";
+    std::ostringstream log;
+    ContentService service(root.path(), log);
+    ASSERT_TRUE(service.start("127.0.0.1", 0));
+    TempDir dir;
+    RunResult run = runApp(dir, "until dialog timeout 20\ndialog press \"확인\"\nwait 2\n",
+                           "--service " + service.baseUrl());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_NE(run.first("dialog"), nullptr);
+    EXPECT_EQ((*run.first("dialog"))["buttons"], nlohmann::json::array({"종료", "확인"}));
+    ASSERT_NE(run.first("open_url"), nullptr);
+    EXPECT_EQ((*run.first("open_url"))["url"], "https://store.example/nura");
+    EXPECT_NE(run.first("quit"), nullptr);
+}
+
+TEST(HeadlessRun, OfflineStartOpensTheShelfWithoutRequests) {
+    TempDir dir;
+    RunResult run = runApp(dir, "until scene qel_Main timeout 20\nquit\n", "--network none");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.first("request"), nullptr);
+    EXPECT_EQ(run.first("dialog"), nullptr);
 }
 
 TEST(HeadlessRun, FailedUntilEndsTheRunWithItsMessageAndExitCodeOne) {
     TempDir dir;
-    RunResult run = runApp(dir, "until dialog timeout 0.2\nquit\n");
+    RunResult run = runApp(dir, "until dialog timeout 0.2\nquit\n", "--network none");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("script line 1: until dialog: not reached after 0.2 s"), std::string::npos)
         << run.output;

@@ -18,14 +18,6 @@ using testing_support::TempDir;
 
 namespace {
 
-// A quiet log for a store used without an engine.
-struct QuietLog {
-    QuietLog() { log.setEcho(false); }
-    engine::FrameTime time;
-    engine::Trace trace{time};
-    engine::Log log{trace};
-};
-
 // Kills this process on the spot, as a phone kills an app: no destructor runs.
 [[noreturn]] void killNow() {
     raise(SIGKILL);
@@ -49,7 +41,7 @@ class PrefsStoreTest : public ::testing::Test {
 protected:
     std::string path() const { return dir.path() + "/prefs.db"; }
     TempDir dir;
-    QuietLog quiet;
+    testing_support::QuietLog quiet;
 };
 
 }  // namespace

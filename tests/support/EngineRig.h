@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,14 +36,26 @@ private:
     std::string path_;
 };
 
+// A quiet log for parts used without an engine.
+struct QuietLog {
+    QuietLog() { log.setEcho(false); }
+    engine::FrameTime time;
+    engine::Trace trace{time};
+    engine::Log log{trace};
+};
+
 // The real engine with its headless back-ends, a fixed 60-frames-a-second clock and a data
 // folder of its own; quiet on stderr.
 class EngineRig {
 public:
-    explicit EngineRig(std::string tracePath = "") {
+    using Tweak = std::function<void(engine::EngineSetup&)>;
+
+    explicit EngineRig(std::string tracePath = "", const Tweak& tweak = nullptr) {
         auto setup = engine::headlessSetup(dir_.path(), 60.0);
-        setup.echoLog = false;
+        // NURA_TEST_LOG=1 shows the engine's log while a test runs.
+        setup.echoLog = std::getenv("NURA_TEST_LOG") != nullptr;
         setup.tracePath = std::move(tracePath);
+        if (tweak) tweak(setup);
         engine_ = std::make_unique<engine::Engine>(std::move(setup));
     }
 

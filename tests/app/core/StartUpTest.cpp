@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "app/core/RequestPermission.h"
+#include "engine/headless/ScriptedPermissions.h"
+#include "tests/support/AppRig.h"
+
+using testing_support::AppRig;
+using testing_support::FakeService;
+
+namespace {
+const std::string kWrite = "android.permission.WRITE_EXTERNAL_STORAGE";
+const std::string kCamera = "android.permission.CAMERA";
+
+std::vector<std::string> sceneOrder(const AppRig& app) {
+    std::vector<std::string> names;
+    for (auto& e : app.traced("scene")) names.push_back(e["name"]);
+    return names;
+}
+}  // namespace
+
+TEST(StartUp, OnlineWithPermissionsAsksVersionThenBookListThenOpensTheShelf) {
+    FakeService service;
+    AppRig app(service.address());
+    app.start();
+    ASSERT_TRUE(app.runUntilScene("qel_Main"));
+    EXPECT_EQ(service.asked, (std::vector<std::string>{"version?appid=2131", "list?appid=2131"}));
+    EXPECT_EQ(sceneOrder(app), (std::vector<std::string>{"Permission", "Start", "qel_Main"}));
+    EXPECT_TRUE(app.traced("dialog").empty());
+    EXPECT_EQ(app.engine().screen().sleepTimeout(), engine::SleepTimeout::NeverSleep);
+}
+
+TEST(StartUp, OfflineOpensTheShelfAtOnceWithTheStoredCatalogue) {
+    FakeService service;
+    AppRig app(service.address(), [](engine::EngineSetup& setup) {
+        setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
+    });
+    app.start();
+    ASSERT_TRUE(app.runUntilScene("qel_Main"));
+    EXPECT_TRUE(service.asked.empty());
+    EXPECT_TRUE(app.traced("dialog").empty());
+    EXPECT_TRUE(app.traced("request").empty());
+    EXPECT_EQ(app.manager().m_WebFileAddressArray[0], "");
+}
+
+TEST(StartUp, MissingPermissionsAreAskedForEveryFrameUntilGranted) {
+    FakeService service;
+    AppRig app(service.address(), [](engine::EngineSetup& setup) {
+        auto permissions = std::make_unique<engine::ScriptedPermissions>(engine::PermissionAnswer::Denied);
+        setup.permissions = std::move(permissions);
+    });
+    auto& permissions = app.rig().permissions();
+    permissions.setAnswer(kCamera, engine::PermissionAnswer::Denied);
+    app.start();
+    ASSERT_TRUE(app.runUntilScene("Permission", 5));
+    app.frames(1);
+    ASSERT_EQ(app.engine().scenes().activeSceneName(), "Permission") << "the popup waits for its check button";
+    app.engine().findComponent<RequestPermission>()->On_Check_Button();
+    // The screen lets the user deny each once more, then opens the start scene all the same.
+    ASSERT_TRUE(app.runUntilScene("Start", 200));
+    app.frames(10);
+    EXPECT_EQ(app.engine().scenes().activeSceneName(), "Start");
+    EXPECT_TRUE(service.asked.empty());
+    std::size_t askedBefore = permissions.asked().size();
+    app.frames(6);
+    EXPECT_GT(permissions.asked().size(), askedBefore) << "the manager keeps asking";
+
+    // The storage permission first: the camera is not asked for while storage is missing.
+    permissions.setAnswer(kWrite, engine::PermissionAnswer::Granted);
+    ASSERT_TRUE(app.runUntil([&] { return permissions.isGranted(kWrite); }, 50));
+    permissions.setAnswer(kCamera, engine::PermissionAnswer::Granted);
+    ASSERT_TRUE(app.runUntilScene("qel_Main"));
+    EXPECT_EQ(service.asked.size(), 2u);
+}
+
+TEST(StartUp, FirstRunWritesExactlyTheFirstRunState) {
+    FakeService service;
+    service.bookList = "[]";
+    AppRig app(service.address(), [](engine::EngineSetup& setup) {
+        setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
+    });
+    app.engine().prefs().setString("leftover", "from an older build");
+    app.start();
+    ASSERT_TRUE(app.runUntilScene("qel_Main"));
+    auto& prefs = app.engine().prefs();
+    EXPECT_EQ(prefs.keys(), (std::vector<std::string>{"IsInit", "IsMute", "IsPermissionSave", "bookDownLoad",
+                                                      "bookUse", "bookVersion"}));
+    EXPECT_EQ(prefs.getString("IsPermissionSave"), "F");
+    EXPECT_EQ(prefs.getString("IsInit"), "True");
+    EXPECT_EQ(prefs.getString("IsMute"), "False");
+    for (const char* key : {"bookUse", "bookVersion", "bookDownLoad"})
+        EXPECT_EQ(prefs.getString(key), "[0,0,0,0,0,0,0,0,0,0]") << key;
+    EXPECT_FALSE(prefs.hasUnsavedChanges());
+}
+
+TEST(StartUp, LaterStartLoadsTheStoredCatalogue) {
+    FakeService service;
+    AppRig app(service.address(), [](engine::EngineSetup& setup) {
+        setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
+    });
+    auto& prefs = app.engine().prefs();
+    prefs.setString("IsPermissionSave", "F");
+    prefs.setString("IsInit", "True");
+    prefs.setString("bookUse", "[1,1,1,0,0,0,0,0,0,0]");
+    prefs.setString("bookVersion", "[2,0,0,0,0,0,0,0,0,0]");
+    prefs.setString("bookDownLoad", "[1,0,0,0,0,0,0,0,0,0]");
+    app.start();
+    ASSERT_TRUE(app.runUntilScene("qel_Main"));
+    EXPECT_EQ(app.manager().bookUseList, (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(app.manager().bookVersionList[0], 2);
+    EXPECT_EQ(app.manager().bookDownLoadList[0], 1);
+}
+
+TEST(StartUp, DamagedStoreIsLoggedAndNeverStopsTheStart) {
+    struct Case {
+        const char* key;
+        const char* stored;
+        std::vector<int> expected;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"bookVersion", "[1,2", std::vector<int>(10, 0), "is not an array of integers"},
+        {"bookVersion", "{\"a\":1}", std::vector<int>(10, 0), "is not an array of integers"},
+        {"bookVersion", "[1,\"2\",3]", std::vector<int>(10, 0), "is not an array of integers"},
+        {"bookVersion", "[4,4]", {4, 4, 0, 0, 0, 0, 0, 0, 0, 0}, "has 2 entries"},
+        {"bookVersion", "[1,1,1,1,1,1,1,1,1,1,9,9]", std::vector<int>(10, 1), "has 12 entries"},
+        {"IsMute", "maybe", std::vector<int>(10, 0), nullptr},
+    };
+    for (const auto& c : cases) {
+        FakeService service;
+        AppRig app(service.address(), [](engine::EngineSetup& setup) {
+            setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
+        });
+        auto& prefs = app.engine().prefs();
+        prefs.setString("IsPermissionSave", "F");
+        prefs.setString("IsInit", "True");
+        for (const char* key : {"bookUse", "bookVersion", "bookDownLoad"}) prefs.setString(key, "[0,0,0,0,0,0,0,0,0,0]");
+        prefs.setString(c.key, c.stored);
+        app.start();
+        ASSERT_TRUE(app.runUntilScene("qel_Main")) << c.stored;
+        EXPECT_EQ(app.manager().bookVersionList, c.expected) << c.stored;
+        if (c.logged) {
+            EXPECT_TRUE(app.engine().log().contains(c.logged)) << c.stored;
+        }
+    }
+}
+
+TEST(StartUp, StoredBooleanThatIsNeitherTrueNorFalseKeepsTheMirror) {
+    FakeService service;
+    AppRig app(service.address(), [](engine::EngineSetup& setup) {
+        setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
+    });
+    app.start();
+    ASSERT_TRUE(app.runUntilScene("qel_Main"));
+    DataManager& manager = app.manager();
+    app.engine().prefs().setString("IsMute", "TRUE");
+    EXPECT_TRUE(manager.LoadIsMute_PP()) << "letter case is ignored";
+    app.engine().prefs().setString("IsMute", "yes");
+    EXPECT_TRUE(manager.LoadIsMute_PP());
+    EXPECT_TRUE(app.engine().log().contains("stored IsMute 'yes' is neither True nor False"));
+    app.engine().prefs().setString("IsMute", "");
+    manager.isMute = false;
+    EXPECT_FALSE(manager.LoadIsMute_PP()) << "empty keeps the mirror";
+    EXPECT_FALSE(manager.LoadIsArPopup_PP()) << "absent keeps the mirror";
+    manager.SaveIsNoticePopup_PP(true);
+    EXPECT_EQ(app.engine().prefs().getString("IsNoticePopup"), "True");
+    EXPECT_TRUE(manager.isNoticePopup);
+}

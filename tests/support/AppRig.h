@@ -1,0 +1,106 @@
+#pragma once
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/core/DataManager.h"
+#include "app/core/WWWHelper.h"
+#include "app/scenes/AppScenes.h"
+#include "tests/support/EngineRig.h"
+#include "tests/support/TestHttpServer.h"
+
+namespace testing_support {
+
+// The web service for app tests: answers the version check and the book list with what a
+// test sets, and counts the requests.
+class FakeService {
+public:
+    std::string version = R"({"Version":13,"upDataURL":""})";
+    std::string bookList = "[]";
+    int versionStatus = 200;
+    std::vector<std::string> asked;
+
+    FakeService() {
+        http_.server.Get("/service/version.aspx", [this](const httplib::Request& req, httplib::Response& res) {
+            asked.push_back("version?appid=" + req.get_param_value("appid"));
+            res.status = versionStatus;
+            res.set_content(version, "application/json");
+        });
+        http_.server.Get("/service/list_cdn.aspx", [this](const httplib::Request& req, httplib::Response& res) {
+            asked.push_back("list?appid=" + req.get_param_value("appid"));
+            res.set_content(bookList, "application/json");
+        });
+        http_.start();
+    }
+    std::string address() const {
+        std::string url = http_.url("/");
+        return url.substr(0, url.size() - 1);
+    }
+
+private:
+    TestHttpServer http_;
+};
+
+// The real app's scenes on the real engine with the test back-ends, talking to a service.
+class AppRig {
+public:
+    explicit AppRig(const std::string& service, const EngineRig::Tweak& tweak = nullptr)
+        : rig_(traceDir_.path() + "/trace.jsonl", [&](engine::EngineSetup& setup) {
+              setup.settings["service"] = service;
+              // As the app runs by default: every permission already granted.
+              auto granted = std::make_unique<engine::ScriptedPermissions>();
+              granted->grantAll();
+              setup.permissions = std::move(granted);
+              if (tweak) tweak(setup);
+          }) {
+        DataManager::ResetStatics();
+        WWWHelper::current.reset();
+        WWWHelper::container.reset();
+        registerAppScenes(rig_.engine().scenes());
+    }
+    ~AppRig() { DataManager::ResetStatics(); }
+
+    engine::Engine& engine() { return rig_.engine(); }
+    EngineRig& rig() { return rig_; }
+    void frames(int count) { rig_.frames(count); }
+    void start() { rig_.engine().scenes().loadScene(0); }
+    // Steps frames (giving the network real time) until the condition holds; false when it
+    // did not within the frame limit.
+    template <class Condition>
+    bool runUntil(Condition done, int maxFrames = 3000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            rig_.frames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return done();
+    }
+    bool runUntilScene(const std::string& name, int maxFrames = 3000) {
+        return runUntil([&] { return engine().scenes().activeSceneName() == name; }, maxFrames);
+    }
+    std::vector<nlohmann::json> trace() const {
+        std::vector<nlohmann::json> events;
+        std::ifstream in(traceDir_.path() + "/trace.jsonl");
+        std::string line;
+        while (std::getline(in, line)) events.push_back(nlohmann::json::parse(line));
+        return events;
+    }
+    std::vector<nlohmann::json> traced(const std::string& event) const {
+        std::vector<nlohmann::json> found;
+        for (auto& e : trace())
+            if (e["event"] == event) found.push_back(e);
+        return found;
+    }
+    DataManager& manager() { return *DataManager::current; }
+
+private:
+    TempDir traceDir_;
+    EngineRig rig_;
+};
+
+}  // namespace testing_support
