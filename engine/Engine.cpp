@@ -122,6 +122,7 @@ void Engine::runInputPhase(float deltaTime) {
         input_.consumePointer();
     }
     audio_.advance(deltaTime);
+    uiEvents_.process(*this);
 }
 
 void Engine::quit() {

@@ -24,6 +24,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/TaskScheduler.h"
+#include "engine/UiEvents.h"
 #include "engine/Trace.h"
 #include "engine/UrlOpener.h"
 #include "engine/WebClient.h"
@@ -155,6 +156,7 @@ private:
     std::unique_ptr<UrlOpener> urlOpener_;
     AudioSystem audio_;
     WebClient web_;
+    UiEvents uiEvents_;
     SceneManager scenes_;
 
     std::uint64_t nextFrame_ = 0;

@@ -2,17 +2,15 @@
 
 #include <string>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
+#include "engine/Graphic.h"
 
 namespace engine {
 
 // A picture of the user interface: a sprite (by its name among the app's pictures, or
-// none for a plain rectangle) tinted by a colour.
-class Image : public Component {
+// none for a plain rectangle) tinted by the colour; the colour's alpha fades it.
+class Image : public Graphic {
 public:
     std::string sprite;
-    Color color = Color::white();
 };
 
 }  // namespace engine

@@ -2,18 +2,21 @@
 
 #include <string>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
+#include "engine/Graphic.h"
 
 namespace engine {
 
-// A text label of the user interface; with richText, <b>...</b> marks bold runs.
-class Text : public Component {
+// A text label of the user interface; with richText, <b>...</b> marks bold runs. Labels
+// take no touches unless asked to.
+class Text : public Graphic {
 public:
+    Text() {
+        color = Color::black();
+        raycastTarget = false;
+    }
     std::string text;
     bool richText = true;
     int fontSize = 32;
-    Color color = Color::black();
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include "app/core/PrefsValues.h"
 #include "engine/Engine.h"
+#include "engine/UiRaycaster.h"
 
 engine::Ref<DataManager> DataManager::current;
 bool DataManager::isBack = false;
@@ -424,4 +425,8 @@ int DataManager::roundFn(float value) {
     if (!std::isfinite(rounded) || rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max())
         return 0;
     return static_cast<int>(rounded);
+}
+
+bool DataManager::IsUGUIHit(engine::Engine& engine, engine::Vec2 point) {
+    return !engine::UiRaycaster::raycastAll(engine, point).empty();
 }

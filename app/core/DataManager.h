@@ -100,6 +100,8 @@ public:
 
     static int IntParseFast(const std::string& value);
     static int roundFn(float value);
+    // True when a user-interface raycast at the screen point hits at least one element.
+    static bool IsUGUIHit(engine::Engine& engine, engine::Vec2 point);
 
     // Clears the process-wide values, for a new run in the same process (tests).
     static void ResetStatics();

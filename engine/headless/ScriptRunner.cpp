@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/UiLayout.h"
 
 namespace engine {
 
@@ -153,6 +154,61 @@ std::unique_ptr<ScriptRunner::Action> parseDialog(const std::vector<std::string>
     return nullptr;
 }
 
+// The first active element under a canvas whose path ends with the given names.
+GameObject* findElement(Engine& engine, const std::string& path) {
+    std::vector<std::string> parts;
+    std::string rest = path;
+    for (auto slash = rest.find('/'); slash != std::string::npos; slash = rest.find('/')) {
+        parts.push_back(rest.substr(0, slash));
+        rest = rest.substr(slash + 1);
+    }
+    parts.push_back(rest);
+    GameObject* found = nullptr;
+    engine.forEachActiveObject([&](GameObject& object) {
+        const GameObject* at = &object;
+        for (auto it = parts.rbegin(); it != parts.rend() && at; ++it, at = at->parent())
+            if (at->name() != *it) return false;
+        if (!UiLayout::canvasOf(object)) return false;
+        found = &object;
+        return true;
+    });
+    return found;
+}
+
+// Presses the element's centre on one frame and lets go on the next, through the input;
+// the next action comes a frame after that.
+class Tap : public ScriptRunner::Action {
+public:
+    explicit Tap(std::string path) : path_(std::move(path)) {}
+    Outcome step(Engine& engine) override {
+        if (up_) return done();
+        if (down_) {
+            engine.input().queuePointer(PointerAction::Up, at_);
+            up_ = true;
+            return waiting();
+        }
+        GameObject* element = findElement(engine, path_);
+        auto rect = element ? UiLayout::screenRect(*element, engine.screen()) : std::nullopt;
+        if (!rect) return failed("tap " + path_ + ": no active element with that name");
+        at_ = rect->center();
+        engine.input().queuePointer(PointerAction::Down, at_);
+        down_ = true;
+        return waiting();
+    }
+
+private:
+    std::string path_;
+    Vec2 at_;
+    bool down_ = false;
+    bool up_ = false;
+};
+
+std::unique_ptr<ScriptRunner::Action> parseTap(const std::vector<std::string>& words, std::string& error) {
+    if (words.size() == 1 && !words[0].empty()) return std::make_unique<Tap>(words[0]);
+    error = "expected 'tap NAME' or 'tap PARENT/NAME'";
+    return nullptr;
+}
+
 std::unique_ptr<ScriptRunner::Action> parseQuit(const std::vector<std::string>& words, std::string& error) {
     if (!words.empty()) {
         error = "'quit' takes no words";
@@ -170,6 +226,7 @@ ScriptRunner::ScriptRunner() {
     addAction("until", parseUntil);
     addAction("key", parseKey);
     addAction("dialog", parseDialog);
+    addAction("tap", parseTap);
     addAction("quit", parseQuit);
 }
 

@@ -13,7 +13,7 @@ class Engine;
 
 // Plays a script of user actions against a running engine, one action a line:
 //   wait N | wait 1.5s | until scene NAME [timeout S] | until dialog [timeout S]
-//   key back | dialog press "CAPTION" | dialog dismiss | quit
+//   key back | dialog press "CAPTION" | dialog dismiss | tap NAME | tap PARENT/NAME | quit
 // Blank lines and lines starting with # are skipped. Later modules add their own actions.
 // A failed action (an until that timed out, a button that is not there) ends the script
 // with a message that names its line.

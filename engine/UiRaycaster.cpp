@@ -1,0 +1,24 @@
+#include "engine/UiRaycaster.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/UiLayout.h"
+
+namespace engine::UiRaycaster {
+
+std::vector<GameObject*> raycastAll(const Engine& engine, Vec2 screenPoint) {
+    const Screen& screen = const_cast<Engine&>(engine).screen();
+    std::vector<GameObject*> hits;
+    for (GameObject* element : UiLayout::drawOrder(engine)) {
+        auto* graphic = element->getComponent<Graphic>();
+        if (!graphic || !graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
+        auto rect = UiLayout::screenRect(*element, screen);
+        if (rect && rect->contains(screenPoint)) hits.push_back(element);
+    }
+    std::reverse(hits.begin(), hits.end());
+    return hits;
+}
+
+}  // namespace engine::UiRaycaster
