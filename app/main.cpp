@@ -56,6 +56,7 @@ int run(const AppOptions& options) {
 
     engine::Engine engine(makeSetup(options));
     if (!options.headless) engine.log().warning("no window back-end yet: running headless");
+    engine.resources().loadClips(std::string(NURA_ASSETS_DIR) + "/clips");
     registerAppScenes(engine.scenes());
     engine.scenes().loadScene(0);
 

@@ -22,12 +22,14 @@ void AudioSource::setClip(AudioClipPtr clip) {
 
 void AudioSource::play() {
     if (!clip_) return;
-    if (!paused_ || position_ >= clip_->frames()) {
+    bool fromTheStart = !paused_ || position_ >= clip_->frames();
+    if (fromTheStart) {
         position_ = 0;
         fraction_ = 0;
     }
     playing_ = true;
     paused_ = false;
+    if (fromTheStart) engine().trace().emit("sound", {{"clip", clip_->name()}});
 }
 
 void AudioSource::pause() {
@@ -51,7 +53,9 @@ void AudioSource::stop() {
 }
 
 void AudioSource::playOneShot(AudioClipPtr clip, float volume) {
-    if (clip) oneShots_.push_back({std::move(clip), volume, 0});
+    if (!clip) return;
+    engine().trace().emit("sound", {{"clip", clip->name()}});
+    oneShots_.push_back({std::move(clip), volume, 0});
 }
 
 void AudioSource::setVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }

@@ -37,6 +37,16 @@ std::shared_ptr<NativeDialog> DialogService::close(NativeDialog& dialog, const s
     return closed;
 }
 
+void DialogService::runAction(const std::string& what, const std::function<void()>& action) {
+    if (!action) return;
+    // A failing action is reported and the app goes on, as with any other press.
+    try {
+        action();
+    } catch (const std::exception& e) {
+        log_.error(what + " failed: " + e.what());
+    }
+}
+
 bool DialogService::press(std::string_view caption) {
     NativeDialog* dialog = top();
     if (!dialog) return false;
@@ -47,7 +57,7 @@ bool DialogService::press(std::string_view caption) {
     std::string pressed = button->caption;
     // Kept alive until its action has run, even when nobody else holds it.
     auto closed = close(*dialog, &pressed);
-    if (action) action();
+    runAction("dialog button \"" + pressed + "\"", action);
     return true;
 }
 
@@ -56,7 +66,7 @@ bool DialogService::dismiss() {
     if (!dialog) return false;
     auto action = dialog->onDismiss_;
     auto closed = close(*dialog, nullptr);
-    if (action) action();
+    runAction("dialog dismissal", action);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,7 @@ private:
     void show(NativeDialog& dialog);
     // Takes the dialog off the screen; `button` is the caption pressed, or null.
     std::shared_ptr<NativeDialog> close(NativeDialog& dialog, const std::string* button);
+    void runAction(const std::string& what, const std::function<void()>& action);
 
     Trace& trace_;
     Log& log_;

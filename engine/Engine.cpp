@@ -60,6 +60,7 @@ Engine::Engine(EngineSetup setup)
       urlOpener_(std::move(setup.urlOpener)),
       audio_(std::move(setup.audio), trace_),
       web_(trace_, log_),
+      resources_(log_),
       scenes_(*this) {
     log_.setEcho(setup.echoLog);
     if (!setup.tracePath.empty() && !trace_.open(setup.tracePath))
@@ -108,8 +109,8 @@ void Engine::step() {
 void Engine::runInputPhase(float deltaTime) {
     std::vector<std::function<void()>> posted;
     posted.swap(posted_);
-    for (auto& action : posted) action();
-    permissions_->deliverAnswers();
+    for (auto& action : posted) runGuarded("a posted action", action);
+    runGuarded("a permission answer", [this] { permissions_->deliverAnswers(); });
     web_.poll();
 
     input_.beginFrame(deltaTime);
@@ -117,12 +118,12 @@ void Engine::runInputPhase(float deltaTime) {
     if (dialogs_.anyShowing()) {
         if (input_.getKeyDown(Key::Escape)) {
             input_.consumeKeyDown(Key::Escape);
-            dialogs_.dismiss();
+            runGuarded("closing a dialog", [this] { dialogs_.dismiss(); });
         }
         input_.consumePointer();
     }
     audio_.advance(deltaTime);
-    uiEvents_.process(*this);
+    runGuarded("a press", [this] { uiEvents_.process(*this); });
 }
 
 void Engine::quit() {
@@ -143,6 +144,16 @@ void Engine::setFocus(bool focused) {
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = live_[i];
         if (c && c->isActiveAndEnabled()) guarded(*c, "focus change", [&] { c->onApplicationFocus(focused); });
+    }
+}
+
+void Engine::runGuarded(const std::string& what, const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        log_.error(what + " failed: " + e.what());
+    } catch (...) {
+        log_.error(what + " failed");
     }
 }
 

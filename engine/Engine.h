@@ -21,6 +21,7 @@
 #include "engine/PlatformKind.h"
 #include "engine/PrefsStore.h"
 #include "engine/Ref.h"
+#include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/TaskScheduler.h"
@@ -106,6 +107,7 @@ public:
     UrlOpener& urlOpener() { return *urlOpener_; }
     AudioSystem& audio() { return audio_; }
     WebClient& web() { return web_; }
+    Resources& resources() { return resources_; }
     const DataFolder& dataFolder() const { return dataFolder_; }
     PlatformKind platform() const { return platform_; }
     const std::string& appId() const { return appId_; }
@@ -116,6 +118,8 @@ public:
     // The app gained or lost the system's focus.
     void setFocus(bool focused);
     void addFrameHook(FramePhase phase, std::function<void()> hook);
+    // Runs an action of a dialog, button, answer or post; a failure is logged, not thrown on.
+    void runGuarded(const std::string& what, const std::function<void()>& action);
 
     // Used by GameObject, Component and SceneManager.
     void onComponentAdded(Component& component);
@@ -156,6 +160,7 @@ private:
     std::unique_ptr<UrlOpener> urlOpener_;
     AudioSystem audio_;
     WebClient web_;
+    Resources resources_;
     UiEvents uiEvents_;
     SceneManager scenes_;
 

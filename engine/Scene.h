@@ -20,6 +20,7 @@ public:
 
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
+    Engine& engine() const { return engine_; }
 
     // A new active object at the end of the parent's children, or a new root of this scene.
     GameObject& createObject(std::string name, GameObject* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "app/core/DataManager.h"
 #include "app/scenes/AppScenes.h"
+#include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
@@ -8,9 +9,7 @@ void buildStartScene(engine::Scene& scene) {
     auto& root = scene.createObject("DataManager");
     root.addComponent<engine::AudioSource>();
     auto& manager = root.addComponent<DataManager>();
-    // The click of the quit popup's buttons; the built-in click sound replaces this silence
-    // once the app has its own clips.
-    manager.btn = engine::AudioClip::silence("BtnSnd", 0.15);
+    manager.btn = scene.engine().resources().clip("BtnSnd");
 
     auto& back = scene.createObject("BackCanvas", &root);
     back.addComponent<engine::Image>().color = {0, 0, 0, 0.6f};

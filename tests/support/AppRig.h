@@ -61,6 +61,7 @@ public:
         DataManager::ResetStatics();
         WWWHelper::current.reset();
         WWWHelper::container.reset();
+        rig_.engine().resources().loadClips(std::string(NURA_ASSETS_DIR) + "/clips");
         registerAppScenes(rig_.engine().scenes());
     }
     ~AppRig() { DataManager::ResetStatics(); }

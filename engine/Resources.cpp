@@ -1,0 +1,34 @@
+#include "engine/Resources.h"
+
+#include <filesystem>
+
+#include "engine/Log.h"
+#include "engine/WavFile.h"
+
+namespace engine {
+
+AudioClipPtr Resources::clip(const std::string& name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : it->second;
+}
+
+int Resources::loadClips(const std::string& folder) {
+    std::error_code error;
+    int added = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() != ".wav") continue;
+        std::string name = entry.path().stem().string();
+        std::string why;
+        auto clip = WavFile::read(entry.path().string(), name, why);
+        if (!clip) {
+            log_.warning("clip '" + entry.path().string() + "' skipped: " + why);
+            continue;
+        }
+        addClip(name, std::move(clip));
+        ++added;
+    }
+    if (error) log_.warning("no built-in clips in '" + folder + "': " + error.message());
+    return added;
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/AudioClip.h"
+
+namespace engine {
+
+class Log;
+
+// The app's built-in resources, found by name: the clips that ship with it.
+class Resources {
+public:
+    explicit Resources(Log& log) : log_(log) {}
+
+    void addClip(const std::string& name, AudioClipPtr clip) { clips_[name] = std::move(clip); }
+    // The clip of that name, or null.
+    AudioClipPtr clip(const std::string& name) const;
+    // Adds every WAV file of the folder as a clip named after the file without ".wav";
+    // returns how many were added. Unreadable files are logged and skipped.
+    int loadClips(const std::string& folder);
+
+private:
+    Log& log_;
+    std::map<std::string, AudioClipPtr> clips_;
+};
+
+}  // namespace engine
