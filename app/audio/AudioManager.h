@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/audio/Sound.h"
+#include "engine/Component.h"
+
+// A play request for a clip that is not there.
+class MissingClipError : public std::runtime_error {
+public:
+    explicit MissingClipError(const std::string& name);
+};
+
+// The sound registry of the current scene: every sound a screen plays, refreshed once a
+// frame. Each scene gets its own on first use; its sounds end with the scene.
+class AudioManager : public engine::Component {
+public:
+    std::vector<std::shared_ptr<Sound>> sounds;
+    std::vector<engine::AudioClipPtr> audioClipArray;
+    static engine::Ref<AudioManager> _instance;
+
+    static AudioManager& Main(engine::Engine& engine);
+
+    // Make a sound without playing it; a missing clip throws MissingClipError, which ends
+    // the caller's operation there.
+    std::shared_ptr<Sound> NewSoundClip(engine::AudioClipPtr clip, const std::string& soundName, float volume, bool loop,
+                                        bool interrupts, Sound::Callback callback);
+    std::shared_ptr<Sound> NewSound(const std::string& soundName, float volume, bool loop, bool interrupts,
+                                    Sound::Callback callback);
+    // The same, then playing.
+    std::shared_ptr<Sound> PlayNewSoundClip(engine::AudioClipPtr clip, const std::string& soundName, float volume,
+                                            bool loop, bool interrupts, Sound::Callback callback);
+    std::shared_ptr<Sound> PlayNewSound(const std::string& soundName, float volume, bool loop, bool interrupts,
+                                        Sound::Callback callback);
+    void RegisterSound(const std::shared_ptr<Sound>& sound);
+
+protected:
+    void update() override;
+};
