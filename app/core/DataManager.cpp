@@ -210,6 +210,12 @@ engine::Task DataManager::LoadSceneTask(std::string scene) {
         co_await engine::nextFrame();
     }
     load->setAllowSwitchOver(true);
+    // The loading and container scenes hide the cover themselves once they are ready. Any
+    // other scene opened this way (the shelf, from a home button) has nobody to do it, so
+    // it is hidden here as soon as that scene is in place, and the shelf takes touches.
+    if (scene == projectFolder + "_Loading" || scene == projectFolder + "_Contaner") co_return;
+    co_await engine::until([load] { return load->isDone(); });
+    SetDupgePopupVisible(false);
 }
 
 void DataManager::StartNextScene() { engine().scenes().loadScene(projectFolder + "_Main"); }

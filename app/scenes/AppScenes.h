@@ -9,6 +9,10 @@ class SceneManager;
 void buildPermissionScene(engine::Scene& scene);
 void buildStartScene(engine::Scene& scene);
 void buildShelfStandInScene(engine::Scene& scene);
+void buildLoadingScene(engine::Scene& scene);
+void buildArStandInScene(engine::Scene& scene);
+void buildAniStandInScene(engine::Scene& scene);
+void buildContanerStandInScene(engine::Scene& scene);
 
 // Registers every scene under its name and build position; the permission scene is first.
 void registerAppScenes(engine::SceneManager& scenes);

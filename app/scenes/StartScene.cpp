@@ -1,24 +1,50 @@
+#include "app/core/BackPopup_Controll.h"
 #include "app/core/DataManager.h"
+#include "app/core/DupgeMessage.h"
 #include "app/scenes/AppScenes.h"
+#include "app/scenes/Layout.h"
 #include "engine/Engine.h"
-#include "engine/Image.h"
-#include "engine/Scene.h"
-#include "engine/Text.h"
+
+namespace {
+constexpr int kOverlayOrder = 100;
+constexpr int kQuitPopupOrder = 110;  // above the overlay: the back key works during loads
+
+void buildQuitPopup(engine::Scene& scene, engine::GameObject& manager) {
+    auto& back = Layout::canvas(scene, "BackCanvas", &manager, kQuitPopupOrder);
+    Layout::fill(scene, back, "Shade", {0, 0, 0, 0.55f});
+    auto& popup = back.addComponent<BackPopup_Controll>();
+    auto& box = Layout::panel(scene, back, "Box", {560, 360}, {0, 0}, {1, 1, 1, 1});
+    box.getComponent<engine::Image>()->sprite = "panel";
+    auto& message = Layout::label(scene, box, "앱을 종료하시겠습니까?", 40);
+    message.gameObject().transform().setAnchoredPosition({0, 60});
+    engine::Ref<BackPopup_Controll> self(&popup);
+    Layout::button(scene, back, "Yes", "예", {220, 100}, {-130, -90}, [self](engine::Button&) {
+        if (self) self->YesBtnFn();
+    });
+    Layout::button(scene, back, "No", "아니오", {220, 100}, {130, -90}, [self](engine::Button&) {
+        if (self) self->NoBtnFn();
+    });
+    back.setActive(false);
+}
+
+void buildCoverOverlay(engine::Scene& scene, engine::GameObject& manager) {
+    auto& cover = Layout::canvas(scene, "DupgeCanvas", &manager, kOverlayOrder);
+    auto& shade = Layout::fill(scene, cover, "Shade", {0, 0, 0, 0.35f});
+    auto& message = shade.addComponent<DupgeMessage>();
+    message.dupge = &cover;
+    engine::Ref<DupgeMessage> self(&message);
+    shade.addComponent<engine::Button>().addClickAction([self] {
+        if (self) self->DupgeMsg();
+    });
+    cover.setActive(false);
+}
+}  // namespace
 
 void buildStartScene(engine::Scene& scene) {
     auto& root = scene.createObject("DataManager");
     root.addComponent<engine::AudioSource>();
     auto& manager = root.addComponent<DataManager>();
     manager.btn = scene.engine().resources().clip("BtnSnd");
-
-    auto& back = scene.createObject("BackCanvas", &root);
-    back.addComponent<engine::Image>().color = {0, 0, 0, 0.6f};
-    scene.createObject("Message", &back).addComponent<engine::Text>().text = "앱을 종료하시겠습니까?";
-    scene.createObject("Yes", &back).addComponent<engine::Text>().text = "예";
-    scene.createObject("No", &back).addComponent<engine::Text>().text = "아니오";
-    back.setActive(false);
-
-    auto& cover = scene.createObject("DupgeCanvas", &root);
-    cover.addComponent<engine::Image>().color = {0, 0, 0, 0.3f};
-    cover.setActive(false);
+    buildQuitPopup(scene, root);
+    buildCoverOverlay(scene, root);
 }

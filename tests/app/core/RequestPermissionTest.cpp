@@ -28,7 +28,7 @@ struct PermissionScreen {
           }) {
         app.engine().scenes().registerScene("Permission", 0, [askType](engine::Scene& scene) {
             buildPermissionScene(scene);
-            scene.rootObjects()[0]->getComponent<RequestPermission>()->mPermissionAskType = askType;
+            scene.rootObjects()[0]->getComponentInChildren<RequestPermission>(true)->mPermissionAskType = askType;
         });
         app.start();
         app.frames(2);
@@ -73,7 +73,7 @@ TEST(RequestPermission, PopupFitsTheScreenShapeWithOneBoldRowPerPermission) {
     const Case cases[] = {{720, 1280, "PortraitPopup", "LandscapePopup"}, {1280, 720, "LandscapePopup", "PortraitPopup"}};
     for (const auto& c : cases) {
         PermissionScreen p(PermissionAskType::Unlimite, PermissionAnswer::Denied, c.width, c.height);
-        auto* root = &p.screen->gameObject();
+        auto* root = p.screen->gameObject().parent();
         auto* shown = root->findChild(c.shown);
         ASSERT_NE(shown, nullptr);
         EXPECT_TRUE(shown->activeSelf()) << c.shown;

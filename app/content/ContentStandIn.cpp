@@ -1,0 +1,10 @@
+#include "app/content/ContentStandIn.h"
+
+#include "app/core/DataManager.h"
+#include "engine/Engine.h"
+
+void ContentStandIn::start() {
+    DataManager* manager = DataManager::current.get();
+    if (manager && engine().scenes().activeSceneName() == manager->projectFolder + "_Contaner")
+        manager->SetDupgePopupVisible(false);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/Component.h"
+
+// The quit popup's two buttons.
+class BackPopup_Controll : public engine::Component {
+public:
+    void YesBtnFn();
+    void NoBtnFn();
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Color.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+
+// Small pieces the scene layouts are made of.
+namespace Layout {
+
+// A canvas for a 720 x 1280 portrait layout.
+engine::GameObject& canvas(engine::Scene& scene, const std::string& name, engine::GameObject* parent = nullptr,
+                           int sortingOrder = 0);
+// An element filling its parent.
+engine::GameObject& fill(engine::Scene& scene, engine::GameObject& parent, const std::string& name, engine::Color color);
+engine::GameObject& panel(engine::Scene& scene, engine::GameObject& parent, const std::string& name, engine::Vec2 size,
+                          engine::Vec2 at, engine::Color color);
+engine::Text& label(engine::Scene& scene, engine::GameObject& parent, const std::string& text, int fontSize = 36);
+// A rounded button with a label; the action gets the button.
+engine::Button& button(engine::Scene& scene, engine::GameObject& parent, const std::string& name,
+                       const std::string& caption, engine::Vec2 size, engine::Vec2 at,
+                       std::function<void(engine::Button&)> action);
+
+}  // namespace Layout
