@@ -120,6 +120,24 @@ TEST(HeadlessRun, NewerAppVersionShowsTheUpdateDialogAndConfirmingOpensTheStore)
     EXPECT_NE(run.first("quit"), nullptr);
 }
 
+TEST(HeadlessRun, QuitPopupClosedWithNoAndQuitWithYes) {
+    TempDir dir;
+    RunResult run = runApp(dir,
+                           "until scene qel_Main timeout 20\n"
+                           "key back\nwait 2\ntap BackCanvas/No\nwait 2\n"
+                           "key back\nwait 2\ntap BackCanvas/Yes\nwait 5\n",
+                           "--network none");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> road;
+    for (const auto& e : run.trace) {
+        if (e["event"] == "quit_popup") road.push_back(e["shown"] ? "popup shown" : "popup hidden");
+        if (e["event"] == "sound") road.push_back("sound " + e["clip"].get<std::string>());
+        if (e["event"] == "quit") road.push_back("quit");
+    }
+    EXPECT_EQ(road, (std::vector<std::string>{"popup shown", "sound BtnSnd", "popup hidden", "popup shown",
+                                              "sound BtnSnd", "quit"}));
+}
+
 TEST(HeadlessRun, OfflineStartOpensTheShelfWithoutRequests) {
     TempDir dir;
     RunResult run = runApp(dir, "until scene qel_Main timeout 20\nquit\n", "--network none");

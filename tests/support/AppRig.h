@@ -12,6 +12,7 @@
 #include "app/core/WWWHelper.h"
 #include "app/scenes/AppScenes.h"
 #include "tests/support/EngineRig.h"
+#include "engine/headless/ScriptRunner.h"
 #include "tests/support/TestHttpServer.h"
 
 namespace testing_support {
@@ -98,6 +99,23 @@ public:
         return found;
     }
     DataManager& manager() { return *DataManager::current; }
+    // Plays script lines (taps, keys, dialog presses) to their end; false when one failed.
+    bool play(const std::string& lines) {
+        engine::ScriptRunner script;
+        std::string error;
+        if (!script.parse(lines, error)) return false;
+        for (int i = 0; i < 3000 && !script.finished() && !script.failed(); ++i) {
+            script.tick(rig_.engine());
+            rig_.frames(1);
+        }
+        return script.finished() && !script.failed();
+    }
+    // The usual move: through the loading scene to the scene, under the cover overlay.
+    void goTo(const std::string& scene) {
+        manager().nextSceneName = scene;
+        manager().GoToLoad("qel_Loading");
+        runUntilScene(scene);
+    }
 
 private:
     TempDir traceDir_;

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "app/core/DupgeMessage.h"
+#include "app/core/UIBtn_Controll.h"
+#include "engine/ProgressBar.h"
+#include "tests/support/AppRig.h"
+
+using testing_support::AppRig;
+using testing_support::FakeService;
+
+namespace {
+// An app that has come to the shelf, offline.
+struct Navigating {
+    FakeService service;
+    std::unique_ptr<AppRig> app;
+    explicit Navigating(engine::PlatformKind platform = engine::PlatformKind::Android) {
+        app = std::make_unique<AppRig>(service.address(), [platform](engine::EngineSetup& setup) {
+            setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
+            setup.platform = platform;
+        });
+        app->start();
+        app->runUntilScene("qel_Main");
+    }
+    AppRig& operator*() { return *app; }
+    std::vector<std::string> scenesSince(std::size_t from) {
+        std::vector<std::string> names;
+        auto scenes = app->traced("scene");
+        for (std::size_t i = from; i < scenes.size(); ++i) names.push_back(scenes[i]["name"]);
+        return names;
+    }
+    std::size_t sceneCount() { return app->traced("scene").size(); }
+    engine::Button* button(const char* name) { return app->engine().find(name)->getComponent<engine::Button>(); }
+};
+}  // namespace
+
+TEST(Navigation, BackGoesFromContentToCameraToShelfThroughTheLoadingScene) {
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {{"qel_Ani", "qel_AR"}, {"qel_Contaner", "qel_AR"}, {"qel_AR", "qel_Main"}};
+    for (const auto& c : cases) {
+        Navigating n;
+        AppRig& app = *n;
+        app.goTo(c.from);
+        ASSERT_EQ(app.engine().scenes().activeSceneName(), c.from);
+        app.frames(3);
+        std::size_t before = n.sceneCount();
+        ASSERT_TRUE(app.play("tap BackBtn\n"));
+        ASSERT_TRUE(app.runUntilScene(c.to)) << c.from;
+        app.frames(2);
+        EXPECT_EQ(n.scenesSince(before), (std::vector<std::string>{"qel_Loading", c.to})) << c.from;
+        EXPECT_FALSE(DataManager::isDupge) << "the loading scene hid the cover";
+    }
+}
+
+TEST(Navigation, PressActsOnlyAfterTheClickAndTheButtonTakesNoSecondPress) {
+    Navigating n;
+    AppRig& app = *n;
+    app.goTo("qel_AR");
+    app.frames(3);
+    engine::Button* back = n.button("BackBtn");
+    ASSERT_TRUE(app.play("tap BackBtn\n"));
+    EXPECT_FALSE(back->interactable);
+    EXPECT_EQ(app.engine().scenes().activeSceneName(), "qel_AR");
+    EXPECT_FALSE(DataManager::isDupge) << "nothing happens before the click has sounded";
+    ASSERT_TRUE(app.runUntil([] { return DataManager::isDupge; }, 20));
+    auto sounds = app.traced("sound");
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.back()["clip"], "BtnSnd");
+    EXPECT_GE(app.engine().time().time() - sounds.back()["time"].get<double>(), 0.08);
+}
+
+TEST(Navigation, HomeGoesStraightToTheShelfWhichTakesTouchesAgain) {
+    Navigating n;
+    AppRig& app = *n;
+    app.goTo("qel_Ani");
+    app.frames(3);
+    std::size_t before = n.sceneCount();
+    ASSERT_TRUE(app.play("tap HomeBtn\n"));
+    ASSERT_TRUE(app.runUntilScene("qel_Main"));
+    app.frames(2);
+    EXPECT_EQ(n.scenesSince(before), (std::vector<std::string>{"qel_Main"}));
+    EXPECT_EQ(app.manager().nextSceneName, "qel_Main");
+    EXPECT_FALSE(DataManager::isDupge);
+    EXPECT_FALSE(app.manager().DupgePopup->activeSelf());
+}
+
+TEST(Navigation, LoadingSceneFillsItsBarAndTurnsTheScreenForVideoOnly) {
+    Navigating n;
+    AppRig& app = *n;
+    app.manager().nextSceneName = "qel_Ani";
+    app.manager().GoToLoad("qel_Loading");
+    ASSERT_TRUE(app.runUntilScene("qel_Loading"));
+    auto* bar = app.engine().findComponent<engine::ProgressBar>();
+    ASSERT_NE(bar, nullptr);
+    float last = -1;
+    while (app.engine().scenes().activeSceneName() == "qel_Loading") {
+        EXPECT_GE(bar->value(), last);
+        last = bar->value();
+        EXPECT_TRUE(DataManager::isDupge || last == 1.0f);
+        app.frames(1);
+    }
+    EXPECT_FLOAT_EQ(last, 1.0f) << "full before the switch-over";
+    EXPECT_TRUE(DataManager::isAutoRotation);
+    EXPECT_EQ(app.engine().screen().requestedOrientation(), engine::ScreenOrientation::AutoRotation);
+
+    app.goTo("qel_AR");
+    EXPECT_FALSE(DataManager::isAutoRotation);
+    EXPECT_EQ(app.engine().screen().orientation(), engine::ScreenOrientation::Portrait);
+}
+
+TEST(Navigation, BackInAnotherSceneDoesNothingAndTheButtonStaysPressed) {
+    Navigating n;
+    AppRig& app = *n;
+    app.goTo("qel_AR");
+    app.frames(3);
+    auto* controls = app.engine().findComponent<UIBtn_Controll>();
+    controls->BackSceneFindFn("qel_Main");
+    EXPECT_FALSE(app.engine().scenes().isLoading());
+    controls->BackSceneFindFn("Permission");
+    EXPECT_FALSE(app.engine().scenes().isLoading());
+}
+
+TEST(Navigation, WithoutAManagerTheButtonsOnlyBecomePressableAgain) {
+    Navigating n;
+    AppRig& app = *n;
+    app.goTo("qel_AR");
+    app.frames(3);
+    DataManager::current.reset();
+    ASSERT_TRUE(app.play("tap BackBtn\nwait 10\n"));
+    EXPECT_TRUE(n.button("BackBtn")->interactable);
+    EXPECT_EQ(app.engine().scenes().activeSceneName(), "qel_AR");
+}
+
+TEST(Navigation, QuitPopupNoClosesItAndYesQuits) {
+    Navigating n;
+    AppRig& app = *n;
+    ASSERT_TRUE(app.play("key back\nwait 2\ntap BackCanvas/No\n"));
+    EXPECT_FALSE(DataManager::isBack);
+    auto popups = app.traced("quit_popup");
+    ASSERT_EQ(popups.size(), 2u);
+    EXPECT_EQ(popups[1]["shown"], false);
+    ASSERT_TRUE(app.play("key back\nwait 2\ntap BackCanvas/Yes\n"));
+    EXPECT_TRUE(app.engine().quitRequested());
+    EXPECT_GE(app.traced("sound").size(), 2u) << "both presses clicked";
+}
+
+TEST(Navigation, BackKeyDuringALoadOpensThePopupAndTheLoadGoesOn) {
+    Navigating n;
+    AppRig& app = *n;
+    app.manager().nextSceneName = "qel_AR";
+    app.manager().GoToLoad("qel_Loading");
+    app.engine().input().queueKeyPress(engine::Key::Escape);
+    app.frames(2);
+    EXPECT_TRUE(DataManager::isBack);
+    ASSERT_TRUE(app.play("tap BackCanvas/No\n")) << "the popup is above the cover";
+    ASSERT_TRUE(app.runUntilScene("qel_AR"));
+    EXPECT_FALSE(DataManager::isBack);
+}
+
+TEST(Navigation, TouchOnTheCoverAsksToWaitOnADeviceOnly) {
+    struct Case {
+        engine::PlatformKind platform;
+        bool dialog;
+    };
+    for (const auto& c : {Case{engine::PlatformKind::Android, true}, Case{engine::PlatformKind::Editor, false}}) {
+        Navigating n(c.platform);
+        AppRig& app = *n;
+        app.manager().SetDupgePopupVisible(true);
+        ASSERT_TRUE(app.play("tap DupgeCanvas/Shade\n"));
+        EXPECT_EQ(app.engine().dialogs().anyShowing(), c.dialog);
+        if (c.dialog) {
+            EXPECT_EQ(app.engine().dialogs().top()->title(), "Nura 과학");
+            EXPECT_EQ(app.engine().dialogs().top()->message(), "다운로드 완료 시 까지\n기다려 주기 바랍니다.");
+            EXPECT_EQ(app.engine().dialogs().top()->captions(), (std::vector<std::string>{"확인"}));
+        } else {
+            EXPECT_TRUE(app.engine().log().contains("cover overlay touched; it is showing"));
+        }
+    }
+}
