@@ -14,6 +14,7 @@
 #include "engine/headless/ScriptRunner.h"
 #include "engine/headless/ScriptedPermissions.h"
 #include "engine/headless/SimulatedScreen.h"
+#include "engine/sdl/SdlAudio.h"
 
 namespace {
 
@@ -56,6 +57,9 @@ int run(const AppOptions& options) {
 
     engine::Engine engine(makeSetup(options));
     if (!options.headless) engine.log().warning("no window back-end yet: running headless");
+    // Sound goes to the sound card unless the run is headless; without one it stays silent.
+    if (!options.headless)
+        if (auto sound = engine::SdlAudio::open(engine.log())) engine.audio().setBackend(std::move(sound));
     engine.resources().loadClips(std::string(NURA_ASSETS_DIR) + "/clips");
     registerAppScenes(engine.scenes());
     engine.scenes().loadScene(0);

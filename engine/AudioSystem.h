@@ -23,6 +23,7 @@ public:
     AudioSystem(std::unique_ptr<AudioBackend> backend, Trace& trace)
         : backend_(std::move(backend)), trace_(trace) {}
 
+    void setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
     float listenerVolume() const { return listenerVolume_; }
     void setListenerVolume(float volume);
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/Log.h"
+#include "engine/OggFile.h"
 #include "engine/WavFile.h"
 
 namespace engine {
@@ -16,10 +17,12 @@ int Resources::loadClips(const std::string& folder) {
     std::error_code error;
     int added = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().extension() != ".wav") continue;
+        std::string extension = entry.path().extension().string();
+        if (extension != ".wav" && extension != ".ogg") continue;
         std::string name = entry.path().stem().string();
         std::string why;
-        auto clip = WavFile::read(entry.path().string(), name, why);
+        auto clip = extension == ".wav" ? WavFile::read(entry.path().string(), name, why)
+                                        : OggFile::read(entry.path().string(), name, why);
         if (!clip) {
             log_.warning("clip '" + entry.path().string() + "' skipped: " + why);
             continue;

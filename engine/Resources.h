@@ -17,8 +17,9 @@ public:
     void addClip(const std::string& name, AudioClipPtr clip) { clips_[name] = std::move(clip); }
     // The clip of that name, or null.
     AudioClipPtr clip(const std::string& name) const;
-    // Adds every WAV file of the folder as a clip named after the file without ".wav";
-    // returns how many were added. Unreadable files are logged and skipped.
+    // Adds every WAV and Ogg Vorbis file of the folder as a clip named after the file
+    // without its ending; returns how many were added. Unreadable files are logged and
+    // skipped.
     int loadClips(const std::string& folder);
 
 private:

@@ -7,7 +7,9 @@ packages=(
   # toolchain and build
   g++ make cmake ninja-build pkg-config git
   # engine libraries
-  libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
+  libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libvorbis-dev
+  # window, input and sound output
+  libsdl2-dev
   # the content service
   libcpp-httplib-dev
   # tests and benchmarks

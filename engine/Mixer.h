@@ -1,0 +1,17 @@
+#pragma once
+
+#include <vector>
+
+namespace engine {
+
+class AudioSource;
+
+// Sums the playing outputs into interleaved stereo at the output's rate: each clip from
+// its play position, resampled, at its volume (none when muted) and the listener's.
+namespace Mixer {
+
+void mix(const std::vector<AudioSource*>& sources, int frames, int rate, float listenerVolume, std::vector<float>& stereo);
+
+}  // namespace Mixer
+
+}  // namespace engine

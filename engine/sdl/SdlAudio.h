@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/AudioSystem.h"
+
+namespace engine {
+
+class Log;
+
+// Sound through SDL2's audio output. Each frame the main thread mixes exactly the frame's
+// length of sound and queues it, so play positions move as they do without sound and no
+// other thread touches the app's outputs.
+class SdlAudio : public AudioBackend {
+public:
+    // Null (and logged) when there is no audio device.
+    static std::unique_ptr<SdlAudio> open(Log& log);
+    ~SdlAudio() override;
+
+    void advance(const std::vector<AudioSource*>& sources, double seconds, float listenerVolume) override;
+
+    static constexpr int kRate = 44100;
+
+private:
+    explicit SdlAudio(std::uint32_t device) : device_(device) {}
+
+    std::uint32_t device_;
+    double carry_ = 0;  // the part of an output frame the last step left over
+    std::vector<float> buffer_;
+};
+
+}  // namespace engine
