@@ -3,6 +3,7 @@
 #include "app/audio/AudioList.h"
 #include "app/audio/AudioManager.h"
 #include "app/audio/SoundToggleSetting.h"
+#include "app/audio/SoundToggleSetting_Video.h"
 #include "tests/support/AppRig.h"
 
 using testing_support::AppRig;
@@ -16,8 +17,9 @@ struct ToggleScreen {
                    setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
                }};
     SoundToggleSetting* toggle = nullptr;
+    engine::VideoPlayer* player = nullptr;
 
-    explicit ToggleScreen(const char* storedMute) {
+    explicit ToggleScreen(const char* storedMute, bool video = false) {
         app.start();
         app.runUntilScene("qel_Main");
         if (storedMute) app.engine().prefs().setString("IsMute", storedMute);
@@ -26,7 +28,14 @@ struct ToggleScreen {
             list.setTag("AudioList");
             list.addComponent<AudioList>().audioClip = {scene.engine().resources().clip("BtnSnd")};
             auto& root = scene.createObject("Mute");
-            toggle = &root.addComponent<SoundToggleSetting>();
+            if (video) {
+                auto& videoToggle = root.addComponent<SoundToggleSetting_Video>();
+                player = &scene.createObject("Player").addComponent<engine::VideoPlayer>();
+                videoToggle.m_srcVideo = player;
+                toggle = &videoToggle;
+            } else {
+                toggle = &root.addComponent<SoundToggleSetting>();
+            }
             toggle->muteBtn_On = &scene.createObject("On", &root);
             toggle->muteBtn_Off = &scene.createObject("Off", &root);
         });
@@ -70,4 +79,14 @@ TEST(SoundToggleSetting, SwitchingOffPlaysNoClickAndOnPlaysIt) {
     s.app.frames(1);
     EXPECT_FLOAT_EQ(s.app.engine().audio().listenerVolume(), 1.0f);
     EXPECT_EQ(s.app.traced("mute").size(), 2u);
+}
+
+TEST(SoundToggleSetting, VideoSwitchAlsoSetsThePlayersVolume) {
+    ToggleScreen s("True", true);
+    auto* video = static_cast<SoundToggleSetting_Video*>(s.toggle);
+    EXPECT_FALSE(video->GetIsOn());
+    EXPECT_FLOAT_EQ(s.player->volume(), 0.0f);
+    video->SoundToggleChangedHandler();
+    EXPECT_TRUE(video->GetIsOn());
+    EXPECT_FLOAT_EQ(s.player->volume(), 1.0f);
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/audio/SoundToggleSetting.h"
+#include "engine/VideoPlayer.h"
+
+// The mute switch of a video screen: it also sets the video player's own volume.
+class SoundToggleSetting_Video : public SoundToggleSetting {
+public:
+    engine::Ref<engine::VideoPlayer> m_srcVideo;
+
+    void SoundBtnOnOff() override;
+    bool GetIsOn() const { return isOn; }
+};
