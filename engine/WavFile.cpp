@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+
+#include "engine/FileBytes.h"
 
 namespace engine::WavFile {
 
@@ -89,13 +90,12 @@ std::shared_ptr<AudioClip> decode(const std::vector<unsigned char>& bytes, const
 }
 
 std::shared_ptr<AudioClip> read(const std::string& path, const std::string& clipName, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto bytes = readFileBytes(path);
+    if (!bytes) {
         error = "cannot be read";
         return nullptr;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return decode(bytes, clipName, error);
+    return decode(*bytes, clipName, error);
 }
 
 bool write(const std::string& path, const AudioClip& clip) {

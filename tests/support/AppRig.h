@@ -47,6 +47,11 @@ private:
     TestHttpServer http_;
 };
 
+// A set-up tweak: the device has no network.
+inline void offline(engine::EngineSetup& setup) {
+    setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
+}
+
 // The real app's scenes on the real engine with the test back-ends, talking to a service.
 class AppRig {
 public:
@@ -120,6 +125,20 @@ public:
 private:
     TempDir traceDir_;
     EngineRig rig_;
+};
+
+// The app started offline and come to the shelf.
+struct ShelfApp {
+    explicit ShelfApp(engine::PlatformKind platform = engine::PlatformKind::Android)
+        : app(service.address(), [platform](engine::EngineSetup& setup) {
+              offline(setup);
+              setup.platform = platform;
+          }) {
+        app.start();
+        app.runUntilScene("qel_Main");
+    }
+    FakeService service;
+    AppRig app;
 };
 
 }  // namespace testing_support

@@ -11,17 +11,11 @@ using testing_support::FakeService;
 
 namespace {
 // The shelf reached offline, then a screen with a clip list and a mute switch.
-struct ToggleScreen {
-    FakeService service;
-    AppRig app{service.address(), [](engine::EngineSetup& setup) {
-                   setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
-               }};
+struct ToggleScreen : testing_support::ShelfApp {
     SoundToggleSetting* toggle = nullptr;
     engine::VideoPlayer* player = nullptr;
 
     explicit ToggleScreen(const char* storedMute, bool video = false) {
-        app.start();
-        app.runUntilScene("qel_Main");
         if (storedMute) app.engine().prefs().setString("IsMute", storedMute);
         app.engine().scenes().registerScene("Screen", 9, [&](engine::Scene& scene) {
             auto& list = scene.createObject("Clips");

@@ -6,19 +6,7 @@
 using testing_support::AppRig;
 using testing_support::FakeService;
 
-namespace {
-// An app that has come to the shelf, offline.
-struct OnTheShelf {
-    FakeService service;
-    AppRig app{service.address(), [](engine::EngineSetup& setup) {
-                   setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
-               }};
-    OnTheShelf() {
-        app.start();
-        app.runUntilScene("qel_Main");
-    }
-};
-}  // namespace
+using OnTheShelf = testing_support::ShelfApp;
 
 TEST(DataManager, SecondManagerDestroysItselfAndCallbacksRunOnce) {
     FakeService service;

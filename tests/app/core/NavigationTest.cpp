@@ -10,26 +10,17 @@ using testing_support::FakeService;
 
 namespace {
 // An app that has come to the shelf, offline.
-struct Navigating {
-    FakeService service;
-    std::unique_ptr<AppRig> app;
-    explicit Navigating(engine::PlatformKind platform = engine::PlatformKind::Android) {
-        app = std::make_unique<AppRig>(service.address(), [platform](engine::EngineSetup& setup) {
-            setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
-            setup.platform = platform;
-        });
-        app->start();
-        app->runUntilScene("qel_Main");
-    }
-    AppRig& operator*() { return *app; }
+struct Navigating : testing_support::ShelfApp {
+    using ShelfApp::ShelfApp;
+    AppRig& operator*() { return app; }
     std::vector<std::string> scenesSince(std::size_t from) {
         std::vector<std::string> names;
-        auto scenes = app->traced("scene");
+        auto scenes = app.traced("scene");
         for (std::size_t i = from; i < scenes.size(); ++i) names.push_back(scenes[i]["name"]);
         return names;
     }
-    std::size_t sceneCount() { return app->traced("scene").size(); }
-    engine::Button* button(const char* name) { return app->engine().find(name)->getComponent<engine::Button>(); }
+    std::size_t sceneCount() { return app.traced("scene").size(); }
+    engine::Button* button(const char* name) { return app.engine().find(name)->getComponent<engine::Button>(); }
 };
 }  // namespace
 

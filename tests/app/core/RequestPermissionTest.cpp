@@ -24,7 +24,7 @@ struct PermissionScreen {
         : app(service.address(), [&](engine::EngineSetup& setup) {
               setup.permissions = std::make_unique<engine::ScriptedPermissions>(answer);
               setup.screen = std::make_unique<engine::SimulatedScreen>(width, height);
-              setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
+              testing_support::offline(setup);
           }) {
         app.engine().scenes().registerScene("Permission", 0, [askType](engine::Scene& scene) {
             buildPermissionScene(scene);
@@ -45,9 +45,7 @@ struct PermissionScreen {
 
 TEST(RequestPermission, FirstStartEmptiesTheStoreBeforeAnythingElse) {
     FakeService service;
-    AppRig app(service.address(), [](engine::EngineSetup& setup) {
-        setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
-    });
+    AppRig app(service.address(), testing_support::offline);
     app.engine().prefs().setString("IsInit", "True");
     app.engine().prefs().setString("bookVersion", "[9,9,9,9,9,9,9,9,9,9]");
     app.start();

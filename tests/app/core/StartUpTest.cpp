@@ -31,9 +31,7 @@ TEST(StartUp, OnlineWithPermissionsAsksVersionThenBookListThenOpensTheShelf) {
 
 TEST(StartUp, OfflineOpensTheShelfAtOnceWithTheStoredCatalogue) {
     FakeService service;
-    AppRig app(service.address(), [](engine::EngineSetup& setup) {
-        setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
-    });
+    AppRig app(service.address(), testing_support::offline);
     app.start();
     ASSERT_TRUE(app.runUntilScene("qel_Main"));
     EXPECT_TRUE(service.asked.empty());
@@ -75,9 +73,7 @@ TEST(StartUp, MissingPermissionsAreAskedForEveryFrameUntilGranted) {
 TEST(StartUp, FirstRunWritesExactlyTheFirstRunState) {
     FakeService service;
     service.bookList = "[]";
-    AppRig app(service.address(), [](engine::EngineSetup& setup) {
-        setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
-    });
+    AppRig app(service.address(), testing_support::offline);
     app.engine().prefs().setString("leftover", "from an older build");
     app.start();
     ASSERT_TRUE(app.runUntilScene("qel_Main"));
@@ -94,9 +90,7 @@ TEST(StartUp, FirstRunWritesExactlyTheFirstRunState) {
 
 TEST(StartUp, LaterStartLoadsTheStoredCatalogue) {
     FakeService service;
-    AppRig app(service.address(), [](engine::EngineSetup& setup) {
-        setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
-    });
+    AppRig app(service.address(), testing_support::offline);
     auto& prefs = app.engine().prefs();
     prefs.setString("IsPermissionSave", "F");
     prefs.setString("IsInit", "True");
@@ -127,9 +121,7 @@ TEST(StartUp, DamagedStoreIsLoggedAndNeverStopsTheStart) {
     };
     for (const auto& c : cases) {
         FakeService service;
-        AppRig app(service.address(), [](engine::EngineSetup& setup) {
-            setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
-        });
+        AppRig app(service.address(), testing_support::offline);
         auto& prefs = app.engine().prefs();
         prefs.setString("IsPermissionSave", "F");
         prefs.setString("IsInit", "True");
@@ -146,9 +138,7 @@ TEST(StartUp, DamagedStoreIsLoggedAndNeverStopsTheStart) {
 
 TEST(StartUp, StoredBooleanThatIsNeitherTrueNorFalseKeepsTheMirror) {
     FakeService service;
-    AppRig app(service.address(), [](engine::EngineSetup& setup) {
-        setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
-    });
+    AppRig app(service.address(), testing_support::offline);
     app.start();
     ASSERT_TRUE(app.runUntilScene("qel_Main"));
     DataManager& manager = app.manager();

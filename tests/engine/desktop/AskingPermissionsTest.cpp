@@ -2,17 +2,12 @@
 
 #include "engine/desktop/AskingPermissions.h"
 #include "tests/support/EngineRig.h"
+#include "tests/support/RecordingAnswers.h"
 
 using testing_support::EngineRig;
 
 namespace {
-class Answers : public engine::PermissionCallbacks {
-public:
-    std::vector<std::string> got;
-    void onPermissionGranted(const std::string& p) override { got.push_back("granted " + p); }
-    void onPermissionDenied(const std::string& p) override { got.push_back("denied " + p); }
-    void onPermissionDeniedAndDontAskAgain(const std::string& p) override { got.push_back("forever " + p); }
-};
+using Answers = testing_support::RecordingAnswers;
 }  // namespace
 
 TEST(AskingPermissions, EachQuestionIsADialogAnsweredByThePerson) {
