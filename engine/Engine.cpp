@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Component.h"
+#include "engine/DialogLayout.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 
@@ -120,10 +121,25 @@ void Engine::runInputPhase(float deltaTime) {
             input_.consumeKeyDown(Key::Escape);
             runGuarded("closing a dialog", [this] { dialogs_.dismiss(); });
         }
+        pressDialogButtonUnderPointer();
         input_.consumePointer();
     }
     audio_.advance(deltaTime);
     runGuarded("a press", [this] { uiEvents_.process(*this); });
+}
+
+void Engine::pressDialogButtonUnderPointer() {
+    // A press goes down and up on the same drawn button of the top dialog.
+    NativeDialog* dialog = dialogs_.top();
+    if (!dialog || !screen_) return;
+    auto layout = DialogLayout::of(*dialog, screen_->width(), screen_->height());
+    if (input_.getMouseButtonDown(0)) dialogButtonDown_ = layout.buttonAt(input_.mousePosition());
+    if (!input_.getMouseButtonUp(0)) return;
+    int released = layout.buttonAt(input_.mousePosition());
+    if (released < 0 || released != dialogButtonDown_) return;
+    dialogButtonDown_ = -1;
+    std::string caption = dialog->buttons()[static_cast<std::size_t>(released)].caption;
+    runGuarded("a dialog button", [this, caption] { dialogs_.press(caption); });
 }
 
 void Engine::quit() {

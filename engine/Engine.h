@@ -133,6 +133,7 @@ private:
     template <class F>
     void guarded(Component& component, const char* stage, F&& call);
     void runInputPhase(float deltaTime);
+    void pressDialogButtonUnderPointer();
     void runStarts();
     void runUpdates(bool late);
     void awaken(Component& component);
@@ -167,6 +168,7 @@ private:
     std::uint64_t nextFrame_ = 0;
     double lastTime_ = 0;
     bool quitRequested_ = false;
+    int dialogButtonDown_ = -1;
     Scene* building_ = nullptr;
     std::vector<Component*> live_;  // awakened components; null where one was destroyed
     std::size_t liveHoles_ = 0;

@@ -82,6 +82,10 @@ struct WaitSeconds {
 };
 
 // Goes on at once when the condition already holds, else on the first frame it holds.
+// NOTE: g++ 12 destroys a lambda's captures twice when the lambda is made inside the
+// co_await expression itself; make the wait a named local first and co_await that:
+//     auto loaded = engine::until([load] { return load->isDone(); });
+//     co_await loaded;
 struct WaitUntil {
     std::function<bool()> condition;
     bool await_ready() const { return condition(); }

@@ -8,8 +8,8 @@ packages=(
   g++ make cmake ninja-build pkg-config git
   # engine libraries
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libvorbis-dev
-  # window, input and sound output
-  libsdl2-dev
+  # window, drawing, input and sound output; the Korean font; a display for window tests
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-nanum xvfb xauth
   # the content service
   libcpp-httplib-dev
   # tests and benchmarks

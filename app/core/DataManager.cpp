@@ -214,7 +214,8 @@ engine::Task DataManager::LoadSceneTask(std::string scene) {
     // other scene opened this way (the shelf, from a home button) has nobody to do it, so
     // it is hidden here as soon as that scene is in place, and the shelf takes touches.
     if (scene == projectFolder + "_Loading" || scene == projectFolder + "_Contaner") co_return;
-    co_await engine::until([load] { return load->isDone(); });
+    auto switchedOver = engine::until([load] { return load->isDone(); });
+    co_await switchedOver;
     SetDupgePopupVisible(false);
 }
 

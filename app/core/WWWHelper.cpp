@@ -37,7 +37,8 @@ void WWWHelper::post(int id, const std::string& url, const FormFields& data, Cal
 
 engine::Task WWWHelper::WaitForRequest(int id, std::shared_ptr<engine::WebRequest> request, Callback action,
                                        Parameters parameters) {
-    co_await engine::until([&] { return request->isDone(); });
+    auto answered = engine::until([&] { return request->isDone(); });
+    co_await answered;
     // A subscriber may subscribe or leave while the event runs; the event goes to those
     // that were there when the request finished.
     auto subscribers = subscribers_;
