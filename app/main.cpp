@@ -15,6 +15,7 @@
 #include "engine/headless/ScriptedPermissions.h"
 #include "engine/headless/SimulatedScreen.h"
 #include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/SdlDisplay.h"
 
 namespace {
 
@@ -47,18 +48,61 @@ engine::EngineSetup makeSetup(const AppOptions& options) {
     return setup;
 }
 
+// "screenshot FILE": a picture of the next frame as drawn, as a PNG file.
+class Screenshot : public engine::ScriptRunner::Action {
+public:
+    Screenshot(engine::SdlDisplay& display, std::string path) : display_(display), path_(std::move(path)) {}
+    engine::ScriptRunner::Outcome step(engine::Engine&) override {
+        using Status = engine::ScriptRunner::Status;
+        if (!asked_) {
+            display_.requestScreenshot(path_);
+            asked_ = true;
+            return {Status::Waiting, {}};
+        }
+        auto result = display_.screenshotResult();
+        if (!result) return {Status::Waiting, {}};
+        if (!*result) return {Status::Failed, "screenshot " + path_ + ": the picture could not be written"};
+        return {Status::Done, {}};
+    }
+
+private:
+    engine::SdlDisplay& display_;
+    std::string path_;
+    bool asked_ = false;
+};
+
 int run(const AppOptions& options) {
+    engine::EngineSetup setup = makeSetup(options);
+    auto* screen = static_cast<engine::SimulatedScreen*>(setup.screen.get());
+    engine::Engine engine(std::move(setup));
+    std::string sprites = std::string(NURA_ASSETS_DIR) + "/sprites";
+
+    // A window when asked for and a display is there; otherwise the same drawing in memory.
+    std::unique_ptr<engine::SdlDisplay> display;
+    if (!options.headless) display = engine::SdlDisplay::openWindow(options.width, options.height, engine.log(), sprites);
+    bool headless = !display;
+    if (headless && !options.headless) engine.log().warning("no display: running headless");
+    if (!display) display = engine::SdlDisplay::openOffscreen(options.width, options.height, engine.log(), sprites);
+    if (!display) return 1;
+    engine.addFrameHook(engine::FramePhase::Drawing, [&] { display->draw(engine); });
+
     engine::ScriptRunner script;
+    script.addAction("screenshot", [&](const std::vector<std::string>& words, std::string& why)
+                                       -> std::unique_ptr<engine::ScriptRunner::Action> {
+        if (words.size() != 1) {
+            why = "expected 'screenshot FILE'";
+            return nullptr;
+        }
+        return std::make_unique<Screenshot>(*display, words[0]);
+    });
     std::string error;
     if (!options.script.empty() && !script.loadFile(options.script, error)) {
         std::cerr << "nura: " << error << '\n';
         return 2;
     }
 
-    engine::Engine engine(makeSetup(options));
-    if (!options.headless) engine.log().warning("no window back-end yet: running headless");
     // Sound goes to the sound card unless the run is headless; without one it stays silent.
-    if (!options.headless)
+    if (!headless)
         if (auto sound = engine::SdlAudio::open(engine.log())) engine.audio().setBackend(std::move(sound));
     engine.resources().loadClips(std::string(NURA_ASSETS_DIR) + "/clips");
     registerAppScenes(engine.scenes());
@@ -76,12 +120,15 @@ int run(const AppOptions& options) {
                 std::cerr << "nura: " << script.failure() << '\n';
                 return 1;
             }
-            if (script.finished() && !engine.quitRequested()) {
+            // A headless run ends with its script; a window stays open for the person.
+            if (script.finished() && headless && !engine.quitRequested()) {
                 engine.log().info("script finished");
                 break;
             }
         }
+        display->pollEvents(engine, *screen);
         engine.step();
+        display->present(*screen);
         pacer.waitForNextFrame();
     }
     return 0;
