@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/EngineRig.h"
+
+using testing_support::TempDir;
+
+namespace {
+
+// An X server of its own for the test, on the first free display number.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        for (int n = 90 + static_cast<int>(getpid() % 50); n < 200 && pid_ <= 0; ++n) {
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+                std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            name_ = ":" + std::to_string(n);
+            pid_ = fork();
+            if (pid_ == 0) {
+                freopen("/dev/null", "w", stderr);
+                execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1280x1400x24", "-nolisten", "tcp",
+                       static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            for (int i = 0; i < 200; ++i) {
+                if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) return;
+                int status = 0;
+                if (waitpid(pid_, &status, WNOHANG) == pid_) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            pid_ = -1;
+        }
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    bool running() const { return pid_ > 0; }
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+    pid_t pid_ = -1;
+};
+
+}  // namespace
+
+TEST(WindowRun, TheWindowTakesTheScriptsPressesAndTheBackKey) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.running()) << "Xvfb did not start";
+    TempDir dir;
+    std::string script = dir.path() + "/script.txt";
+    std::ofstream(script) << "until scene qel_Main timeout 20\n"
+                             "key back\nwait 3\ntap BackCanvas/No\nwait 3\n"
+                             "key back\nwait 3\nscreenshot " << dir.path() << "/window.png\n"
+                             "tap BackCanvas/Yes\nwait 5\n";
+    std::string command = "DISPLAY=" + display.name() + " SDL_AUDIODRIVER=dummy " + NURA_BIN +
+                          " --network none --fps 120 --data-dir '" + dir.path() + "/data' --script '" + script +
+                          "' --trace '" + dir.path() + "/trace.jsonl' > '" + dir.path() + "/out.txt' 2>&1";
+    int status = std::system(command.c_str());
+    std::ifstream out(dir.path() + "/out.txt");
+    std::string output((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_EQ(output.find("no display"), std::string::npos) << "it ran in a window";
+
+    std::vector<std::string> road;
+    std::ifstream trace(dir.path() + "/trace.jsonl");
+    for (std::string line; std::getline(trace, line);) {
+        auto e = nlohmann::json::parse(line);
+        if (e["event"] == "quit_popup") road.push_back(e["shown"] ? "shown" : "hidden");
+        if (e["event"] == "quit") road.push_back("quit");
+    }
+    EXPECT_EQ(road, (std::vector<std::string>{"shown", "hidden", "shown", "quit"}));
+    EXPECT_GT(std::filesystem::file_size(dir.path() + "/window.png"), 1000u);
+}

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/DialogLayout.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
+#include "engine/sdl/SdlDisplay.h"
+#include "tests/support/EngineRig.h"
+
+using engine::GameObject;
+using testing_support::EngineRig;
+using testing_support::TempDir;
+
+namespace {
+
+// A picture of the engine's screen, read back from the PNG the display wrote.
+class Picture {
+public:
+    explicit Picture(const std::string& path) : surface_(IMG_Load(path.c_str())) {}
+    ~Picture() {
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    bool loaded() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    // The colour at a point given as the engine gives it: origin at the bottom left.
+    SDL_Color at(int x, int yFromBottom) const {
+        int y = surface_->h - 1 - yFromBottom;
+        Uint32 pixel = 0;
+        auto* row = static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch;
+        std::memcpy(&pixel, row + x * surface_->format->BytesPerPixel, surface_->format->BytesPerPixel);
+        SDL_Color c;
+        SDL_GetRGBA(pixel, surface_->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    }
+    // How many pixels of the rectangle differ from the colour.
+    int differing(int x, int y, int w, int h, SDL_Color background) const {
+        int n = 0;
+        for (int yy = y; yy < y + h; ++yy)
+            for (int xx = x; xx < x + w; ++xx) {
+                SDL_Color c = at(xx, yy);
+                if (std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) > 30) ++n;
+            }
+        return n;
+    }
+
+private:
+    SDL_Surface* surface_;
+};
+
+class SdlDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = engine::SdlDisplay::openOffscreen(720, 1280, rig.engine().log(), "");
+        ASSERT_NE(display, nullptr);
+        rig.engine().addFrameHook(engine::FramePhase::Drawing, [this] { display->draw(rig.engine()); });
+        rig.loadScene("S", [&](engine::Scene& scene) {
+            auto& canvas = scene.createObject("Canvas");
+            canvas.addComponent<engine::Canvas>();
+            red = &scene.createObject("Red", &canvas);
+            red->transform().setSize({200, 100});
+            red->transform().setAnchoredPosition({-200, 300});
+            red->addComponent<engine::Image>().color = {1, 0, 0, 1};
+            hidden = &scene.createObject("Hidden", &canvas);
+            hidden->transform().setSize({200, 100});
+            hidden->transform().setAnchoredPosition({200, 300});
+            hidden->addComponent<engine::Image>().color = {0, 0, 1, 1};
+            hidden->setActive(false);
+        });
+    }
+    Picture shoot() {
+        std::string path = dir.path() + "/shot" + std::to_string(++shots) + ".png";
+        display->requestScreenshot(path);
+        rig.frames(1);
+        EXPECT_EQ(display->screenshotResult(), std::optional<bool>(true));
+        return Picture(path);
+    }
+
+    TempDir dir;
+    EngineRig rig;
+    std::unique_ptr<engine::SdlDisplay> display;
+    GameObject* red = nullptr;
+    GameObject* hidden = nullptr;
+    int shots = 0;
+    const SDL_Color background{250, 247, 240, 255};
+};
+
+}  // namespace
+
+TEST_F(SdlDrawing, ColouredElementIsDrawnWhereItsRectangleSays) {
+    Picture picture = shoot();
+    ASSERT_TRUE(picture.loaded());
+    EXPECT_EQ(picture.width(), 720);
+    EXPECT_EQ(picture.height(), 1280);
+    // The red element: 200 x 100 centred at (160, 940).
+    SDL_Color inside = picture.at(160, 940);
+    EXPECT_EQ(inside.r, 255);
+    EXPECT_EQ(inside.g, 0);
+    EXPECT_EQ(picture.differing(61, 891, 198, 98, {255, 0, 0, 255}), 0);
+    EXPECT_EQ(picture.differing(40, 860, 15, 160, background), 0) << "nothing left of it";
+}
+
+TEST_F(SdlDrawing, HiddenElementDrawsNothing) {
+    Picture picture = shoot();
+    EXPECT_EQ(picture.differing(460, 890, 200, 100, background), 0);
+    hidden->setActive(true);
+    Picture shown = shoot();
+    EXPECT_GT(shown.differing(460, 890, 200, 100, background), 19000);
+}
+
+TEST_F(SdlDrawing, KoreanTextOfADialogIsDrawnInsideItsPanel) {
+    auto dialog = rig.engine().dialogs().create("NURA과학", "새로운 업데이트가 있습니다.\n 마켓으로 이동 합니다.");
+    dialog->addButton("종료", [] {});
+    dialog->addButton("확인", [] {});
+    dialog->show();
+    Picture picture = shoot();
+    auto layout = engine::DialogLayout::of(*dialog, 720, 1280);
+    auto r = layout.message;
+    int ink = picture.differing(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                                static_cast<int>(r.height), {255, 255, 255, 255});
+    EXPECT_GT(ink, 500) << "the message's glyphs";
+    EXPECT_LT(ink, static_cast<int>(r.width * r.height) / 2);
+}
+
+TEST_F(SdlDrawing, DialogButtonsArePressedWhereTheyAreDrawn) {
+    std::vector<std::string> pressed;
+    auto dialog = rig.engine().dialogs().create("NURA과학", "확인하시겠습니까?");
+    dialog->addButton("종료", [&] { pressed.push_back("종료"); });
+    dialog->addButton("확인", [&] { pressed.push_back("확인"); });
+    dialog->show();
+    auto layout = engine::DialogLayout::of(*dialog, 720, 1280);
+    engine::Vec2 confirm = layout.buttons[1].center();
+    rig.engine().input().queuePointer(engine::PointerAction::Down, confirm);
+    rig.frames(1);
+    rig.engine().input().queuePointer(engine::PointerAction::Up, confirm);
+    rig.frames(1);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"확인"}));
+    EXPECT_FALSE(rig.engine().dialogs().anyShowing());
+}
+
+TEST_F(SdlDrawing, ButtonThatTakesNoTouchesLooksDifferent) {
+    auto& button = red->addComponent<engine::Button>();
+    Picture active = shoot();
+    button.interactable = false;
+    Picture inactive = shoot();
+    SDL_Color before = active.at(160, 940);
+    SDL_Color after = inactive.at(160, 940);
+    EXPECT_NE(before.r, after.r);
+}
