@@ -19,8 +19,9 @@ port=$(cat "$port_file")
 
 mkdir -p "$data_dir"
 args=(--data-dir "$data_dir" --service "http://127.0.0.1:$port" --trace build/run-trace.jsonl)
-# Until the app has its window, a run without arguments plays the start road headless.
-if [[ $# -eq 0 ]]; then
+# With a display the app opens its window for a person to use; without one, a run with no
+# arguments of its own plays the start road headless.
+if [[ -z "${DISPLAY:-}" && $# -eq 0 ]]; then
   args+=(--headless --script demo/start-road.script)
 fi
 build/bin/nura "${args[@]}" "$@"
