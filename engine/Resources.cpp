@@ -13,6 +13,11 @@ AudioClipPtr Resources::clip(const std::string& name) const {
     return it == clips_.end() ? nullptr : it->second;
 }
 
+const TextAsset* Resources::text(const std::string& name) const {
+    auto it = texts_.find(name);
+    return it == texts_.end() ? nullptr : &it->second;
+}
+
 int Resources::loadClips(const std::string& folder) {
     std::error_code error;
     int added = 0;
