@@ -54,6 +54,9 @@ std::string IniFile::KeyPair::ToString() const {
     return "[KeyPair: key=" + key + ", value=" + value + ", comment=" + comment + "]";
 }
 
+IniFile::IniFile(engine::Engine& engine)
+    : log_(&engine.log()), persistentDataPath_(engine.dataFolder().persistentDataPath()) {}
+
 IniFile::IniFile(engine::Engine& engine, const std::string& fileName)
     : log_(&engine.log()), persistentDataPath_(engine.dataFolder().persistentDataPath()) {
     Load(fileName);
@@ -235,6 +238,10 @@ void IniFile::Clear() {
 }
 
 void IniFile::Load(const std::string& fileName) {
+    if (persistentDataPath_.empty()) {
+        error("no data folder to load '" + fileName + "' from");
+        return;
+    }
     std::string path = persistentDataPath_ + "/" + fileName;
     std::error_code exists;
     if (!std::filesystem::exists(path, exists)) return;
@@ -308,6 +315,10 @@ void IniFile::Save(std::ostream& writer, const char* lineBreak) const {
 }
 
 void IniFile::Save(const std::string& fileName) const {
+    if (persistentDataPath_.empty()) {
+        error("no data folder to save '" + fileName + "' in");
+        return;
+    }
     std::string path = persistentDataPath_ + "/" + fileName + ".txt";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) Save(out, "\n");

@@ -34,6 +34,8 @@ public:
 
     // Log lines go to the log when one is given.
     explicit IniFile(engine::Log* log = nullptr) : log_(log) {}
+    // Empty, with the persistent data folder for loading and saving by file name.
+    explicit IniFile(engine::Engine& engine);
     // Loads a file of the persistent data folder (the name relative to it).
     IniFile(engine::Engine& engine, const std::string& fileName);
     // Loads a text built into the app.

@@ -123,7 +123,7 @@ TEST(IniFile, WritingKeepsOrderAndRefusesBadKeys) {
 
 TEST(IniFile, SavedFilesReadBackToTheSameEntries) {
     EngineRig rig;
-    IniFile ini(&rig.engine().log());
+    IniFile ini(rig.engine());
     ini.BeginGroup("AssetBundleInfo");
     ini.SetString("Bundle0", "qel_033_01.bundle", "first");
     ini.SetString("Bundle1", "\"quoted\"");
@@ -150,6 +150,11 @@ TEST(IniFile, SavedFilesReadBackToTheSameEntries) {
     ini.Save("saved");
     IniFile again(rig.engine(), "saved.txt");
     EXPECT_TRUE(again.Equals(ini));
+
+    QuietLog quiet;
+    IniFile folderless(&quiet.log);
+    folderless.Save("nowhere");
+    EXPECT_TRUE(quiet.log.contains("no data folder to save 'nowhere' in"));
 }
 
 TEST(IniFile, RemoveRenameEqualsAndHashes) {
