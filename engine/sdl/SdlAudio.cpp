@@ -39,6 +39,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Log& log) {
 SdlAudio::~SdlAudio() {
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void SdlAudio::advance(const std::vector<AudioSource*>& sources, double seconds, float listenerVolume) {

@@ -93,6 +93,8 @@ SdlDisplay::~SdlDisplay() {
     if (window_) SDL_DestroyWindow(window_);
     if (surface_) SDL_FreeSurface(surface_);
     if (kind_ == Kind::Window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last SDL user lets SDL go whole, with the helpers it started for the desktop.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void SdlDisplay::pollEvents(Engine& engine, SimulatedScreen& screen) {
