@@ -99,6 +99,7 @@ TEST(HeadlessRun, StartRoadToTheShelfAgainstTheContentService) {
     EXPECT_EQ(prefs.getString("IsMute"), "False");
     EXPECT_EQ(prefs.getString("bookUse"), "[1,1,1,1,1,1,0,0,0,0]");
     EXPECT_EQ(prefs.getString("bookVersion"), "[0,0,0,0,0,0,0,0,0,0]");
+    demo.service.stop();
     EXPECT_NE(demo.log.str().find("GET /service/list_cdn.aspx?appid=2131 -> 200"), std::string::npos);
 }
 

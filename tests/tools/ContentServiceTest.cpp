@@ -50,6 +50,7 @@ TEST_F(ContentServiceTest, AnswersTheServiceQuestionsOfAnAppId) {
     auto list = client->Get("/service/list_cdn.aspx?appid=2131");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->body, "[{\"Url\":\"" + service.baseUrl() + "/packs/\",\"Path\":\"01/\",\"use\":true}]");
+    service.stop();  // a request is logged once it has been answered: all are, once it has stopped
     EXPECT_NE(log.str().find("GET /service/list_cdn.aspx?appid=2131 -> 200"), std::string::npos);
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/audio/AudioList.h"
 #include "app/core/DupgeMessage.h"
+#include "app/core/GoHome.h"
 #include "app/core/UIBtn_Controll.h"
 #include "engine/ProgressBar.h"
 #include "tests/support/AppRig.h"
@@ -169,4 +171,20 @@ TEST(Navigation, TouchOnTheCoverAsksToWaitOnADeviceOnly) {
             EXPECT_TRUE(app.engine().log().contains("cover overlay touched; it is showing"));
         }
     }
+}
+
+TEST(Navigation, OlderGoHomeControlGoesOnceWhicheverEndsFirst) {
+    Navigating n;
+    AppRig& app = *n;
+    // The screen's clip list has the control's click.
+    app.engine().findWithTag("AudioList")->getComponent<AudioList>()->audioiItems["btn"] = app.engine().resources().clip("btn");
+    auto& goHome = app.engine().createObject("OldHome").addComponent<GoHome>();
+    app.frames(1);
+    goHome.BackBtnFn();
+    app.frames(60);  // the click ends first, then the timer: one attempt to go
+    EXPECT_EQ(app.manager().nextSceneName, "Menu_Scene");
+    auto logs = app.engine().log().history();
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const auto& l) { return l.text.find("scene 'Loading_Scene' is not registered") != std::string::npos; }),
+              1);
 }
