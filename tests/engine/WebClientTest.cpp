@@ -111,7 +111,7 @@ TEST(WebClient, FailuresAreDoneWithTheirErrorText) {
 TEST(WebClient, SeveralRequestsRunAtOnce) {
     TestHttpServer http;
     http.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         res.set_content("slow", "text/plain");
     });
     http.server.Get("/fast", [](const httplib::Request&, httplib::Response& res) { res.set_content("fast", "text/plain"); });
