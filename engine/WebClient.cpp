@@ -3,6 +3,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/Log.h"
 #include "engine/Trace.h"
@@ -30,9 +33,19 @@ std::string encode(CURL* easy, const std::string& text) {
 }
 }  // namespace
 
-std::size_t WebClient::receive(char* data, std::size_t size, std::size_t count, void* request) {
-    static_cast<WebRequest*>(request)->body_.append(data, size * count);
-    return size * count;
+std::size_t WebClient::receive(char* data, std::size_t size, std::size_t count, void* target) {
+    auto* request = static_cast<WebRequest*>(target);
+    std::size_t bytes = size * count;
+    if (request->file_) {
+        if (std::fwrite(data, 1, bytes, request->file_) != bytes) {
+            request->writeError_ = "cannot write " + request->filePath_ + ": " + std::strerror(errno);
+            return 0;  // ends the transfer with a write error
+        }
+    } else {
+        request->body_.append(data, bytes);
+    }
+    request->received_ += bytes;
+    return bytes;
 }
 
 WebClient::WebClient(Trace& trace, Log& log) : trace_(trace), log_(log) {
@@ -44,12 +57,33 @@ WebClient::~WebClient() {
     for (auto& t : transfers_) {
         curl_multi_remove_handle(multiOf(multi_), t->easy);
         curl_easy_cleanup(t->easy);
+        // A download cut short by the end of the app is not a file to keep.
+        if (t->request->file_) {
+            std::fclose(t->request->file_);
+            t->request->file_ = nullptr;
+            std::remove(t->request->filePath_.c_str());
+        }
     }
     curl_multi_cleanup(multiOf(multi_));
 }
 
 std::shared_ptr<WebRequest> WebClient::get(const std::string& url) {
     return start(std::make_shared<WebRequest>(WebRequest::Method::Get, url));
+}
+
+std::shared_ptr<WebRequest> WebClient::download(const std::string& url, const std::string& filePath) {
+    auto request = std::make_shared<WebRequest>(WebRequest::Method::Get, url);
+    request->filePath_ = filePath;
+    request->file_ = std::fopen(filePath.c_str(), "wb");
+    if (!request->file_) {
+        // Nothing to fetch into: the request ends at once, failed, and is polled out as usual.
+        request->error_ = "cannot write " + filePath + ": " + std::strerror(errno);
+        request->done_ = true;
+        trace_.emit("request", {{"method", "GET"}, {"url", url}, {"status", 0}, {"error", request->error_}, {"bytes", 0}});
+        log_.warning("GET " + url + ": " + request->error_);
+        return request;
+    }
+    return start(std::move(request));
 }
 
 std::shared_ptr<WebRequest> WebClient::postForm(const std::string& url,
@@ -115,8 +149,16 @@ void WebClient::poll() {
 void WebClient::finish(Transfer& transfer, int curlCode) {
     WebRequest& request = *transfer.request;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &request.status_);
-    if (curlCode != CURLE_OK) request.error_ = curl_easy_strerror(static_cast<CURLcode>(curlCode));
+    if (!request.writeError_.empty()) request.error_ = request.writeError_;
+    else if (curlCode != CURLE_OK) request.error_ = curl_easy_strerror(static_cast<CURLcode>(curlCode));
     else if (request.status_ >= 400) request.error_ = "HTTP error " + std::to_string(request.status_);
+    if (request.file_) {
+        bool closed = std::fclose(request.file_) == 0;
+        request.file_ = nullptr;
+        if (!closed && request.error_.empty()) request.error_ = "cannot write " + request.filePath_;
+        // A failed download leaves nothing half-written behind.
+        if (request.failed()) std::remove(request.filePath_.c_str());
+    }
     request.done_ = true;
     curl_multi_remove_handle(multiOf(multi_), transfer.easy);
     curl_easy_cleanup(transfer.easy);

@@ -27,6 +27,9 @@ public:
     // A form POST with one URL-encoded text field per entry, in the given order.
     std::shared_ptr<WebRequest> postForm(const std::string& url,
                                          const std::vector<std::pair<std::string, std::string>>& fields);
+    // A GET whose body is written to the file as it arrives, so memory stays small whatever
+    // its size. A request that fails (a cut body, a refused write) leaves no file behind.
+    std::shared_ptr<WebRequest> download(const std::string& url, const std::string& filePath);
     std::size_t pendingCount() const { return transfers_.size(); }
 
     // Moves every transfer on and finishes the ones that have ended; called once a frame.

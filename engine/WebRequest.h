@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,14 @@ public:
     const std::string& error() const { return error_; }
     // The HTTP status, 0 when no answer came.
     long status() const { return status_; }
-    // The body as received; the same bytes as text and as bytes.
+    // The body as received; the same bytes as text and as bytes. Empty for a request
+    // whose body went to a file.
     const std::string& text() const { return body_; }
     std::vector<std::uint8_t> bytes() const { return {body_.begin(), body_.end()}; }
-    std::size_t size() const { return body_.size(); }
+    // Bytes of the body received so far.
+    std::size_t size() const { return received_; }
+    // The file the body goes to, or "" when it is kept in memory.
+    const std::string& filePath() const { return filePath_; }
     // Share of the body received, 0 to 1; 1 once done.
     float progress() const;
 
@@ -40,6 +45,10 @@ private:
     std::string url_;
     std::string form_;  // URL-encoded fields of a POST
     std::string body_;
+    std::string filePath_;
+    std::FILE* file_ = nullptr;
+    std::string writeError_;
+    std::size_t received_ = 0;
     std::string error_;
     long status_ = 0;
     double expected_ = -1;  // the announced length of the body, -1 when unknown

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -124,4 +125,56 @@ TEST(WebClient, SeveralRequestsRunAtOnce) {
     EXPECT_FALSE(slow->isDone()) << "the fast answer did not wait for the slow one";
     untilDone(rig, *slow);
     EXPECT_EQ(slow->text(), "slow");
+}
+
+TEST(WebClient, DownloadWritesTheBodyToItsFileAsItArrives) {
+    TestHttpServer http;
+    std::string big(3 * 1024 * 1024 + 17, 'b');
+    http.server.Get("/pack/big.bundle", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(big, "application/octet-stream");
+    });
+    http.start();
+    testing_support::TempDir dir;
+    EngineRig rig;
+    auto request = rig.engine().web().download(http.url("/pack/big.bundle"), dir.path() + "/big.bundle");
+    untilDone(rig, *request);
+    ASSERT_FALSE(request->failed()) << request->error();
+    EXPECT_TRUE(request->text().empty()) << "the body is not kept in memory";
+    EXPECT_EQ(request->size(), big.size());
+    std::ifstream in(dir.path() + "/big.bundle", std::ios::binary);
+    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, big);
+}
+
+TEST(WebClient, FailedDownloadsLeaveNoFile) {
+    TestHttpServer http;
+    http.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    http.server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(200000, 'x'), "application/octet-stream");
+    });
+    http.start();
+    RawAnswerServer cut("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\nonly the start");
+    testing_support::TempDir dir;
+    struct Case {
+        std::string url;
+        std::string file;
+        std::string errorFragment;
+    };
+    const Case cases[] = {
+        {http.url("/missing"), dir.path() + "/a.bundle", "HTTP error 404"},
+        {cut.url(), dir.path() + "/b.bundle", "partial file"},
+        {http.url("/big"), dir.path() + "/no/such/folder/c.bundle", "cannot write"},
+        {http.url("/big"), "/dev/full", "cannot write /dev/full"},
+    };
+    EngineRig rig;
+    for (const auto& c : cases) {
+        auto request = rig.engine().web().download(c.url, c.file);
+        untilDone(rig, *request);
+        ASSERT_TRUE(request->isDone()) << c.url;
+        EXPECT_TRUE(request->failed()) << c.url;
+        EXPECT_NE(request->error().find(c.errorFragment), std::string::npos) << request->error();
+        if (c.file != "/dev/full") {
+            EXPECT_FALSE(std::filesystem::exists(c.file)) << c.file;
+        }
+    }
 }
