@@ -1,0 +1,18 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/Component.h"
+
+// The shelf's sound-name table: role key to clip name of the shelf's clip list.
+namespace ShelfSounds {
+
+const std::map<std::string, std::string>& table();
+
+// Plays the clip of a role key once, through the scene's sound registry, from the audio
+// controller of the screen's "ObjectManager": volume 1, not looped, not interrupting. A key
+// or clip that is not there throws, and the caller's operation stops there.
+void play(engine::Engine& engine, const std::string& key);
+
+}  // namespace ShelfSounds
