@@ -8,7 +8,18 @@ data_dir=${NURA_DATA_DIR:-build/run-data}
 port_file=$(mktemp)
 trap 'rm -f "$port_file"; [[ -n "${service:-}" ]] && kill "$service" 2>/dev/null; wait 2>/dev/null || true' EXIT
 
-build/bin/nura-service --root demo/service-root --port 0 --port-file "$port_file" &
+# The demo catalogue: the service's answers, and a content pack for every book that has
+# a folder under demo/packs, made with the pack builder.
+root=build/demo-root
+rm -rf "$root"
+mkdir -p "$root/packs"
+cp -r demo/service-root/. "$root/"
+while read -r book version; do
+  [[ -z "$book" || "$book" == \#* ]] && continue
+  build/bin/nura-pack --version "$version" "demo/packs/$book" "$root/packs/$book" > /dev/null
+done < demo/packs/versions.txt
+
+build/bin/nura-service --root "$root" --port 0 --port-file "$port_file" &
 service=$!
 for _ in $(seq 100); do
   [[ -s "$port_file" ]] && break

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/content/IniFile.h"
+#include "tests/support/EngineRig.h"
+
+using testing_support::TempDir;
+
+namespace {
+int runPack(const std::string& arguments, std::string* output = nullptr) {
+    TempDir log;
+    std::string command = std::string(NURA_PACK_BIN) + " " + arguments + " > '" + log.path() + "/out' 2>&1";
+    int status = std::system(command.c_str());
+    if (output) {
+        std::ifstream in(log.path() + "/out");
+        output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return WEXITSTATUS(status);
+}
+
+void write(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+}  // namespace
+
+TEST(PackBuilder, CopiesEveryFileAndListsThemWithTheVersion) {
+    TempDir dir;
+    std::string src = dir.path() + "/src";
+    write(src + "/qel_033_02.bundle", std::string(1000, '\x01'));
+    write(src + "/qel_033_01.mp4", "video");
+    ASSERT_EQ(runPack("--version 4 '" + src + "' '" + dir.path() + "/out'"), 0);
+
+    testing_support::QuietLog quiet;
+    IniFile info(&quiet.log);
+    std::ifstream in(dir.path() + "/out/AssetBundleInfo.txt");
+    info.Load(in);
+    EXPECT_EQ(info.GetInt("VerSion/Ver"), 4);
+    info.BeginGroup("AssetBundleInfo");
+    EXPECT_EQ(info.count(), 2);
+    EXPECT_EQ(info.GetString("Bundle0"), "qel_033_01.mp4");
+    EXPECT_EQ(info.GetString("Bundle1"), "qel_033_02.bundle");
+    EXPECT_EQ(std::filesystem::file_size(dir.path() + "/out/qel_033_02.bundle"), 1000u);
+}
+
+TEST(PackBuilder, RefusesWhatAPackCannotHold) {
+    struct Case {
+        const char* file;  // made inside SRC; a trailing "/" makes a folder
+        const char* version;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"inner/x.bundle", "1", "'inner' is a folder"},
+        {"a=b.bundle", "1", "'a=b.bundle' is not a plain file name"},
+        {".hidden", "1", "'.hidden' is not a plain file name"},
+        {"AssetBundleInfo.txt", "1", "'AssetBundleInfo.txt' is not a plain file name"},
+        {"ok.bundle", "0", "--version takes a whole number from 1 up, not '0'"},
+        {"ok.bundle", "two", "--version takes a whole number from 1 up, not 'two'"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        write(dir.path() + "/src/" + c.file, "x");
+        std::string output;
+        EXPECT_NE(runPack(std::string("--version ") + c.version + " '" + dir.path() + "/src' '" + dir.path() + "/out'", &output), 0)
+            << c.file;
+        EXPECT_NE(output.find(c.error), std::string::npos) << output;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/out/AssetBundleInfo.txt")) << c.file;
+    }
+    EXPECT_EQ(runPack("--version 1"), 2);
+}

@@ -1,0 +1,78 @@
+// nura-pack --version N SRC OUT: makes the content pack folder OUT from the files of SRC:
+// each file copied whole, and "AssetBundleInfo.txt" listing them with the pack's version.
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/content/IniFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kInfoFile = "AssetBundleInfo.txt";
+
+int fail(const std::string& problem) {
+    std::cerr << "nura-pack: " << problem << "\n";
+    return 1;
+}
+
+// A name the app writes into a book folder as it is: no folders, nothing hidden, nothing
+// the INI syntax would change.
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.front() != '.' &&
+           name.find_first_of("/\\=\r\n") == std::string::npos && name.front() != ' ' && name.back() != ' ' &&
+           name != kInfoFile;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() != 4 || args[0] != "--version") {
+        std::cerr << "usage: nura-pack --version N SRC OUT\n";
+        return 2;
+    }
+    int version = 0;
+    auto [end, ec] = std::from_chars(args[1].data(), args[1].data() + args[1].size(), version);
+    if (ec != std::errc() || end != args[1].data() + args[1].size() || version < 1)
+        return fail("--version takes a whole number from 1 up, not '" + args[1] + "'");
+    fs::path source = args[2];
+    fs::path out = args[3];
+    std::error_code error;
+    if (!fs::is_directory(source, error)) return fail("'" + source.string() + "' is not a folder");
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(source, error)) {
+        std::string name = entry.path().filename().string();
+        if (entry.is_directory()) return fail("'" + name + "' is a folder; a pack holds files only");
+        if (!entry.is_regular_file()) return fail("'" + name + "' is not a plain file");
+        if (!isPlainFileName(name)) return fail("'" + name + "' is not a plain file name for a pack");
+        names.push_back(name);
+    }
+    if (error) return fail("cannot read '" + source.string() + "': " + error.message());
+    std::sort(names.begin(), names.end());
+
+    fs::create_directories(out, error);
+    if (error) return fail("cannot make '" + out.string() + "': " + error.message());
+    IniFile info;
+    info.BeginGroup("VerSion");
+    info.SetInt("Ver", version);
+    info.EndGroup();
+    info.BeginGroup("AssetBundleInfo");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        fs::copy_file(source / names[i], out / names[i], fs::copy_options::overwrite_existing, error);
+        if (error) return fail("cannot copy '" + names[i] + "': " + error.message());
+        info.SetString("Bundle" + std::to_string(i), names[i]);
+    }
+    info.EndGroup();
+    std::ofstream file(out / kInfoFile, std::ios::binary | std::ios::trunc);
+    info.Save(file);
+    if (!file) return fail("cannot write '" + (out / kInfoFile).string() + "'");
+    std::cout << "nura-pack: " << out.string() << ": version " << version << ", " << names.size() << " files\n";
+    return 0;
+}
