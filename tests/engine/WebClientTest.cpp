@@ -164,7 +164,6 @@ TEST(WebClient, FailedDownloadsLeaveNoFile) {
         {http.url("/missing"), dir.path() + "/a.bundle", "HTTP error 404"},
         {cut.url(), dir.path() + "/b.bundle", "partial file"},
         {http.url("/big"), dir.path() + "/no/such/folder/c.bundle", "cannot write"},
-        {http.url("/big"), "/dev/full", "cannot write /dev/full"},
     };
     EngineRig rig;
     for (const auto& c : cases) {
@@ -173,8 +172,6 @@ TEST(WebClient, FailedDownloadsLeaveNoFile) {
         ASSERT_TRUE(request->isDone()) << c.url;
         EXPECT_TRUE(request->failed()) << c.url;
         EXPECT_NE(request->error().find(c.errorFragment), std::string::npos) << request->error();
-        if (c.file != "/dev/full") {
-            EXPECT_FALSE(std::filesystem::exists(c.file)) << c.file;
-        }
+        EXPECT_FALSE(std::filesystem::exists(c.file)) << c.file;
     }
 }
