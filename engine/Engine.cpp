@@ -1,6 +1,8 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 
 #include "engine/Component.h"
 #include "engine/DialogLayout.h"
@@ -58,6 +60,7 @@ Engine::Engine(EngineSetup setup)
       screen_(std::move(setup.screen)),
       network_(setup.network ? std::move(setup.network) : std::make_unique<FixedNetwork>()),
       settings_(std::move(setup.settings)),
+      localTime_(std::move(setup.localTime)),
       urlOpener_(std::move(setup.urlOpener)),
       audio_(std::move(setup.audio), trace_),
       web_(trace_, log_),
@@ -71,6 +74,17 @@ Engine::Engine(EngineSetup setup)
     if (!dataFolder_.create()) log_.error("cannot create the data folder '" + dataFolder_.persistentDataPath() + "'");
     prefs_ = std::make_unique<PrefsStore>(dataFolder_.dataDir() + "/prefs.db", log_);
     permissions_ = std::make_unique<Permissions>(*this, std::move(setup.permissions));
+}
+
+LocalTime Engine::localTime() const {
+    if (localTime_) return localTime_();
+    auto now = std::chrono::system_clock::now();
+    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+            static_cast<int>(millis)};
 }
 
 std::string Engine::setting(const std::string& name, const std::string& fallback) const {

@@ -36,6 +36,11 @@ class Component;
 class GameObject;
 class Scene;
 
+// A moment of local wall-clock time.
+struct LocalTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
 // Everything an engine is made of that differs between the app and its tests: the clock,
 // the platform back-ends, and where data and the trace go.
 struct EngineSetup {
@@ -50,6 +55,8 @@ struct EngineSetup {
     std::unique_ptr<PermissionBackend> permissions;
     // Values the app reads by name (the web service's address, for one).
     std::map<std::string, std::string> settings;
+    // Where local date and time come from; the system's clock when empty.
+    std::function<LocalTime()> localTime;
     std::unique_ptr<UrlOpener> urlOpener;
     std::unique_ptr<AudioBackend> audio;
 };
@@ -113,6 +120,7 @@ public:
     const std::string& appId() const { return appId_; }
 
     void openUrl(const std::string& url);
+    LocalTime localTime() const;
     // Runs an action on the main thread at the start of the next frame.
     void post(std::function<void()> action) { posted_.push_back(std::move(action)); }
     // The app gained or lost the system's focus.
@@ -157,6 +165,7 @@ private:
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<Network> network_;
     std::map<std::string, std::string> settings_;
+    std::function<LocalTime()> localTime_;
     std::unique_ptr<Permissions> permissions_;
     std::unique_ptr<UrlOpener> urlOpener_;
     AudioSystem audio_;

@@ -76,8 +76,9 @@ std::shared_ptr<WebRequest> WebClient::download(const std::string& url, const st
     request->filePath_ = filePath;
     request->file_ = std::fopen(filePath.c_str(), "wb");
     if (!request->file_) {
-        // Nothing to fetch into: the request ends at once, failed, and is polled out as usual.
-        request->error_ = "cannot write " + filePath + ": " + std::strerror(errno);
+        // Nothing to fetch into: the request ends at once, failed.
+        request->writeError_ = "cannot write " + filePath + ": " + std::strerror(errno);
+        request->error_ = request->writeError_;
         request->done_ = true;
         trace_.emit("request", {{"method", "GET"}, {"url", url}, {"status", 0}, {"error", request->error_}, {"bytes", 0}});
         log_.warning("GET " + url + ": " + request->error_);
@@ -155,7 +156,7 @@ void WebClient::finish(Transfer& transfer, int curlCode) {
     if (request.file_) {
         bool closed = std::fclose(request.file_) == 0;
         request.file_ = nullptr;
-        if (!closed && request.error_.empty()) request.error_ = "cannot write " + request.filePath_;
+        if (!closed && request.error_.empty()) request.error_ = request.writeError_ = "cannot write " + request.filePath_;
         // A failed download leaves nothing half-written behind.
         if (request.failed()) std::remove(request.filePath_.c_str());
     }

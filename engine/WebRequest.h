@@ -33,6 +33,8 @@ public:
     std::vector<std::uint8_t> bytes() const { return {body_.begin(), body_.end()}; }
     // Bytes of the body received so far.
     std::size_t size() const { return received_; }
+    // True when the body could not be written to its file (the disk was full, say).
+    bool writeFailed() const { return !writeError_.empty(); }
     // The file the body goes to, or "" when it is kept in memory.
     const std::string& filePath() const { return filePath_; }
     // Share of the body received, 0 to 1; 1 once done.

@@ -96,6 +96,8 @@ public:
     void SaveIsNoticePopup_PP(bool value);
     bool LoadIsNoticePopup_PP();
     void InitSave_PP();
+    // Saves an integer array (the catalogue's) under a preferences key, as compact JSON.
+    void SaveList_PP(const char* key, const std::vector<int>& list) { saveList(key, list); }
     bool LoadInitSave_PP();
 
     static int IntParseFast(const std::string& value);

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/audio/Audio_Controller.h"
+#include "app/content/AssetBundle_Manager.h"
+#include "app/content/BookFolder.h"
+#include "tests/support/AppRig.h"
+
+namespace fs = std::filesystem;
+using testing_support::AppRig;
+using testing_support::FakeService;
+
+namespace {
+
+// The shelf's side of a request, as the shelf manager keeps it.
+class TestShelf : public engine::Component, public ShelfHooks {
+public:
+    bool swipe = false;
+    bool downloading = true;
+    bool IsSwipe() const override { return swipe; }
+    void SetIsSwipe(bool allowed) override { swipe = allowed; }
+    bool IsDownLoading() const override { return downloading; }
+    void SetIsDownLoading(bool running) override { downloading = running; }
+    bool IsMove() const override { return false; }
+    Audio_Controller* AudioCon() const override { return getComponent<Audio_Controller>(); }
+    std::vector<BookItemHooks*> ItemBookState_ControllerList() const override { return {}; }
+    engine::GameObject* dupge() const override { return cover; }
+    void SwipeControll(SwipeState) override {}
+    void Updating_InfoMsg(bool) override {}
+    void CompleteDownLoadCheck() override {}
+    void Delete_Book(int) override {}
+    engine::GameObject* cover = nullptr;
+};
+
+// A book item that writes down what it is told.
+class TestItem : public engine::Component, public BookItemHooks {
+public:
+    BookItemState state = BookItemState::DownLoad;
+    std::vector<BookItemState> states;
+    int blinks = 0;
+    engine::ProgressBar* bar = nullptr;
+    engine::Text* label = nullptr;
+    engine::GameObject* cover = nullptr;
+    void SetBookState(BookItemState s) override {
+        state = s;
+        states.push_back(s);
+    }
+    BookItemState GetBookState() const override { return state; }
+    engine::ProgressBar* DownLoadBar() const override { return bar; }
+    engine::Text* downloadText() const override { return label; }
+    void ActiveBlink() override { ++blinks; }
+    engine::GameObject* MainDupge() const override { return cover; }
+};
+
+// The shelf reached online, a pack server, and one request's parts.
+class PackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        packs.server.Get(R"(/packs/03/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::string name = req.matches[1];
+            asked.push_back(name + (req.params.empty() ? "" : "?requestTime=" + req.get_param_value("requestTime")));
+            if (name == "cut.bundle") {
+                res.set_content_provider(100000, "application/octet-stream", [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    if (offset > 0) return false;  // the server goes away after the first part
+                    std::string part(1000, 'c');
+                    return sink.write(part.data(), part.size());
+                });
+                return;
+            }
+            if (name == "slow.bundle") std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            auto file = files.find(name);
+            if (file == files.end()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(file->second, "application/octet-stream");
+        });
+        packs.start();
+        app = std::make_unique<AppRig>(service.address(), [this](engine::EngineSetup& setup) {
+            setup.localTime = [] { return engine::LocalTime{2026, 5, 9, 14, 5, 7, 42}; };
+            auto network = std::make_unique<engine::FixedNetwork>();
+            networkControl = network.get();
+            setup.network = std::move(network);
+        });
+        app->start();
+        ASSERT_TRUE(app->runUntilScene("qel_Main"));
+        DataManager& m = app->manager();
+        m.m_WebFileAddressArray[2] = packs.url("/packs/");
+        m.subPath[2] = "03/";
+
+        auto& e = app->engine();
+        auto* holder = e.findWithTag("ObjectManager");
+        shelf = &holder->addComponent<TestShelf>();
+        shelf->cover = &e.createObject("ShelfCover");
+        auto& itemObject = e.createObject("Book03");
+        item = &itemObject.addComponent<TestItem>();
+        item->cover = shelf->cover;
+        item->bar = &e.createObject("Bar", &itemObject).addComponent<engine::ProgressBar>();
+        item->label = &e.createObject("Label", &itemObject).addComponent<engine::Text>();
+        item->bar->gameObject().setActive(false);
+        auto& managerObject = e.createObject("Packs");
+        managerObject.setTag("AssetBundle_Manager");
+        manager = &managerObject.addComponent<AssetBundle_Manager>();
+        app->frames(1);
+        bookFolder = BookFolder::fullPath(e, 2);
+    }
+
+    void serve(const std::string& info, std::map<std::string, std::string> bundles) {
+        files = std::move(bundles);
+        files["AssetBundleInfo.txt"] = info;
+    }
+    // The caller's half of a request, then the request, run to its end.
+    void request(bool camera = false) {
+        shelf->cover->setActive(true);
+        shelf->swipe = false;
+        shelf->downloading = true;
+        manager->AssetBundle_Content_Checking(2, item->bar, item->label, item, camera);
+        app->runUntil([&] { return !shelf->downloading; }, 2000);
+    }
+    std::string prefs(const char* key) { return app->engine().prefs().getString(key); }
+    bool restored() { return shelf->swipe && !shelf->downloading && !shelf->cover->activeSelf(); }
+    bool noStagingLeft() { return !fs::exists(BookFolder::stagingPath(app->engine(), 2)); }
+    std::string read(const std::string& name) {
+        std::ifstream in(bookFolder + "/" + name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    FakeService service;
+    testing_support::TestHttpServer packs;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> asked;
+    std::unique_ptr<AppRig> app;
+    engine::FixedNetwork* networkControl = nullptr;
+    TestShelf* shelf = nullptr;
+    TestItem* item = nullptr;
+    AssetBundle_Manager* manager = nullptr;
+    std::string bookFolder;
+};
+
+const char* kThreeFiles = "[VerSion]\nVer = 2\n[AssetBundleInfo]\nBundle0 = a.bundle\nBundle1 = b.bundle\nBundle2 = c.mp4\n";
+
+}  // namespace
+
+TEST_F(PackTest, NewPackIsFetchedWithProgressAndSavedWhole) {
+    serve(kThreeFiles, {{"a.bundle", std::string(50000, 'a')}, {"b.bundle", "bb"}, {"c.mp4", "video"}});
+    item->state = BookItemState::NoDownLoad;
+    std::vector<std::string> labels;
+    std::vector<float> bars;
+    shelf->cover->setActive(true);
+    manager->AssetBundle_Content_Checking(2, item->bar, item->label, item);
+    app->runUntil([&] {
+        if (labels.empty() || labels.back() != item->label->text) labels.push_back(item->label->text);
+        bars.push_back(item->bar->value());
+        return !shelf->downloading;
+    });
+    EXPECT_EQ(asked, (std::vector<std::string>{"AssetBundleInfo.txt?requestTime=592026145742", "a.bundle", "b.bundle", "c.mp4"}));
+    EXPECT_EQ(std::vector<std::string>(labels.end() - 3, labels.end()), (std::vector<std::string>{"1/3", "2/3", "3/3"}));
+    EXPECT_FLOAT_EQ(bars.back(), 1.0f);
+    EXPECT_TRUE(item->bar->gameObject().activeSelf());
+    EXPECT_EQ(item->states, (std::vector<BookItemState>{BookItemState::NoDownLoad, BookItemState::DownLoad}));
+    EXPECT_EQ(read("a.bundle").size(), 50000u);
+    EXPECT_EQ(read("c.mp4"), "video");
+    EXPECT_EQ(read("AssetBundleInfo.txt"), kThreeFiles);
+    EXPECT_EQ(prefs("bookVersion"), "[0,0,2,0,0,0,0,0,0,0]");
+    EXPECT_EQ(prefs("bookDownLoad"), "[0,0,1,0,0,0,0,0,0,0]");
+    EXPECT_TRUE(restored());
+    EXPECT_EQ(item->blinks, 1);
+    EXPECT_TRUE(noStagingLeft());
+    std::vector<std::string> sounds;
+    for (auto& e : app->traced("sound")) sounds.push_back(e["clip"]);
+    EXPECT_EQ(std::vector<std::string>(sounds.end() - 3, sounds.end()),
+              (std::vector<std::string>{"CameraGage", "Gage_Up", "Select"}));
+}
+
+TEST_F(PackTest, CurrentPackFetchesOnlyTheInfoFileAndOpensTheCamera) {
+    serve(kThreeFiles, {});
+    app->manager().bookVersionList[2] = 2;
+    request(true);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(item->states, (std::vector<BookItemState>{BookItemState::DownLoad}));
+    EXPECT_TRUE(restored());
+    EXPECT_EQ(DataManager::currentTracker, "AR_Object_03");
+    EXPECT_TRUE(app->runUntilScene("qel_AR"));
+    EXPECT_TRUE(noStagingLeft());
+}
+
+TEST_F(PackTest, NoVersionOnEitherSideCountsAsCurrentAndNoBundlesStillSaves) {
+    serve("[AssetBundleInfo]\nBundle0 = a.bundle\n", {{"a.bundle", "a"}});
+    request();
+    EXPECT_EQ(asked.size(), 1u) << "saved 0 and no Ver: current";
+    EXPECT_EQ(item->blinks, 1);
+
+    asked.clear();
+    serve("[VerSion]\nVer = 5\n[AssetBundleInfo]\n", {});
+    request();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(item->state, BookItemState::DownLoad);
+    EXPECT_EQ(prefs("bookVersion"), "[0,0,5,0,0,0,0,0,0,0]");
+    EXPECT_EQ(prefs("bookDownLoad"), "[0,0,1,0,0,0,0,0,0,0]");
+}
+
+TEST_F(PackTest, FailuresRestoreTheShelfAndLeaveTheOldPackWhole) {
+    struct Case {
+        std::string info;
+        std::map<std::string, std::string> bundles;
+        std::string message;
+    };
+    const std::string twoFiles = "[VerSion]\nVer = 3\n[AssetBundleInfo]\nBundle0 = a.bundle\nBundle1 = ";
+    const Case cases[] = {
+        {twoFiles + "missing.bundle\n", {{"a.bundle", "new"}}, "다운로드에 실패하였습니다.네트워크 에러"},
+        {twoFiles + "cut.bundle\n", {{"a.bundle", "new"}}, "다운로드에 실패하였습니다.네트워크 에러"},
+        {twoFiles + "../escape.bundle\n", {{"a.bundle", "new"}}, "콘텐츠 정보가 올바르지 않습니다."},
+        {"[VerSion]\nVer = 3\n[AssetBundleInfo]\nBundle1 = a.bundle\n", {{"a.bundle", "new"}}, "콘텐츠 정보가 올바르지 않습니다."},
+    };
+    for (const auto& c : cases) {
+        // An older pack, version 1, is on the device.
+        fs::create_directories(bookFolder);
+        std::ofstream(bookFolder + "/a.bundle") << "old";
+        std::ofstream(bookFolder + "/AssetBundleInfo.txt") << "[VerSion]\nVer = 1\n[AssetBundleInfo]\nBundle0 = a.bundle\n";
+        app->manager().bookVersionList[2] = 1;
+        app->manager().bookDownLoadList[2] = 1;
+        app->engine().prefs().setString("bookVersion", "[0,0,1,0,0,0,0,0,0,0]");
+        item->state = BookItemState::DownLoad;
+        item->states.clear();
+        serve(c.info, c.bundles);
+        request();
+        EXPECT_TRUE(restored()) << c.info;
+        EXPECT_EQ(item->state, BookItemState::DownLoad) << c.info;
+        EXPECT_TRUE(app->engine().log().contains(c.message)) << c.info;
+        EXPECT_EQ(read("a.bundle"), "old") << "the old pack stays whole";
+        EXPECT_NE(read("AssetBundleInfo.txt").find("Ver = 1"), std::string::npos);
+        EXPECT_EQ(prefs("bookVersion"), "[0,0,1,0,0,0,0,0,0,0]");
+        EXPECT_TRUE(noStagingLeft()) << c.info;
+        EXPECT_FALSE(fs::exists(app->engine().dataFolder().persistentDataPath() + "/Data/escape.bundle"));
+    }
+}
+
+TEST_F(PackTest, LosingTheNetworkDuringAFileEndsTheRequest) {
+    serve("[VerSion]\nVer = 2\n[AssetBundleInfo]\nBundle0 = slow.bundle\n", {{"slow.bundle", "s"}});
+    shelf->cover->setActive(true);
+    manager->AssetBundle_Content_Checking(2, item->bar, item->label, item);
+    ASSERT_TRUE(app->runUntil([&] { return asked.size() == 2; }));
+    networkControl->setReachability(engine::Reachability::NotReachable);
+    ASSERT_TRUE(app->runUntil([&] { return !shelf->downloading; }, 100));
+    auto dialogs = app->traced("dialog");
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back()["message"], "다운로드에 실패하였습니다. 네트워크 미접속.");
+    EXPECT_EQ(prefs("bookDownLoad"), "[0,0,0,0,0,0,0,0,0,0]");
+    EXPECT_TRUE(noStagingLeft());
+    // Dismissing the message with the back key restores as its button does.
+    shelf->swipe = false;
+    app->engine().input().queueKeyPress(engine::Key::Escape);
+    app->frames(2);
+    EXPECT_TRUE(shelf->swipe);
+    EXPECT_FALSE(app->engine().dialogs().anyShowing());
+}
+
+TEST_F(PackTest, NoNetworkAtTheRequestShowsBothMessagesOnADevice) {
+    networkControl->setReachability(engine::Reachability::NotReachable);
+    request();
+    auto dialogs = app->traced("dialog");
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0]["message"], "네트워크에 연결되어 있지 않습니다.\n잠시 후 다시 시도하여 주십시요.");
+    EXPECT_EQ(dialogs[1]["message"], "네트워크에 연결되어 있지 않습니다.");
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(restored());
+}
+
+TEST_F(PackTest, NewerPackOnADeviceAsksFirstWhenTheManagerIsToldTo) {
+    serve(kThreeFiles, {{"a.bundle", "a"}, {"b.bundle", "b"}, {"c.mp4", "c"}});
+    app->manager().bookVersionList[2] = 1;
+    manager->SetIsUseUpdatePopup(false);
+    shelf->cover->setActive(true);
+    manager->AssetBundle_Content_Checking(2, item->bar, item->label, item);
+    ASSERT_TRUE(app->runUntil([&] { return app->engine().dialogs().anyShowing(); }));
+    EXPECT_EQ(app->engine().dialogs().top()->message(), "새로운 버젼이 있습니다.");
+    EXPECT_EQ(asked.size(), 1u);
+    app->engine().dialogs().press("확인");
+    ASSERT_TRUE(app->runUntil([&] { return !shelf->downloading; }));
+    EXPECT_EQ(read("b.bundle"), "b");
+}
