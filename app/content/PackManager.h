@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shelf/ShelfHooks.h"
+#include "engine/Component.h"
+#include "engine/NativeDialog.h"
+
+// What both content-pack managers do for one book: fetch the pack's info file, compare its
+// version with the saved one, fetch every bundle file with progress on the requesting item,
+// and save the new version. The pack is gathered beside the book folder and moved in only
+// when every file has arrived, the info file last, so the book folder always holds one whole
+// pack. The two managers differ at the points their virtual steps name.
+class PackManager : public engine::Component {
+public:
+    void ErrorCall(const std::string& msg, bool isPopup = true);
+    virtual void ContentsCall() = 0;
+    void FolderCheck();
+    bool IsUseUpdatePopup() const { return isUseUpdatePopup; }
+    void SetIsUseUpdatePopup(bool ask) { isUseUpdatePopup = ask; }
+
+    ShelfHooks* objectManager = nullptr;
+    std::shared_ptr<engine::NativeDialog> dialog;
+    std::string assetBundleRootPath;
+    std::string assetBundleFullPath;
+    const std::string assetBundleInfo = "AssetBundleInfo.txt";
+    std::string downloadFullURL;
+    std::vector<std::string> assetBundleNames;
+    int selectBookNum = 0;
+    int iniVer = 1;
+    int localVersion = 0;
+    int newVersion = 0;
+    engine::Ref<engine::ProgressBar> downLoadSlider;
+    engine::Ref<engine::Text> downloadText;
+    BookItemHooks* bookState_Controller = nullptr;
+    BookItemState oldBookState = BookItemState::NoDownLoad;
+    bool isUseUpdatePopup = true;
+    bool isCameraClick = false;
+
+    static constexpr const char* kTaskName = "AssetBundle_Download";
+
+protected:
+    void start() override;
+    void onDestroy() override;
+
+    // One book's check; the caller has shown the cover and stopped swipes.
+    void check(int slot, engine::ProgressBar* bar, engine::Text* label, BookItemHooks* item, bool camera);
+    // The pack's web folder for a book slot.
+    virtual std::string packFolderUrl(int slot) = 0;
+    // The saved version is the server's: nothing to fetch.
+    virtual void onCurrent() = 0;
+    // Just before the question whether to fetch a newer pack.
+    virtual void beforeAsking() {}
+    virtual void StartAssetBundleDownLoad() = 0;
+    // The bar while file i of n is in transit with the given progress of its own.
+    virtual float barWhileFetching(std::size_t i, std::size_t n, float fileProgress) = 0;
+    // Every file has arrived, the pack is in place and its version saved.
+    virtual void onSuccess() = 0;
+    // After the immediate restore of a failed request.
+    virtual void afterRestore() {}
+
+    void startBundleTask();
+    void playSound(const char* key);
+    // Hides the cover and lets the shelf swipe again: the request is over.
+    void releaseShelf();
+    void saveVersion();
+    bool NetworkChecking();
+
+private:
+    engine::Task AssetBundleInfo_Download();
+    engine::Task AssetBundle_Download();
+    void decide();
+    void restore();
+    bool readInfoFile();
+    bool movePackIn();
+    void discardStaging();
+    std::string infoUrl();
+    void showDialog(const std::string& message, std::function<void()> action);
+
+    std::string stagingPath_;
+};

@@ -1,0 +1,93 @@
+#include "app/content/UpdateAssetBundle_Manager.h"
+
+#include "app/content/BookFolder.h"
+#include "app/core/DataManager.h"
+#include "engine/Engine.h"
+
+void UpdateAssetBundle_Manager::awake() {
+    downloadRootURL = engine().setting("service", DataManager::kDefaultService);
+    while (!downloadRootURL.empty() && downloadRootURL.back() == '/') downloadRootURL.pop_back();
+}
+
+std::vector<int> UpdateAssetBundle_Manager::GetDownLoadBookList() {
+    updateBookList.clear();
+    DataManager* manager = DataManager::current.get();
+    std::size_t items = objectManager ? objectManager->ItemBookState_ControllerList().size() : 0;
+    for (std::size_t i = 0; manager && i < items && i < static_cast<std::size_t>(DataManager::kBookCount); ++i)
+        if (manager->bookUseList[i] == 1 && manager->bookDownLoadList[i] == 1) updateBookList.push_back(static_cast<int>(i));
+    return updateBookList;
+}
+
+std::string UpdateAssetBundle_Manager::packFolderUrl(int slot) {
+    return downloadRootURL + DataManager::current->subPath[static_cast<std::size_t>(slot)];
+}
+
+bool UpdateAssetBundle_Manager::nextBook() {
+    if (updateCnt + 1 >= static_cast<int>(updateBookList.size())) return false;
+    ++updateCnt;
+    int slot = updateBookList[static_cast<std::size_t>(updateCnt)];
+    auto items = objectManager ? objectManager->ItemBookState_ControllerList() : std::vector<BookItemHooks*>{};
+    BookItemHooks* item = static_cast<std::size_t>(slot) < items.size() ? items[static_cast<std::size_t>(slot)] : nullptr;
+    if (!item) {
+        engine().log().error("update pass: no book item for slot " + std::to_string(slot));
+        return false;
+    }
+    if (auto* cover = item->MainDupge()) cover->setActive(true);
+    if (objectManager) {
+        objectManager->SetIsSwipe(false);
+        objectManager->SetIsDownLoading(true);
+    }
+    check(slot, item->DownLoadBar(), nullptr, item, false);
+    return true;
+}
+
+void UpdateAssetBundle_Manager::onCurrent() {
+    if (nextBook()) return;
+    // The pass is over; the cover stays until the camera opens.
+    if (objectManager) {
+        objectManager->SetIsSwipe(true);
+        objectManager->SetIsDownLoading(false);
+        objectManager->CompleteDownLoadCheck();
+    }
+}
+
+void UpdateAssetBundle_Manager::StartAssetBundleDownLoad() {
+    if (objectManager) objectManager->Updating_InfoMsg(true);
+    startBundleTask();
+    playSound("cameraGage");
+    playSound("gage_Up");
+    if (downLoadSlider) downLoadSlider->gameObject().setActive(true);
+    bookState_Controller->SetBookState(BookItemState::NoDownLoad);
+    if (DataManager* manager = DataManager::current.get()) {
+        // While it updates, the book counts as not downloaded, also after a killed process.
+        manager->bookDownLoadList[static_cast<std::size_t>(selectBookNum)] = 0;
+        manager->SaveList_PP("bookDownLoad", manager->bookDownLoadList);
+        engine().prefs().save();
+    }
+}
+
+float UpdateAssetBundle_Manager::barWhileFetching(std::size_t i, std::size_t n, float fileProgress) {
+    float share = 1.0f / static_cast<float>(n);
+    return static_cast<float>(i) / static_cast<float>(n) + share * fileProgress;
+}
+
+void UpdateAssetBundle_Manager::onSuccess() {
+    engine().prefs().save();
+    playSound("select");
+    localVersion = newVersion;
+    bookState_Controller->SetBookState(BookItemState::DownLoad);
+    if (nextBook()) return;
+    releaseShelf();
+    if (objectManager) objectManager->CompleteDownLoadCheck();
+}
+
+void UpdateAssetBundle_Manager::afterRestore() {
+    if (objectManager) objectManager->Updating_InfoMsg(false);
+}
+
+void UpdateAssetBundle_Manager::ContentsCall() {
+    DataManager* manager = DataManager::current.get();
+    if (!manager) return;
+    manager->nextSceneName = manager->projectFolder + "_sub1_book" + BookFolder::twoDigits(selectBookNum);
+    manager->GoToLoad(manager->projectFolder + "_Contaner");
+}
