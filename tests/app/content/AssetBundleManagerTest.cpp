@@ -7,52 +7,15 @@
 #include "app/content/AssetBundle_Manager.h"
 #include "app/content/BookFolder.h"
 #include "tests/support/AppRig.h"
+#include "tests/support/ShelfDoubles.h"
 
 namespace fs = std::filesystem;
 using testing_support::AppRig;
 using testing_support::FakeService;
+using testing_support::TestItem;
+using testing_support::TestShelf;
 
 namespace {
-
-// The shelf's side of a request, as the shelf manager keeps it.
-class TestShelf : public engine::Component, public ShelfHooks {
-public:
-    bool swipe = false;
-    bool downloading = true;
-    bool IsSwipe() const override { return swipe; }
-    void SetIsSwipe(bool allowed) override { swipe = allowed; }
-    bool IsDownLoading() const override { return downloading; }
-    void SetIsDownLoading(bool running) override { downloading = running; }
-    bool IsMove() const override { return false; }
-    Audio_Controller* AudioCon() const override { return getComponent<Audio_Controller>(); }
-    std::vector<BookItemHooks*> ItemBookState_ControllerList() const override { return {}; }
-    engine::GameObject* dupge() const override { return cover; }
-    void SwipeControll(SwipeState) override {}
-    void Updating_InfoMsg(bool) override {}
-    void CompleteDownLoadCheck() override {}
-    void Delete_Book(int) override {}
-    engine::GameObject* cover = nullptr;
-};
-
-// A book item that writes down what it is told.
-class TestItem : public engine::Component, public BookItemHooks {
-public:
-    BookItemState state = BookItemState::DownLoad;
-    std::vector<BookItemState> states;
-    int blinks = 0;
-    engine::ProgressBar* bar = nullptr;
-    engine::Text* label = nullptr;
-    engine::GameObject* cover = nullptr;
-    void SetBookState(BookItemState s) override {
-        state = s;
-        states.push_back(s);
-    }
-    BookItemState GetBookState() const override { return state; }
-    engine::ProgressBar* DownLoadBar() const override { return bar; }
-    engine::Text* downloadText() const override { return label; }
-    void ActiveBlink() override { ++blinks; }
-    engine::GameObject* MainDupge() const override { return cover; }
-};
 
 // The shelf reached online, a pack server, and one request's parts.
 class PackTest : public ::testing::Test {

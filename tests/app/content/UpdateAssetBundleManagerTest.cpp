@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/content/BookFolder.h"
+#include "app/content/UpdateAssetBundle_Manager.h"
+#include "tests/support/AppRig.h"
+#include "tests/support/ShelfDoubles.h"
+
+using testing_support::AppRig;
+using testing_support::FakeService;
+using testing_support::TestItem;
+using testing_support::TestShelf;
+
+namespace {
+
+std::string info(int version, int files) {
+    std::string text = "[VerSion]\nVer = " + std::to_string(version) + "\n[AssetBundleInfo]\n";
+    for (int i = 0; i < files; ++i) text += "Bundle" + std::to_string(i) + " = f" + std::to_string(i) + ".bundle\n";
+    return text;
+}
+
+// The shelf with ten items; books 1 to 3 in use and downloaded at version 1, book 4
+// downloaded but no longer offered.
+class UpdatePassTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        packs.server.Get(R"(/packs/(\d\d)/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::string key = std::string(req.matches[1]) + "/" + std::string(req.matches[2]);
+            asked.push_back(key);
+            if (key == lostAt) network->setReachability(engine::Reachability::NotReachable);
+            auto file = files.find(key);
+            if (file == files.end()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(file->second, "application/octet-stream");
+        });
+        packs.start();
+        app = std::make_unique<AppRig>(service.address(), [this](engine::EngineSetup& setup) {
+            auto fixed = std::make_unique<engine::FixedNetwork>();
+            network = fixed.get();
+            setup.network = std::move(fixed);
+        });
+        app->start();
+        ASSERT_TRUE(app->runUntilScene("qel_Main"));
+        DataManager& m = app->manager();
+        for (int i = 0; i < 10; ++i) m.subPath[static_cast<std::size_t>(i)] = "/packs/" + BookFolder::twoDigits(i) + "/";
+        m.bookUseList = {1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+        m.bookDownLoadList = {1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+        m.bookVersionList = {1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+        for (int i = 0; i < 4; ++i) files[BookFolder::twoDigits(i) + "/AssetBundleInfo.txt"] = info(1, 1);
+
+        auto& e = app->engine();
+        shelf = &e.findWithTag("ObjectManager")->addComponent<TestShelf>();
+        shelf->cover = &e.createObject("ShelfCover");
+        for (int i = 0; i < 10; ++i) {
+            auto& o = e.createObject("Book" + BookFolder::twoDigits(i));
+            auto& item = o.addComponent<TestItem>();
+            item.cover = shelf->cover;
+            item.bar = &e.createObject("Bar", &o).addComponent<engine::ProgressBar>();
+            items.push_back(&item);
+            shelf->items.push_back(&item);
+        }
+        auto& holder = e.createObject("Packs");
+        holder.setTag("AssetBundle_Manager");
+        update = &holder.addComponent<UpdateAssetBundle_Manager>();
+        app->frames(1);
+        update->downloadRootURL = packs.url("");
+    }
+
+    // The shelf's camera button: the pass over the list, run to its end.
+    void pass() {
+        shelf->cover->setActive(true);
+        shelf->swipe = false;
+        shelf->downloading = true;
+        update->SetIsUseUpdatePopup(false);
+        auto list = update->GetDownLoadBookList();
+        update->SetUpdateCnt(0);
+        update->AssetBundle_Content_Checking(list[0], items[static_cast<std::size_t>(list[0])]->bar,
+                                             items[static_cast<std::size_t>(list[0])]);
+        app->runUntil([&] { return !shelf->downloading || app->engine().dialogs().anyShowing(); }, 3000);
+    }
+    std::vector<std::string> infoFetches() {
+        std::vector<std::string> books;
+        for (auto& a : asked)
+            if (a.find("AssetBundleInfo") != std::string::npos) books.push_back(a.substr(0, 2));
+        return books;
+    }
+
+    FakeService service;
+    testing_support::TestHttpServer packs;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> asked;
+    std::string lostAt;
+    std::unique_ptr<AppRig> app;
+    engine::FixedNetwork* network = nullptr;
+    TestShelf* shelf = nullptr;
+    std::vector<TestItem*> items;
+    UpdateAssetBundle_Manager* update = nullptr;
+};
+
+}  // namespace
+
+TEST_F(UpdatePassTest, ThreeCurrentBooksFetchOnlyTheirInfoFilesThenTheCameraOpens) {
+    EXPECT_EQ(update->GetDownLoadBookList(), (std::vector<int>{0, 1, 2})) << "book 4 is not in use";
+    pass();
+    EXPECT_EQ(infoFetches(), (std::vector<std::string>{"01", "02", "03"}));
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_TRUE(app->traced("dialog").empty());
+    EXPECT_EQ(shelf->completed, 1);
+    EXPECT_TRUE(shelf->swipe);
+    EXPECT_TRUE(shelf->cover->activeSelf()) << "the cover stays until the camera opens";
+}
+
+TEST_F(UpdatePassTest, OneQuestionAPassForTheNewerPacks) {
+    files["02/AssetBundleInfo.txt"] = info(2, 1);
+    files["02/f0.bundle"] = "two";
+    files["03/AssetBundleInfo.txt"] = info(2, 1);
+    files["03/f0.bundle"] = "three";
+    pass();
+    ASSERT_TRUE(app->engine().dialogs().anyShowing());
+    EXPECT_EQ(app->engine().dialogs().top()->message(), "새로운 버젼이 있습니다.");
+    app->engine().dialogs().press("확인");
+    ASSERT_TRUE(app->runUntil([&] { return shelf->completed == 1 || app->engine().dialogs().anyShowing(); }));
+    EXPECT_EQ(app->traced("dialog").size(), 1u) << "the third book updates without asking";
+    EXPECT_EQ(shelf->completed, 1);
+    EXPECT_EQ(app->engine().prefs().getString("bookVersion"), "[1,2,2,1,0,0,0,0,0,0]");
+    EXPECT_EQ(app->engine().prefs().getString("bookDownLoad"), "[1,1,1,1,0,0,0,0,0,0]");
+    EXPECT_EQ(shelf->infoMessages, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(shelf->cover->activeSelf());
+}
+
+TEST_F(UpdatePassTest, NetworkLostInTheSecondBookEndsThePass) {
+    files["02/AssetBundleInfo.txt"] = info(2, 1);
+    files["02/f0.bundle"] = "two";
+    files["03/AssetBundleInfo.txt"] = info(2, 1);
+    lostAt = "02/f0.bundle";
+    update->SetIsUseUpdatePopup(true);
+    shelf->cover->setActive(true);
+    auto list = update->GetDownLoadBookList();
+    update->SetUpdateCnt(0);
+    update->SetIsUseUpdatePopup(true);
+    update->AssetBundle_Content_Checking(list[0], items[0]->bar, items[0]);
+    app->runUntil([&] { return !shelf->downloading; }, 3000);
+    EXPECT_EQ(infoFetches(), (std::vector<std::string>{"01", "02"})) << "the third book is not examined";
+    EXPECT_TRUE(app->engine().log().contains("다운로드에 실패하였습니다. 네트워크 미접속."));
+    EXPECT_EQ(app->engine().prefs().getString("bookDownLoad"), "[1,0,1,1,0,0,0,0,0,0]");
+    EXPECT_EQ(app->manager().bookVersionList[1], 1);
+    EXPECT_EQ(shelf->infoMessages.back(), false);
+    EXPECT_EQ(shelf->completed, 0);
+    EXPECT_TRUE(shelf->swipe);
+    EXPECT_FALSE(std::filesystem::exists(BookFolder::stagingPath(app->engine(), 1)));
+}
+
+TEST_F(UpdatePassTest, TheBarShowsTheShareOfTheWholePack) {
+    app->manager().bookUseList = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    files["01/AssetBundleInfo.txt"] = info(2, 4);
+    for (int i = 0; i < 4; ++i) files["01/f" + std::to_string(i) + ".bundle"] = std::string(20000, 'x');
+    update->SetIsUseUpdatePopup(true);
+    shelf->cover->setActive(true);
+    auto list = update->GetDownLoadBookList();
+    update->SetUpdateCnt(0);
+    update->AssetBundle_Content_Checking(list[0], items[0]->bar, items[0]);
+    std::vector<float> seen;
+    app->runUntil([&] {
+        seen.push_back(items[0]->bar->value());
+        return !shelf->downloading;
+    });
+    for (float quarter : {0.25f, 0.5f, 0.75f, 1.0f})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), quarter), seen.end()) << quarter;
+    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i] + 1e-6f, seen[i - 1]) << "never backwards";
+    EXPECT_EQ(shelf->completed, 1);
+}
