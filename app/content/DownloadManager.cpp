@@ -1,0 +1,90 @@
+#include "app/content/DownloadManager.h"
+
+#include <filesystem>
+
+#include "app/content/BookFolder.h"
+#include "app/content/IniFile.h"
+#include "app/core/DataManager.h"
+#include "engine/Engine.h"
+
+void DownloadManager::awake() {
+    assetBundlePath = BookFolder::fullPath(engine(), 0);
+    std::string host = engine().setting("service", DataManager::kDefaultService);
+    while (!host.empty() && host.back() == '/') host.pop_back();
+    downloadRootURL = host + kFolder;
+    FolderCheck();
+}
+
+void DownloadManager::start() { AssetBundle_Content_Checking(); }
+
+void DownloadManager::FolderCheck() {
+    std::error_code error;
+    std::filesystem::create_directories(assetBundlePath, error);
+    if (error) engine().log().error("cannot make " + assetBundlePath + ": " + error.message());
+}
+
+bool DownloadManager::NetworkChecking() {
+    return engine().network().reachability() != engine::Reachability::NotReachable;
+}
+
+void DownloadManager::AssetBundle_Content_Checking() {
+    if (!NetworkChecking()) {
+        engine().log().warning("다운로드에 실패하였습니다.\n잠시 후 다시 시도하여 주십시요.");
+        return;
+    }
+    startTask(AssetBundleInfo_Download());
+}
+
+engine::Task DownloadManager::AssetBundleInfo_Download() {
+    auto request = engine().web().download(downloadRootURL + assetBundleInfo, assetBundlePath + "/" + assetBundleInfo);
+    auto arrived = engine::until([request] { return request->isDone(); });
+    co_await arrived;
+    if (request->failed()) {
+        engine().log().error("다운로드 오류 : " + request->error());
+        co_return;
+    }
+    co_await engine::nextFrame();
+    IniFile ini(engine(), "/Data/01/" + assetBundleInfo);
+    co_await engine::nextFrame();
+    ini.BeginGroup("VerSion");
+    iniVer = ini.GetInt("Ver", 0);
+    ini.EndGroup();
+    ini.BeginGroup("AssetBundleInfo");
+    int count = ini.count();
+    assetBundleNames.clear();
+    for (int i = 0; i < count; ++i) assetBundleNames.push_back(ini.GetString("Bundle" + std::to_string(i), ""));
+    ini.EndGroup();
+    // Names that would leave the book folder, or none at all, stop the pack before any of it is written.
+    for (const auto& name : assetBundleNames) {
+        if (!BookFolder::isPlainFileName(name) || name == assetBundleInfo) {
+            engine().log().error("the pack lists the bad file name '" + name + "'; nothing is downloaded");
+            co_return;
+        }
+    }
+    engine().log().info("pack version " + std::to_string(iniVer) + ", " + std::to_string(count) + " files");
+    startTask("AssetBundle_Download", AssetBundle_Download());
+}
+
+engine::Task DownloadManager::AssetBundle_Download() {
+    std::size_t completed = 0;
+    for (const auto& name : assetBundleNames) {
+        auto request = engine().web().download(downloadRootURL + name, assetBundlePath + "/" + name);
+        while (!request->isDone()) {
+            if (!NetworkChecking()) {
+                co_await engine::nextFrame();
+                engine().log().error("다운로드에 실패하였습니다. 네트워크 미접속.");
+                co_return;
+            }
+            co_await engine::endOfFrame();
+        }
+        if (request->failed()) {
+            engine().log().error("다운로드 오류 : " + request->error());
+            co_await engine::nextFrame();
+            engine().log().error("다운로드에 실패하였습니다.네트워크 에러");
+            co_return;
+        }
+        ++completed;
+        co_await engine::nextFrame();
+    }
+    if (completed == assetBundleNames.size()) engine().log().info("every file of the pack has arrived");
+}

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/content/Btn_Controll.h"
+#include "app/content/DownloadManager.h"
+#include "tests/support/AppRig.h"
+
+namespace fs = std::filesystem;
+using testing_support::ShelfApp;
+
+namespace {
+struct OldScreen : ShelfApp {
+    testing_support::TestHttpServer web;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> asked;
+    OldScreen() {
+        web.server.Get(R"(/webdata/appfile/86/1430/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::string name = req.matches[1];
+            asked.push_back(name);
+            auto it = files.find(name);
+            if (it == files.end()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(it->second, "application/octet-stream");
+        });
+        web.start();
+        // The shelf was reached offline; this screen is online.
+        static_cast<engine::FixedNetwork&>(app.engine().network()).setReachability(engine::Reachability::LocalNetwork);
+    }
+    DownloadManager& downloader() {
+        auto& d = app.engine().createObject("Downloader").addComponent<DownloadManager>();
+        d.downloadRootURL = web.url(DownloadManager::kFolder);
+        return d;
+    }
+    std::string bookFolder() { return app.engine().dataFolder().persistentDataPath() + "/Data/01"; }
+};
+}  // namespace
+
+TEST(DownloadManager, FetchesTheWholeFixedPackIntoBookOneAndSavesNothing) {
+    OldScreen s;
+    s.files = {{"AssetBundleInfo.txt", "[VerSion]\nVer = 7\n[AssetBundleInfo]\nBundle0 = a.bundle\nBundle1 = b.bundle\n"},
+               {"a.bundle", "aaa"},
+               {"b.bundle", "bbb"}};
+    std::string before = s.app.engine().prefs().getString("bookVersion");
+    auto& d = s.downloader();
+    ASSERT_TRUE(s.app.runUntil([&] { return s.app.engine().log().contains("every file of the pack has arrived"); }));
+    EXPECT_EQ(s.asked, (std::vector<std::string>{"AssetBundleInfo.txt", "a.bundle", "b.bundle"}));
+    EXPECT_EQ(d.iniVer, 7);
+    EXPECT_EQ(fs::file_size(s.bookFolder() + "/b.bundle"), 3u);
+    EXPECT_EQ(s.app.engine().prefs().getString("bookVersion"), before);
+}
+
+TEST(DownloadManager, WithoutNetworkNothingIsAskedButTheFolderIsMade) {
+    testing_support::ShelfApp offline;  // the start road, offline: the network stays off
+    auto& d = offline.app.engine().createObject("Downloader").addComponent<DownloadManager>();
+    offline.app.frames(3);
+    EXPECT_TRUE(fs::is_directory(d.assetBundlePath));
+    EXPECT_TRUE(offline.app.engine().log().contains("다운로드에 실패하였습니다.\n잠시 후 다시 시도하여 주십시요."));
+    EXPECT_TRUE(offline.app.traced("request").empty());
+}
+
+TEST(DownloadManager, BadNamesOrAMissingFileEndIt) {
+    OldScreen s;
+    s.files = {{"AssetBundleInfo.txt", "[AssetBundleInfo]\nBundle0 = ../../x.bundle\n"}};
+    s.downloader();
+    ASSERT_TRUE(s.app.runUntil([&] { return s.app.engine().log().contains("bad file name '../../x.bundle'"); }));
+    s.app.frames(5);
+    EXPECT_EQ(s.asked.size(), 1u);
+
+    OldScreen t;
+    t.files = {{"AssetBundleInfo.txt", "[AssetBundleInfo]\nBundle0 = gone.bundle\n"}};
+    t.downloader();
+    ASSERT_TRUE(t.app.runUntil([&] { return t.app.engine().log().contains("다운로드에 실패하였습니다.네트워크 에러"); }));
+    EXPECT_FALSE(fs::exists(t.bookFolder() + "/gone.bundle"));
+}
+
+TEST(Btn_Controll, TakesItsBookFromItsNameAndDimsBooksNotDownloaded) {
+    ShelfApp s;
+    auto& e = s.app.engine();
+    auto& data = e.createObject("Data");
+    data.setTag("DATACONTROLL");
+    data.addComponent<Data_Controll>().bookDownLoad = {true, false};
+    std::vector<Btn_Controll*> buttons;
+    for (const char* name : {"Book_1", "Book_2", "Book_9"}) {
+        auto& o = e.createObject(name);
+        e.createObject("Dim_Btn", &o).addComponent<engine::Button>();
+        e.createObject("DownLoad_Slider", &o).addComponent<engine::ProgressBar>().setValue(0.7f);
+        buttons.push_back(&o.addComponent<Btn_Controll>());
+    }
+    s.app.frames(1);
+    EXPECT_EQ(buttons[0]->btnIndex, 0);
+    EXPECT_EQ(buttons[1]->btnIndex, 1);
+    EXPECT_FALSE(buttons[0]->dimBtn->gameObject().activeSelf()) << "book 1 is downloaded";
+    EXPECT_TRUE(buttons[1]->dimBtn->gameObject().activeSelf());
+    EXPECT_TRUE(buttons[2]->dimBtn->gameObject().activeSelf()) << "no data: not downloaded";
+    EXPECT_FALSE(buttons[1]->downLoadSlider->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(buttons[1]->downLoadSlider->value(), 0.0f);
+    buttons[1]->BtnClick();
+    EXPECT_FALSE(buttons[1]->dimBtn->interactable);
+}
