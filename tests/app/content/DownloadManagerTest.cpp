@@ -11,8 +11,11 @@ namespace fs = std::filesystem;
 using testing_support::ShelfApp;
 
 namespace {
-struct OldScreen : ShelfApp {
+// The web server outlives the app, whose connections it would otherwise wait for.
+struct OldScreen {
     testing_support::TestHttpServer web;
+    ShelfApp shelf;
+    testing_support::AppRig& app = shelf.app;
     std::map<std::string, std::string> files;
     std::vector<std::string> asked;
     OldScreen() {
