@@ -116,6 +116,9 @@ std::shared_ptr<WebRequest> WebClient::start(std::shared_ptr<WebRequest> request
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallTimeout);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Large reads: a frame takes in what arrived since the last one in few calls, so the
+    // frame rate does not limit how fast a big pack comes down.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReadBuffer);
     // The content service on this machine is never reached through a proxy.
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     if (request->method() == WebRequest::Method::Post) {

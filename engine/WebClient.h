@@ -37,6 +37,7 @@ public:
 
     static constexpr long kConnectTimeout = 10;
     static constexpr long kStallTimeout = 30;
+    static constexpr long kReadBuffer = 512 * 1024;
 
 private:
     struct Transfer;

@@ -13,7 +13,7 @@ packages=(
   # the content service
   libcpp-httplib-dev
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev curl
 )
 
 missing=()
