@@ -4,6 +4,7 @@
 
 #include "app/content/BookFolder.h"
 #include "app/content/IniFile.h"
+#include "app/content/PackInfo.h"
 #include "app/core/DataManager.h"
 #include "engine/Engine.h"
 
@@ -46,20 +47,14 @@ engine::Task DownloadManager::AssetBundleInfo_Download() {
     co_await engine::nextFrame();
     IniFile ini(engine(), "/Data/01/" + assetBundleInfo);
     co_await engine::nextFrame();
-    ini.BeginGroup("VerSion");
-    iniVer = ini.GetInt("Ver", 0);
-    ini.EndGroup();
-    ini.BeginGroup("AssetBundleInfo");
-    int count = ini.count();
-    assetBundleNames.clear();
-    for (int i = 0; i < count; ++i) assetBundleNames.push_back(ini.GetString("Bundle" + std::to_string(i), ""));
-    ini.EndGroup();
-    // Names that would leave the book folder, or none at all, stop the pack before any of it is written.
-    for (const auto& name : assetBundleNames) {
-        if (!BookFolder::isPlainFileName(name) || name == assetBundleInfo) {
-            engine().log().error("the pack lists the bad file name '" + name + "'; nothing is downloaded");
-            co_return;
-        }
+    PackInfo pack = PackInfo::read(ini);
+    iniVer = pack.version;
+    assetBundleNames = pack.bundleNames;
+    int count = static_cast<int>(pack.bundleNames.size());
+    // Names that would leave the book folder stop the pack before any of it is written.
+    if (const std::string* bad = pack.firstBadName()) {
+        engine().log().error("the pack lists the bad file name '" + *bad + "'; nothing is downloaded");
+        co_return;
     }
     engine().log().info("pack version " + std::to_string(iniVer) + ", " + std::to_string(count) + " files");
     startTask("AssetBundle_Download", AssetBundle_Download());

@@ -4,6 +4,7 @@
 
 #include "app/content/BookFolder.h"
 #include "app/content/IniFile.h"
+#include "app/content/PackInfo.h"
 #include "app/core/DataManager.h"
 #include "app/shelf/ShelfSounds.h"
 #include "engine/Engine.h"
@@ -102,20 +103,13 @@ engine::Task PackManager::AssetBundleInfo_Download() {
 
 bool PackManager::readInfoFile() {
     IniFile ini(engine(), "/Data/.staging-" + BookFolder::twoDigits(selectBookNum) + "/" + assetBundleInfo);
-    ini.BeginGroup("VerSion");
-    iniVer = ini.GetInt("Ver", 0);
-    ini.EndGroup();
-    ini.BeginGroup("AssetBundleInfo");
-    int count = ini.count();
-    assetBundleNames.clear();
-    for (int i = 0; i < count; ++i) assetBundleNames.push_back(ini.GetString("Bundle" + std::to_string(i), ""));
-    ini.EndGroup();
+    PackInfo pack = PackInfo::read(ini);
+    iniVer = pack.version;
+    assetBundleNames = pack.bundleNames;
     // Every name must stay inside the book folder, or nothing of the pack is written.
-    for (const auto& name : assetBundleNames) {
-        if (!BookFolder::isPlainFileName(name) || name == assetBundleInfo) {
-            engine().log().error("pack of book " + BookFolder::twoDigits(selectBookNum) + " lists the bad file name '" + name + "'");
-            return false;
-        }
+    if (const std::string* bad = pack.firstBadName()) {
+        engine().log().error("pack of book " + BookFolder::twoDigits(selectBookNum) + " lists the bad file name '" + *bad + "'");
+        return false;
     }
     return true;
 }
