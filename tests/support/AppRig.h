@@ -52,6 +52,15 @@ inline void offline(engine::EngineSetup& setup) {
     setup.network = std::make_unique<engine::FixedNetwork>(engine::Reachability::NotReachable);
 }
 
+// A set-up tweak: a network whose reachability the test changes through `control`.
+inline EngineRig::Tweak controllableNetwork(engine::FixedNetwork*& control) {
+    return [&control](engine::EngineSetup& setup) {
+        auto network = std::make_unique<engine::FixedNetwork>();
+        control = network.get();
+        setup.network = std::move(network);
+    };
+}
+
 // The real app's scenes on the real engine with the test back-ends, talking to a service.
 class AppRig {
 public:

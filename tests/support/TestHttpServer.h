@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -31,6 +32,16 @@ private:
     int port_ = 0;
     std::thread thread_;
 };
+
+// Answers with the file of that key, or 404 when there is none.
+inline void answerFrom(const std::map<std::string, std::string>& files, const std::string& key, httplib::Response& res) {
+    auto file = files.find(key);
+    if (file == files.end()) {
+        res.status = 404;
+        return;
+    }
+    res.set_content(file->second, "application/octet-stream");
+}
 
 // Answers one connection with the raw bytes given, then closes it: for answers that no
 // well-behaved server sends, such as a body shorter than its Content-Length.

@@ -33,19 +33,12 @@ protected:
                 return;
             }
             if (name == "slow.bundle") std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            auto file = files.find(name);
-            if (file == files.end()) {
-                res.status = 404;
-                return;
-            }
-            res.set_content(file->second, "application/octet-stream");
+            testing_support::answerFrom(files, name, res);
         });
         packs.start();
         app = std::make_unique<AppRig>(service.address(), [this](engine::EngineSetup& setup) {
             setup.localTime = [] { return engine::LocalTime{2026, 5, 9, 14, 5, 7, 42}; };
-            auto network = std::make_unique<engine::FixedNetwork>();
-            networkControl = network.get();
-            setup.network = std::move(network);
+            testing_support::controllableNetwork(networkControl)(setup);
         });
         app->start();
         ASSERT_TRUE(app->runUntilScene("qel_Main"));

@@ -22,12 +22,7 @@ struct OldScreen {
         web.server.Get(R"(/webdata/appfile/86/1430/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
             std::string name = req.matches[1];
             asked.push_back(name);
-            auto it = files.find(name);
-            if (it == files.end()) {
-                res.status = 404;
-                return;
-            }
-            res.set_content(it->second, "application/octet-stream");
+            testing_support::answerFrom(files, name, res);
         });
         web.start();
         // The shelf was reached offline; this screen is online.

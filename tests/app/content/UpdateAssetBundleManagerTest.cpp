@@ -29,19 +29,10 @@ protected:
             std::string key = std::string(req.matches[1]) + "/" + std::string(req.matches[2]);
             asked.push_back(key);
             if (key == lostAt) network->setReachability(engine::Reachability::NotReachable);
-            auto file = files.find(key);
-            if (file == files.end()) {
-                res.status = 404;
-                return;
-            }
-            res.set_content(file->second, "application/octet-stream");
+            testing_support::answerFrom(files, key, res);
         });
         packs.start();
-        app = std::make_unique<AppRig>(service.address(), [this](engine::EngineSetup& setup) {
-            auto fixed = std::make_unique<engine::FixedNetwork>();
-            network = fixed.get();
-            setup.network = std::move(fixed);
-        });
+        app = std::make_unique<AppRig>(service.address(), testing_support::controllableNetwork(network));
         app->start();
         ASSERT_TRUE(app->runUntilScene("qel_Main"));
         DataManager& m = app->manager();
