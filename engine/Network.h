@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string_view>
 
@@ -18,15 +19,16 @@ public:
 };
 
 // A reachability that is set, not measured: the desktop takes it from the command line, so
-// that the offline road can be run on a machine that is online; tests change it at will.
+// that the offline road can be run on a machine that is online; tests change it at will,
+// from any thread (a test server can pull the plug in the middle of an answer).
 class FixedNetwork final : public Network {
 public:
     explicit FixedNetwork(Reachability r = Reachability::LocalNetwork) : reachability_(r) {}
-    Reachability reachability() const override { return reachability_; }
-    void setReachability(Reachability r) { reachability_ = r; }
+    Reachability reachability() const override { return reachability_.load(); }
+    void setReachability(Reachability r) { reachability_.store(r); }
 
 private:
-    Reachability reachability_;
+    std::atomic<Reachability> reachability_;
 };
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <map>
+#include <mutex>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -31,6 +33,29 @@ public:
 private:
     int port_ = 0;
     std::thread thread_;
+};
+
+// What a test server was asked for; its handlers write from the server's threads.
+class RequestLog {
+public:
+    void add(std::string entry) {
+        std::lock_guard lock(mutex_);
+        entries_.push_back(std::move(entry));
+    }
+    std::vector<std::string> all() const {
+        std::lock_guard lock(mutex_);
+        return entries_;
+    }
+    std::size_t size() const { return all().size(); }
+    bool empty() const { return size() == 0; }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        entries_.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> entries_;
 };
 
 // Answers with the file of that key, or 404 when there is none.

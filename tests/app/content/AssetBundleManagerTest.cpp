@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         packs.server.Get(R"(/packs/03/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
             std::string name = req.matches[1];
-            asked.push_back(name + (req.params.empty() ? "" : "?requestTime=" + req.get_param_value("requestTime")));
+            asked.add(name + (req.params.empty() ? "" : "?requestTime=" + req.get_param_value("requestTime")));
             if (name == "cut.bundle") {
                 res.set_content_provider(100000, "application/octet-stream", [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                     if (offset > 0) return false;  // the server goes away after the first part
@@ -83,10 +83,11 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
+    // The server's handlers read these from its threads: they outlive it.
+    std::map<std::string, std::string> files;
+    testing_support::RequestLog asked;
     FakeService service;
     testing_support::TestHttpServer packs;
-    std::map<std::string, std::string> files;
-    std::vector<std::string> asked;
     std::unique_ptr<AppRig> app;
     engine::FixedNetwork* networkControl = nullptr;
     TestShelf* shelf = nullptr;
@@ -111,7 +112,7 @@ TEST_F(PackTest, NewPackIsFetchedWithProgressAndSavedWhole) {
         bars.push_back(item->bar->value());
         return !shelf->downloading;
     });
-    EXPECT_EQ(asked, (std::vector<std::string>{"AssetBundleInfo.txt?requestTime=592026145742", "a.bundle", "b.bundle", "c.mp4"}));
+    EXPECT_EQ(asked.all(), (std::vector<std::string>{"AssetBundleInfo.txt?requestTime=592026145742", "a.bundle", "b.bundle", "c.mp4"}));
     EXPECT_EQ(std::vector<std::string>(labels.end() - 3, labels.end()), (std::vector<std::string>{"1/3", "2/3", "3/3"}));
     EXPECT_FLOAT_EQ(bars.back(), 1.0f);
     EXPECT_TRUE(item->bar->gameObject().activeSelf());

@@ -13,15 +13,15 @@ using testing_support::ShelfApp;
 namespace {
 // The web server outlives the app, whose connections it would otherwise wait for.
 struct OldScreen {
+    std::map<std::string, std::string> files;
+    testing_support::RequestLog asked;
     testing_support::TestHttpServer web;
     ShelfApp shelf;
     testing_support::AppRig& app = shelf.app;
-    std::map<std::string, std::string> files;
-    std::vector<std::string> asked;
     OldScreen() {
         web.server.Get(R"(/webdata/appfile/86/1430/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
             std::string name = req.matches[1];
-            asked.push_back(name);
+            asked.add(name);
             testing_support::answerFrom(files, name, res);
         });
         web.start();
@@ -45,7 +45,7 @@ TEST(DownloadManager, FetchesTheWholeFixedPackIntoBookOneAndSavesNothing) {
     std::string before = s.app.engine().prefs().getString("bookVersion");
     auto& d = s.downloader();
     ASSERT_TRUE(s.app.runUntil([&] { return s.app.engine().log().contains("every file of the pack has arrived"); }));
-    EXPECT_EQ(s.asked, (std::vector<std::string>{"AssetBundleInfo.txt", "a.bundle", "b.bundle"}));
+    EXPECT_EQ(s.asked.all(), (std::vector<std::string>{"AssetBundleInfo.txt", "a.bundle", "b.bundle"}));
     EXPECT_EQ(d.iniVer, 7);
     EXPECT_EQ(fs::file_size(s.bookFolder() + "/b.bundle"), 3u);
     EXPECT_EQ(s.app.engine().prefs().getString("bookVersion"), before);

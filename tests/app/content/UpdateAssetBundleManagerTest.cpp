@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         packs.server.Get(R"(/packs/(\d\d)/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
             std::string key = std::string(req.matches[1]) + "/" + std::string(req.matches[2]);
-            asked.push_back(key);
+            asked.add(key);
             if (key == lostAt) network->setReachability(engine::Reachability::NotReachable);
             testing_support::answerFrom(files, key, res);
         });
@@ -74,16 +74,17 @@ protected:
     }
     std::vector<std::string> infoFetches() {
         std::vector<std::string> books;
-        for (auto& a : asked)
+        for (auto& a : asked.all())
             if (a.find("AssetBundleInfo") != std::string::npos) books.push_back(a.substr(0, 2));
         return books;
     }
 
+    // The server's handlers read these from its threads: they outlive it.
+    std::map<std::string, std::string> files;
+    testing_support::RequestLog asked;
+    std::string lostAt;
     FakeService service;
     testing_support::TestHttpServer packs;
-    std::map<std::string, std::string> files;
-    std::vector<std::string> asked;
-    std::string lostAt;
     std::unique_ptr<AppRig> app;
     engine::FixedNetwork* network = nullptr;
     TestShelf* shelf = nullptr;
