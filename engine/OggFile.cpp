@@ -83,12 +83,7 @@ std::shared_ptr<AudioClip> decode(const std::vector<unsigned char>& bytes, const
 }
 
 std::shared_ptr<AudioClip> read(const std::string& path, const std::string& clipName, std::string& error) {
-    auto bytes = readFileBytes(path);
-    if (!bytes) {
-        error = "cannot be read";
-        return nullptr;
-    }
-    return decode(*bytes, clipName, error);
+    return decodeFile(path, error, [&](const std::vector<unsigned char>& bytes) { return decode(bytes, clipName, error); });
 }
 
 }  // namespace engine::OggFile

@@ -34,8 +34,10 @@ bool SceneManager::loadScene(int buildIndex) {
     return enqueue(findEntry(buildIndex), false, "#" + std::to_string(buildIndex)) != nullptr;
 }
 
-std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(std::string_view name) {
-    return enqueue(findEntry(name), true, name);
+std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(std::string_view name, SwitchOver switchOver) {
+    auto load = enqueue(findEntry(name), true, name);
+    if (load) load->setAllowSwitchOver(switchOver == SwitchOver::Allowed);
+    return load;
 }
 
 std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(int buildIndex) {

@@ -20,6 +20,9 @@ class Scene;
 // editor would. Components added while it runs are set up together when it returns.
 using SceneBuilder = std::function<void(Scene&)>;
 
+// Whether a background load may switch over as soon as it is ready, or waits to be allowed.
+enum class SwitchOver { Allowed, Held };
+
 // The registered scenes, the active one, the scene of objects kept across loads, and the
 // queue of loads. One load at a time: each switches over at the end of a frame.
 class SceneManager {
@@ -36,7 +39,7 @@ public:
     bool loadScene(std::string_view name);
     bool loadScene(int buildIndex);
     // Loads in the background; null (and logged) when no such scene is registered.
-    std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
+    std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name, SwitchOver switchOver = SwitchOver::Allowed);
     std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
     bool isLoading() const { return !queue_.empty(); }
 

@@ -202,9 +202,8 @@ void DataManager::GoToLoad(const std::string& scene) {
 engine::Task DataManager::LoadSceneTask(std::string scene) {
     engine().scenes().freeUnusedMemory();
     engine().log().info("loading " + scene);
-    auto load = engine().scenes().loadSceneAsync(scene);
+    auto load = engine().scenes().loadSceneAsync(scene, engine::SwitchOver::Held);
     if (!load) co_return;
-    load->setAllowSwitchOver(false);
     while (load->progress() < engine::SceneLoad::kHeldProgress) {
         engine().log().info(scene + " progress " + std::to_string(load->progress()));
         co_await engine::nextFrame();

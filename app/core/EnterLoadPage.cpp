@@ -20,9 +20,8 @@ void EnterLoadPage::start() {
 engine::Task EnterLoadPage::LoadNextScene(std::string scene) {
     engine().scenes().freeUnusedMemory();
     engine().log().info("loading " + scene);
-    auto load = engine().scenes().loadSceneAsync(scene);
+    auto load = engine().scenes().loadSceneAsync(scene, engine::SwitchOver::Held);
     if (!load) co_return;
-    load->setAllowSwitchOver(false);
     for (;;) {
         co_await engine::endOfFrame();
         bool loaded = load->progress() >= engine::SceneLoad::kHeldProgress;
