@@ -224,7 +224,7 @@ void Engine::forEachActiveObject(const std::function<bool(GameObject&)>& visit) 
             if (walk(*child)) return true;
         return false;
     };
-    for (Scene* scene : {&const_cast<SceneManager&>(scenes_).activeScene(), &const_cast<SceneManager&>(scenes_).keptScene()})
+    for (const Scene* scene : {&scenes_.activeScene(), &scenes_.keptScene()})
         for (GameObject* root : scene->rootObjects())
             if (walk(*root)) return;
 }

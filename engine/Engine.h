@@ -99,6 +99,7 @@ public:
     void forEachActiveObject(const std::function<bool(GameObject&)>& visit) const;
 
     SceneManager& scenes() { return scenes_; }
+    const SceneManager& scenes() const { return scenes_; }
     TaskScheduler& tasks() { return tasks_; }
     const FrameTime& time() const { return time_; }
     Input& input() { return input_; }
@@ -110,6 +111,7 @@ public:
     // A setting of the set-up, or the fallback when it has none.
     std::string setting(const std::string& name, const std::string& fallback = "") const;
     Screen& screen() { return *screen_; }
+    const Screen& screen() const { return *screen_; }
     Network& network() { return *network_; }
     UrlOpener& urlOpener() { return *urlOpener_; }
     AudioSystem& audio() { return audio_; }

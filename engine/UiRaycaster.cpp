@@ -9,7 +9,7 @@
 namespace engine::UiRaycaster {
 
 std::vector<GameObject*> raycastAll(const Engine& engine, Vec2 screenPoint) {
-    const Screen& screen = const_cast<Engine&>(engine).screen();
+    const Screen& screen = engine.screen();
     std::vector<GameObject*> hits;
     for (GameObject* element : UiLayout::drawOrder(engine)) {
         auto* graphic = element->getComponent<Graphic>();
