@@ -118,7 +118,7 @@ void Engine::step() {
     scenes_.runSwitchOver();
     compactLive();
     // The store's own commit: whatever changed this frame is on disk before the next.
-    if (prefs_->hasUnsavedChanges()) prefs_->save();
+    prefs_->saveIfDue(time_.time());
 }
 
 void Engine::runInputPhase(float deltaTime) {
@@ -265,10 +265,16 @@ void Engine::guarded(Component& component, const char* stage, F&& call) {
     try {
         call();
     } catch (const std::exception& e) {
-        log_.error(std::string("'") + component.gameObject().name() + "' failed in " + stage + ": " + e.what());
+        reportComponentFailure(component, stage, e.what());
     } catch (...) {
-        log_.error(std::string("'") + component.gameObject().name() + "' failed in " + stage);
+        reportComponentFailure(component, stage, "an unknown error");
     }
+}
+
+void Engine::reportComponentFailure(Component& component, const char* stage, std::string_view what) {
+    // A component that fails every frame is said once, not sixty times a second.
+    std::string name = "'" + component.gameObject().name() + "'";
+    log_.writeUnlessRepeated(name + " in " + stage, LogLevel::Error, name + " failed in " + stage + ": " + std::string(what));
 }
 
 void Engine::onComponentAdded(Component& component) {

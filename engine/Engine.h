@@ -142,6 +142,7 @@ public:
 private:
     template <class F>
     void guarded(Component& component, const char* stage, F&& call);
+    void reportComponentFailure(Component& component, const char* stage, std::string_view what);
     void runInputPhase(float deltaTime);
     void pressDialogButtonUnderPointer();
     void runStarts();
