@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +17,7 @@ namespace engine {
 struct WebClient::Transfer {
     std::shared_ptr<WebRequest> request;
     CURL* easy = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
 namespace {
@@ -24,6 +27,14 @@ struct CurlGlobal {
 };
 
 CURLM* multiOf(void* handle) { return static_cast<CURLM*>(handle); }
+
+std::string sizeText(std::size_t bytes) {
+    if (bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MiB";
+    if (bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string tooLarge(std::size_t limit) { return "the answer is larger than " + sizeText(limit); }
 
 std::string encode(CURL* easy, const std::string& text) {
     char* escaped = curl_easy_escape(easy, text.data(), static_cast<int>(text.size()));
@@ -36,6 +47,10 @@ std::string encode(CURL* easy, const std::string& text) {
 std::size_t WebClient::receive(char* data, std::size_t size, std::size_t count, void* target) {
     auto* request = static_cast<WebRequest*>(target);
     std::size_t bytes = size * count;
+    if (request->limits_.maxBytes != 0 && request->received_ + bytes > request->limits_.maxBytes) {
+        request->limitError_ = tooLarge(request->limits_.maxBytes);
+        return 0;  // ends the transfer before a byte past the bound is kept
+    }
     if (request->file_) {
         if (std::fwrite(data, 1, bytes, request->file_) != bytes) {
             request->writeError_ = "cannot write " + request->filePath_ + ": " + std::strerror(errno);
@@ -45,6 +60,33 @@ std::size_t WebClient::receive(char* data, std::size_t size, std::size_t count, 
         request->body_.append(data, bytes);
     }
     request->received_ += bytes;
+    return bytes;
+}
+
+std::size_t WebClient::receiveHeader(char* data, std::size_t size, std::size_t count, void* target) {
+    auto* request = static_cast<WebRequest*>(target);
+    std::size_t bytes = size * count;
+    std::string_view line(data, bytes);
+    // Each answer of a redirect chain starts with its status line; only a final 2xx answer's
+    // announced length is held against the bound.
+    if (line.starts_with("HTTP/")) {
+        auto space = line.find(' ');
+        request->announcedOk_ = space != std::string_view::npos && line.substr(space + 1).starts_with("2");
+        return bytes;
+    }
+    constexpr std::string_view kLength = "content-length:";
+    if (request->limits_.maxBytes == 0 || !request->announcedOk_ || line.size() <= kLength.size()) return bytes;
+    for (std::size_t i = 0; i < kLength.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != kLength[i]) return bytes;
+    std::string_view number = line.substr(kLength.size());
+    while (!number.empty() && (number.front() == ' ' || number.front() == '\t')) number.remove_prefix(1);
+    unsigned long long announced = 0;
+    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), announced);
+    if (ec == std::errc::result_out_of_range || (ec == std::errc() && announced > request->limits_.maxBytes)) {
+        request->limitError_ = tooLarge(request->limits_.maxBytes) + " (it announces " +
+                               std::string(number.substr(0, static_cast<std::size_t>(end - number.data()))) + " bytes)";
+        return 0;  // refused before a byte of the body arrives
+    }
     return bytes;
 }
 
@@ -67,11 +109,12 @@ WebClient::~WebClient() {
     curl_multi_cleanup(multiOf(multi_));
 }
 
-std::shared_ptr<WebRequest> WebClient::get(const std::string& url) {
-    return start(std::make_shared<WebRequest>(WebRequest::Method::Get, url));
+std::shared_ptr<WebRequest> WebClient::get(const std::string& url, AnswerLimits limits) {
+    return start(std::make_shared<WebRequest>(WebRequest::Method::Get, url), limits);
 }
 
-std::shared_ptr<WebRequest> WebClient::download(const std::string& url, const std::string& filePath) {
+std::shared_ptr<WebRequest> WebClient::download(const std::string& url, const std::string& filePath,
+                                                AnswerLimits limits) {
     auto request = std::make_shared<WebRequest>(WebRequest::Method::Get, url);
     request->filePath_ = filePath;
     request->file_ = std::fopen(filePath.c_str(), "wb");
@@ -84,11 +127,12 @@ std::shared_ptr<WebRequest> WebClient::download(const std::string& url, const st
         log_.warning("GET " + url + ": " + request->error_);
         return request;
     }
-    return start(std::move(request));
+    return start(std::move(request), limits);
 }
 
 std::shared_ptr<WebRequest> WebClient::postForm(const std::string& url,
-                                                const std::vector<std::pair<std::string, std::string>>& fields) {
+                                                const std::vector<std::pair<std::string, std::string>>& fields,
+                                                AnswerLimits limits) {
     auto request = std::make_shared<WebRequest>(WebRequest::Method::Post, url);
     CURL* scratch = curl_easy_init();
     for (const auto& [name, value] : fields) {
@@ -96,14 +140,19 @@ std::shared_ptr<WebRequest> WebClient::postForm(const std::string& url,
         request->form_ += encode(scratch, name) + "=" + encode(scratch, value);
     }
     curl_easy_cleanup(scratch);
-    return start(std::move(request));
+    return start(std::move(request), limits);
 }
 
-std::shared_ptr<WebRequest> WebClient::start(std::shared_ptr<WebRequest> request) {
+std::shared_ptr<WebRequest> WebClient::start(std::shared_ptr<WebRequest> request, AnswerLimits limits) {
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
+    request->limits_ = limits;
     CURL* easy = curl_easy_init();
     transfer->easy = easy;
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, receiveHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, request.get());
+    if (limits.timeLimitSeconds != 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, limits.timeLimitSeconds);
     curl_easy_setopt(easy, CURLOPT_URL, request->url().c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, receive);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
@@ -150,11 +199,38 @@ void WebClient::poll() {
     std::erase_if(transfers_, [](const auto& t) { return t->easy == nullptr; });
 }
 
+std::string WebClient::errorText(const Transfer& transfer, int curlCode) {
+    const WebRequest& request = *transfer.request;
+    const AnswerLimits& limits = request.limits_;
+    std::string_view detail = transfer.errorBuffer;
+    switch (curlCode) {
+        case CURLE_WRITE_ERROR:
+            if (!request.limitError_.empty()) return request.limitError_;
+            break;
+        case CURLE_OPERATION_TIMEDOUT: {
+            double elapsed = 0;
+            curl_easy_getinfo(transfer.easy, CURLINFO_TOTAL_TIME, &elapsed);
+            if (limits.timeLimitSeconds != 0 && elapsed + 0.5 >= static_cast<double>(limits.timeLimitSeconds))
+                return "no whole answer within " + std::to_string(limits.timeLimitSeconds) + " s";
+            break;
+        }
+        case CURLE_OUT_OF_MEMORY:
+            // The transfer library says "out of memory" when headers pass its bound (100 KB);
+            // before the first byte of the body, that is what happened.
+            if (request.received_ == 0) return "the answer's headers are too large";
+            break;
+        default:
+            break;
+    }
+    std::string text = curl_easy_strerror(static_cast<CURLcode>(curlCode));
+    return detail.empty() ? text : text + " (" + excerpt(detail) + ")";
+}
+
 void WebClient::finish(Transfer& transfer, int curlCode) {
     WebRequest& request = *transfer.request;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &request.status_);
     if (!request.writeError_.empty()) request.error_ = request.writeError_;
-    else if (curlCode != CURLE_OK) request.error_ = curl_easy_strerror(static_cast<CURLcode>(curlCode));
+    else if (curlCode != CURLE_OK) request.error_ = errorText(transfer, curlCode);
     else if (request.status_ >= 400) request.error_ = "HTTP error " + std::to_string(request.status_);
     if (request.file_) {
         bool closed = std::fclose(request.file_) == 0;

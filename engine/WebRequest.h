@@ -9,6 +9,14 @@ namespace engine {
 
 class WebClient;
 
+// Bounds of one request's answer; 0 is no bound. An answer over maxBytes is refused as soon
+// as its announced length or its bytes so far pass it; timeLimitSeconds bounds the whole
+// transfer, so an answer that trickles in cannot keep its caller waiting for ever.
+struct AnswerLimits {
+    std::size_t maxBytes = 0;
+    long timeLimitSeconds = 0;
+};
+
 // One web request and, once it is done, its answer. A request that failed (no connection,
 // an HTTP status of 400 or more, a body cut short) is done too, with its error text set.
 class WebRequest {
@@ -35,6 +43,8 @@ public:
     std::size_t size() const { return received_; }
     // True when the body could not be written to its file (the disk was full, say).
     bool writeFailed() const { return !writeError_.empty(); }
+    // True when the answer was refused for being larger than its bound.
+    bool answerTooLarge() const { return !limitError_.empty(); }
     // The file the body goes to, or "" when it is kept in memory.
     const std::string& filePath() const { return filePath_; }
     // Share of the body received, 0 to 1; 1 once done.
@@ -50,6 +60,9 @@ private:
     std::string filePath_;
     std::FILE* file_ = nullptr;
     std::string writeError_;
+    AnswerLimits limits_;
+    std::string limitError_;
+    bool announcedOk_ = false;  // the answer whose headers are arriving has a 2xx status
     std::size_t received_ = 0;
     std::string error_;
     long status_ = 0;

@@ -37,7 +37,8 @@ void DownloadManager::AssetBundle_Content_Checking() {
 }
 
 engine::Task DownloadManager::AssetBundleInfo_Download() {
-    auto request = engine().web().download(downloadRootURL + assetBundleInfo, assetBundlePath + "/" + assetBundleInfo);
+    auto request = engine().web().download(downloadRootURL + assetBundleInfo, assetBundlePath + "/" + assetBundleInfo,
+                                           {PackInfo::kMaxInfoFileBytes, 0});
     auto arrived = engine::until([request] { return request->isDone(); });
     co_await arrived;
     if (request->failed()) {
@@ -47,6 +48,10 @@ engine::Task DownloadManager::AssetBundleInfo_Download() {
     co_await engine::nextFrame();
     IniFile ini(engine(), "/Data/01/" + assetBundleInfo);
     co_await engine::nextFrame();
+    if (!ini.loadError().empty()) {
+        engine().log().error("the info file cannot be read: " + ini.loadError());
+        co_return;
+    }
     PackInfo pack = PackInfo::read(ini);
     iniVer = pack.version;
     assetBundleNames = pack.bundleNames;

@@ -238,17 +238,30 @@ void IniFile::Clear() {
 }
 
 void IniFile::Load(const std::string& fileName) {
+    loadError_.clear();
     if (persistentDataPath_.empty()) {
-        error("no data folder to load '" + fileName + "' from");
+        loadError_ = "no data folder to load '" + fileName + "' from";
+        error(loadError_);
         return;
     }
     std::string path = persistentDataPath_ + "/" + fileName;
     std::error_code exists;
-    if (!std::filesystem::exists(path, exists)) return;
+    if (!std::filesystem::exists(path, exists)) {
+        loadError_ = "no file '" + fileName + "'";
+        return;
+    }
+    std::error_code sizeError;
+    if (auto size = std::filesystem::file_size(path, sizeError); !sizeError && size > kMaxFileBytes) {
+        loadError_ = "'" + fileName + "' has " + std::to_string(size) + " bytes, more than an INI file may have (" +
+                     std::to_string(kMaxFileBytes) + "); it is not read";
+        error(loadError_);
+        return;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
+        loadError_ = std::strerror(errno);
         if (log_) log_->info("Impossible to open file: " + fileName + ".txt");
-        warning(std::strerror(errno));
+        warning(loadError_);
         return;
     }
     Load(in);

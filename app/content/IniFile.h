@@ -41,6 +41,12 @@ public:
     // Loads a text built into the app.
     IniFile(engine::Engine& engine, const engine::TextAsset& asset);
 
+    // Files larger than this are refused whole, not read into memory.
+    static constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
+
+    // Why the last load by file name read nothing of its file; empty when it read it.
+    const std::string& loadError() const { return loadError_; }
+
     std::vector<std::string> keys() const;
     std::vector<KeyPair> values() const;
     int count() const;
@@ -104,6 +110,7 @@ private:
 
     engine::Log* log_ = nullptr;
     std::string persistentDataPath_;
+    std::string loadError_;
     std::map<std::string, std::shared_ptr<KeyPair>> mKeysMap;
     std::vector<std::shared_ptr<KeyPair>> mKeysList;
     std::vector<std::string> mUsedGroupsList;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@ class IniFile;
 // number) and its bundle files ("Bundle0", "Bundle1", ... for as many keys as the group
 // "AssetBundleInfo" holds; a missing one reads as "").
 struct PackInfo {
+    // An info file names a version and a few file names; anything larger is no info file.
+    static constexpr std::size_t kMaxInfoFileBytes = 1024 * 1024;
+
     int version = 0;
     std::vector<std::string> bundleNames;
 

@@ -79,9 +79,15 @@ engine::Task PackManager::AssetBundleInfo_Download() {
     discardStaging();
     std::error_code error;
     fs::create_directories(stagingPath_, error);
-    auto request = engine().web().download(infoUrl(), stagingPath_ + "/" + assetBundleInfo);
+    auto request = engine().web().download(infoUrl(), stagingPath_ + "/" + assetBundleInfo,
+                                           {PackInfo::kMaxInfoFileBytes, 0});
     auto arrived = engine::until([request] { return request->isDone(); });
     co_await arrived;
+    if (request->answerTooLarge()) {
+        engine().log().error("the info file of book " + BookFolder::twoDigits(selectBookNum) + " is refused: " + request->error());
+        ErrorCall(kBadPack, true);
+        co_return;
+    }
     if (request->writeFailed()) {
         ErrorCall(kCannotStore, true);
         co_return;
@@ -103,6 +109,10 @@ engine::Task PackManager::AssetBundleInfo_Download() {
 
 bool PackManager::readInfoFile() {
     IniFile ini(engine(), "/Data/.staging-" + BookFolder::twoDigits(selectBookNum) + "/" + assetBundleInfo);
+    if (!ini.loadError().empty()) {
+        engine().log().error("the info file of book " + BookFolder::twoDigits(selectBookNum) + " cannot be read: " + ini.loadError());
+        return false;
+    }
     PackInfo pack = PackInfo::read(ini);
     iniVer = pack.version;
     assetBundleNames = pack.bundleNames;

@@ -8,6 +8,7 @@
 
 #include "app/core/PrefsValues.h"
 #include "engine/Engine.h"
+#include "engine/JsonParse.h"
 #include "engine/UiRaycaster.h"
 
 engine::Ref<DataManager> DataManager::current;
@@ -67,6 +68,22 @@ bool readUse(const nlohmann::json& item) {
 }
 
 std::string listText(const std::vector<int>& list) { return PrefsValues::intArrayText(list); }
+
+// The book list of an answer, or null with the problem said.
+nlohmann::json readBookList(const engine::WebRequest& request, std::string& problem) {
+    if (request.failed()) {
+        problem = request.error();
+        return {};
+    }
+    if (request.text().empty()) {
+        problem = "an empty answer";
+        return {};
+    }
+    auto parsed = engine::parseJson(request.text());
+    if (!parsed.ok()) problem = "not JSON: " + parsed.error;
+    else if (!parsed.value.is_array()) problem = "not a JSON array but " + engine::jsonKind(parsed.value);
+    return parsed.value;
+}
 
 }  // namespace
 
@@ -242,15 +259,17 @@ void DataManager::OnVersionCheckRequest(int id, engine::WebRequest& request, con
         BookListCheck();
         return;
     }
-    auto answer = nlohmann::json::parse(request.text(), nullptr, false);
-    if (answer.is_discarded()) {
-        engine().log().warning("version answer is not JSON");
+    auto parsed = engine::parseJson(request.text());
+    if (!parsed.ok()) {
+        engine().log().warning("version answer is not JSON (" + parsed.error + ")");
         BookListCheck();
         return;
     }
     if (id != 1) return;
+    const nlohmann::json& answer = parsed.value;
     if (!answer.is_object()) {
-        engine().log().warning("version answer is not an object: " + answer.dump());
+        engine().log().warning("version answer is " + engine::jsonKind(answer) + ", not an object: " +
+                               engine::excerpt(request.text(), 100));
         BookListCheck();
         return;
     }
@@ -302,11 +321,10 @@ void DataManager::BookListCheck() {
 }
 
 void DataManager::OnBookListCheckRequest(int id, engine::WebRequest& request, const Parameters&) {
-    auto list = request.failed() || request.text().empty() ? nlohmann::json()
-                                                           : nlohmann::json::parse(request.text(), nullptr, false);
-    if (!list.is_array()) {
-        engine().log().warning("book list unavailable (" + (request.failed() ? request.error() : "not a JSON array") +
-                               "); the shelf opens with the stored catalogue");
+    std::string problem;
+    nlohmann::json list = readBookList(request, problem);
+    if (!problem.empty()) {
+        engine().log().warning("book list unavailable (" + problem + "); the shelf opens with the stored catalogue");
         OnMessageClose_BookListCheck();
         return;
     }
@@ -362,7 +380,7 @@ bool DataManager::loadBool(const char* key, bool& mirror) {
     if (text.empty()) return mirror;
     auto value = PrefsValues::parseBool(text);
     if (!value) {
-        engine().log().warning(std::string("stored ") + key + " '" + text + "' is neither True nor False; keeping " +
+        engine().log().warning(std::string("stored ") + key + " '" + engine::excerpt(text) + "' is neither True nor False; keeping " +
                                PrefsValues::boolText(mirror));
         return mirror;
     }
@@ -387,7 +405,8 @@ void DataManager::loadList(const char* key, std::vector<int>& list) {
     std::string text = engine().prefs().getString(key);
     auto stored = PrefsValues::parseIntArray(text);
     if (!stored) {
-        engine().log().warning(std::string("stored ") + key + " '" + text + "' is not an array of integers; the catalogue keeps " +
+        engine().log().warning(std::string("stored ") + key + " '" + engine::excerpt(text) +
+                               "' is not an array of integers; the catalogue keeps " +
                                listText(list));
         return;
     }

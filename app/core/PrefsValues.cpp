@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonParse.h"
+
 namespace PrefsValues {
 
 namespace {
@@ -27,7 +29,8 @@ std::optional<bool> parseBool(std::string_view text) {
 std::string intArrayText(const std::vector<int>& values) { return nlohmann::json(values).dump(); }
 
 std::optional<std::vector<int>> parseIntArray(std::string_view text) {
-    auto json = nlohmann::json::parse(text, nullptr, false);
+    auto parsed = engine::parseJson(text);
+    const nlohmann::json& json = parsed.value;
     if (!json.is_array()) return std::nullopt;
     std::vector<int> values;
     for (const auto& item : json) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -174,4 +175,87 @@ TEST(WebClient, FailedDownloadsLeaveNoFile) {
         EXPECT_NE(request->error().find(c.errorFragment), std::string::npos) << request->error();
         EXPECT_FALSE(std::filesystem::exists(c.file)) << c.file;
     }
+}
+
+TEST(WebClient, AnswersPastTheirBoundsAreRefusedWithoutBeingKept) {
+    constexpr std::size_t kLimit = 64 * 1024;
+    TestHttpServer http;
+    http.server.Get("/announced", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(4 * kLimit, 'a'), "application/json");
+    });
+    http.server.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/json", [](std::size_t, httplib::DataSink& sink) {
+            std::string block(8 * 1024, 'b');
+            for (int i = 0; i < 64; ++i)
+                if (!sink.write(block.data(), block.size())) return false;
+            sink.done();
+            return true;
+        });
+    });
+    http.server.Get("/fits", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(kLimit, 'c'), "application/json");
+    });
+    http.start();
+    std::string bigHeader = "HTTP/1.1 200 OK\r\nX-Padding: " + std::string(2 * 1024 * 1024, 'h') +
+                            "\r\nContent-Length: 2\r\n\r\n{}";
+    RawAnswerServer headers(bigHeader);
+
+    struct Case {
+        std::string url;
+        std::string errorFragment;  // empty: the answer is whole
+    };
+    const Case cases[] = {
+        {http.url("/announced"), "the answer is larger than 64 KiB (it announces 262144 bytes)"},
+        {http.url("/chunked"), "the answer is larger than 64 KiB"},
+        {http.url("/fits"), ""},
+        {headers.url(), "the answer's headers are too large"},
+    };
+    EngineRig rig;
+    for (const auto& c : cases) {
+        auto request = rig.engine().web().get(c.url, {kLimit, 20});
+        untilDone(rig, *request);
+        ASSERT_TRUE(request->isDone()) << c.url;
+        EXPECT_LE(request->text().size(), kLimit) << c.url;
+        if (c.errorFragment.empty()) {
+            EXPECT_FALSE(request->failed()) << request->error();
+            EXPECT_EQ(request->text().size(), kLimit);
+            continue;
+        }
+        EXPECT_NE(request->error().find(c.errorFragment), std::string::npos) << c.url << ": " << request->error();
+        EXPECT_EQ(request->answerTooLarge(), c.errorFragment.find("larger") != std::string::npos) << c.url;
+    }
+}
+
+TEST(WebClient, AnAnswerThatTricklesEndsAtItsTimeLimit) {
+    TestHttpServer http;
+    std::atomic<bool> stop{false};
+    http.server.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        // A gigabyte announced, four bytes a quarter second: past the stall guard for ever.
+        res.set_content_provider(std::size_t(1) << 30, "application/json",
+                                 [&](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                                     return !stop && sink.write("    ", 4);
+                                 });
+    });
+    http.start();
+    EngineRig rig;
+    auto request = rig.engine().web().get(http.url("/slow"), {0, 1});
+    untilDone(rig, *request);
+    stop = true;
+    ASSERT_TRUE(request->isDone());
+    EXPECT_EQ(request->error(), "no whole answer within 1 s");
+}
+
+TEST(WebClient, AnswersKeptInMemoryHaveTheSmallAnswerBoundsByDefault) {
+    TestHttpServer http;
+    http.server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(engine::WebClient::kSmallAnswer.maxBytes + 1, 'a'), "application/json");
+    });
+    http.start();
+    EngineRig rig;
+    auto request = rig.engine().web().get(http.url("/big"));
+    untilDone(rig, *request);
+    ASSERT_TRUE(request->isDone());
+    EXPECT_TRUE(request->answerTooLarge()) << request->error();
+    EXPECT_NE(request->error().find("larger than 1 MiB"), std::string::npos);
 }

@@ -87,7 +87,8 @@ public:
             if (client < 0) return;
             char buffer[4096];
             (void)read(client, buffer, sizeof buffer);
-            (void)write(client, answer_.data(), answer_.size());
+            // The client may hang up first (a refused answer); that must not end the test.
+            (void)send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
             close(client);
         });
     }

@@ -170,6 +170,8 @@ TEST_F(PackTest, FailuresRestoreTheShelfAndLeaveTheOldPackWhole) {
         {twoFiles + "cut.bundle\n", {{"a.bundle", "new"}}, "다운로드에 실패하였습니다.네트워크 에러"},
         {twoFiles + "../escape.bundle\n", {{"a.bundle", "new"}}, "콘텐츠 정보가 올바르지 않습니다."},
         {"[VerSion]\nVer = 3\n[AssetBundleInfo]\nBundle1 = a.bundle\n", {{"a.bundle", "new"}}, "콘텐츠 정보가 올바르지 않습니다."},
+        {twoFiles + "a.bundle\n; " + std::string(2 * 1024 * 1024, 'x') + "\n", {{"a.bundle", "new"}},
+         "콘텐츠 정보가 올바르지 않습니다."},
     };
     for (const auto& c : cases) {
         // An older pack, version 1, is on the device.
@@ -183,13 +185,14 @@ TEST_F(PackTest, FailuresRestoreTheShelfAndLeaveTheOldPackWhole) {
         item->states.clear();
         serve(c.info, c.bundles);
         request();
-        EXPECT_TRUE(restored()) << c.info;
-        EXPECT_EQ(item->state, BookItemState::DownLoad) << c.info;
-        EXPECT_TRUE(app->engine().log().contains(c.message)) << c.info;
+        std::string info = engine::excerpt(c.info, 80);
+        EXPECT_TRUE(restored()) << info;
+        EXPECT_EQ(item->state, BookItemState::DownLoad) << info;
+        EXPECT_TRUE(app->engine().log().contains(c.message)) << info;
         EXPECT_EQ(read("a.bundle"), "old") << "the old pack stays whole";
         EXPECT_NE(read("AssetBundleInfo.txt").find("Ver = 1"), std::string::npos);
         EXPECT_EQ(prefs("bookVersion"), "[0,0,1,0,0,0,0,0,0,0]");
-        EXPECT_TRUE(noStagingLeft()) << c.info;
+        EXPECT_TRUE(noStagingLeft()) << info;
         EXPECT_FALSE(fs::exists(app->engine().dataFolder().persistentDataPath() + "/Data/escape.bundle"));
     }
 }

@@ -157,6 +157,24 @@ TEST(IniFile, SavedFilesReadBackToTheSameEntries) {
     EXPECT_TRUE(quiet.log.contains("no data folder to save 'nowhere' in"));
 }
 
+TEST(IniFile, FilesLargerThanTheBoundAreRefusedUnread) {
+    EngineRig rig;
+    std::string folder = rig.engine().dataFolder().persistentDataPath();
+    {
+        std::ofstream out(folder + "/big.txt", std::ios::binary);
+        out << "[VerSion]\nVer = 4\n; " << std::string(IniFile::kMaxFileBytes, 'x') << "\n";
+    }
+    IniFile big(rig.engine(), "big.txt");
+    EXPECT_EQ(big.count(), 0);
+    EXPECT_NE(big.loadError().find("more than an INI file may have"), std::string::npos) << big.loadError();
+    EXPECT_TRUE(rig.engine().log().contains("'big.txt' has "));
+
+    std::filesystem::resize_file(folder + "/big.txt", IniFile::kMaxFileBytes);
+    IniFile atTheBound(rig.engine(), "big.txt");
+    EXPECT_TRUE(atTheBound.loadError().empty()) << atTheBound.loadError();
+    EXPECT_EQ(atTheBound.GetInt("VerSion/Ver"), 4);
+}
+
 TEST(IniFile, RemoveRenameEqualsAndHashes) {
     QuietLog quiet;
     IniFile ini = parsed("a = 1\nb = 2\nc = 3\n", quiet);

@@ -84,3 +84,11 @@ TEST(BookList, AnswerThatIsNotAListOpensTheShelfWithTheStoredCatalogue) {
         EXPECT_EQ(s.app->engine().prefs().getString("bookUse"), "[0,0,0,0,0,0,0,0,0,0]");
     }
 }
+
+TEST(BookList, ANumberOutOfRangeIsNamedByItsItemAndField) {
+    std::string list = listOf(4);
+    list.replace(list.rfind("5004"), 4, "1e400");
+    Started s(list);
+    EXPECT_EQ(s.app->engine().scenes().activeSceneName(), "qel_Main");
+    EXPECT_TRUE(s.app->engine().log().contains("book list unavailable (not JSON: item 3, field \"ArticleNo\": number overflow parsing '1e400')"));
+}

@@ -101,3 +101,25 @@ TEST(VersionCheck, NewerVersionOffTheDevicesGoesToTheStoreWithoutADialog) {
     EXPECT_EQ(app.traced("open_url").size(), 1u);
     EXPECT_EQ(app.traced("quit").size(), 1u);
 }
+
+TEST(VersionCheck, HostileAnswersAreLoggedShortAndTheShelfStillOpens) {
+    struct Case {
+        std::string answer;
+        const char* logged;
+    };
+    const std::size_t kDeep = 200000;
+    const Case cases[] = {
+        {std::string(kDeep, '[') + std::string(kDeep, ']'), "version answer is not JSON (nested deeper than 64 levels)"},
+        {"[" + std::string(100000, '1') + "]", "version answer is not JSON (item 0: number overflow"},
+        {"[\"" + std::string(300000, 'x') + "\"]", "version answer is an array, not an object: [\"xxx"},
+    };
+    for (const auto& c : cases) {
+        FakeService service;
+        service.version = c.answer;
+        AppRig app(service.address());
+        startAndSettle(app);
+        EXPECT_EQ(app.engine().scenes().activeSceneName(), "qel_Main");
+        EXPECT_TRUE(app.engine().log().contains(c.logged)) << c.logged;
+        for (const auto& line : app.engine().log().history()) EXPECT_LT(line.text.size(), 1000u) << line.text.substr(0, 80);
+    }
+}
