@@ -116,10 +116,8 @@ int run(const AppOptions& options) {
         }
         if (!options.script.empty()) {
             script.tick(engine);
-            if (script.failed()) {
-                std::cerr << "nura: " << script.failure() << '\n';
-                return 1;
-            }
+            // The runner has logged its failure, and the log is on stderr.
+            if (script.failed()) return 1;
             // A headless run ends with its script; a window stays open for the person.
             if (script.finished() && headless && !engine.quitRequested()) {
                 engine.log().info("script finished");

@@ -1,10 +1,13 @@
 #include "engine/headless/ScriptRunner.h"
 
 #include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/UiLayout.h"
 
 namespace engine {
@@ -17,11 +20,18 @@ Outcome done() { return {Status::Done, {}}; }
 Outcome waiting() { return {Status::Waiting, {}}; }
 Outcome failed(std::string message) { return {Status::Failed, std::move(message)}; }
 
-bool parseNumber(std::string_view text, double& value) {
+// A number of seconds or frames: finite, not negative, and within the longest wait, so
+// that a script cannot wait for ever.
+bool parseNumber(std::string_view text, double& value, double most) {
     if (text.empty()) return false;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && value >= 0;
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value) && value >= 0 && value <= most;
 }
+
+bool parseSeconds(std::string_view text, double& value) { return parseNumber(text, value, ScriptRunner::kLongestWait); }
+
+// A word of the script inside a message: a few hundred characters at most.
+std::string scriptWord(std::string_view word) { return excerpt(word, 100); }
 
 class WaitFrames : public ScriptRunner::Action {
 public:
@@ -86,8 +96,9 @@ private:
 bool readTimeout(const std::vector<std::string>& words, std::size_t at, double& timeout, std::string& error) {
     timeout = ScriptRunner::kDefaultTimeout;
     if (words.size() == at) return true;
-    if (words.size() == at + 2 && words[at] == "timeout" && parseNumber(words[at + 1], timeout)) return true;
-    error = "expected 'timeout SECONDS' at the end";
+    if (words.size() == at + 2 && words[at] == "timeout" && parseSeconds(words[at + 1], timeout)) return true;
+    error = "expected 'timeout SECONDS' at the end, at most " + std::to_string(static_cast<long>(ScriptRunner::kLongestWait)) +
+            " seconds";
     return false;
 }
 
@@ -103,12 +114,12 @@ std::unique_ptr<ScriptRunner::Action> parseWait(const std::vector<std::string>& 
     if (words.size() == 1) {
         std::string_view w = words[0];
         double value = 0;
-        if (w.size() > 1 && w.back() == 's' && parseNumber(w.substr(0, w.size() - 1), value))
+        if (w.size() > 1 && w.back() == 's' && parseSeconds(w.substr(0, w.size() - 1), value))
             return std::make_unique<WaitTime>(value);
-        if (parseNumber(w, value) && value == static_cast<double>(static_cast<long>(value)))
+        if (parseNumber(w, value, ScriptRunner::kMostFrames) && value == std::floor(value))
             return std::make_unique<WaitFrames>(static_cast<long>(value));
     }
-    error = "expected 'wait FRAMES' or 'wait SECONDSs'";
+    error = "expected 'wait FRAMES' or 'wait SECONDSs', at most a day";
     return nullptr;
 }
 
@@ -145,7 +156,7 @@ std::unique_ptr<ScriptRunner::Action> parseDialog(const std::vector<std::string>
         std::string caption = words[1];
         return std::make_unique<Once>([caption](Engine& e) {
             if (e.dialogs().press(caption)) return done();
-            return failed("dialog press \"" + caption + "\": no such button (" + dialogState(e) + ")");
+            return failed("dialog press \"" + scriptWord(caption) + "\": no such button (" + dialogState(e) + ")");
         });
     }
     if (words.size() == 1 && words[0] == "dismiss")
@@ -189,7 +200,7 @@ public:
         }
         GameObject* element = findElement(engine, path_);
         auto rect = element ? UiLayout::screenRect(*element, engine.screen()) : std::nullopt;
-        if (!rect) return failed("tap " + path_ + ": no active element with that name");
+        if (!rect) return failed("tap " + scriptWord(path_) + ": no active element with that name");
         at_ = rect->center();
         engine.input().queuePointer(PointerAction::Down, at_);
         down_ = true;
@@ -233,9 +244,14 @@ ScriptRunner::ScriptRunner() {
 void ScriptRunner::addAction(std::string verb, Parser parser) { parsers_[std::move(verb)] = std::move(parser); }
 
 bool ScriptRunner::loadFile(const std::string& path, std::string& error) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        error = "the script '" + scriptWord(path) + "' is a folder";
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
-        error = "cannot read the script '" + path + "'";
+        error = "cannot read the script '" + scriptWord(path) + "'";
         return false;
     }
     std::stringstream text;
@@ -293,7 +309,7 @@ bool ScriptRunner::parse(std::string_view text, std::string& error) {
         if (words.empty() || words[0].front() == '#') continue;
         auto parser = parsers_.find(words[0]);
         if (parser == parsers_.end()) {
-            error = "script line " + std::to_string(number) + ": unknown action '" + words[0] + "'";
+            error = "script line " + std::to_string(number) + ": unknown action '" + scriptWord(words[0]) + "'";
             return false;
         }
         std::vector<std::string> rest(words.begin() + 1, words.end());
@@ -302,7 +318,7 @@ bool ScriptRunner::parse(std::string_view text, std::string& error) {
             error = "script line " + std::to_string(number) + ": " + why;
             return false;
         }
-        actions_.push_back({number, std::string(line), std::move(action)});
+        actions_.push_back({number, excerpt(line), std::move(action)});
     }
     return true;
 }

@@ -49,6 +49,10 @@ public:
     const std::string& failure() const { return failure_; }
 
     static constexpr double kDefaultTimeout = 30.0;
+    // Waits and timeouts longer than a day (or as many frames as a day has at 60 frames a
+    // second) are refused: a script is meant to end.
+    static constexpr double kLongestWait = 24 * 60 * 60;
+    static constexpr double kMostFrames = kLongestWait * 60;
 
     // Splits a line into words; "double quoted" words may hold spaces, \" and \\.
     static bool splitWords(std::string_view line, std::vector<std::string>& words, std::string& error);

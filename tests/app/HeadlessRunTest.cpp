@@ -165,6 +165,28 @@ TEST(HeadlessRun, BadCommandLineOrScriptIsAUsageError) {
     RunResult badScript = runApp(dir, "jump\n");
     EXPECT_EQ(badScript.exitCode, 2);
     EXPECT_NE(badScript.output.find("script line 1: unknown action 'jump'"), std::string::npos);
+
+    RunResult endless = runApp(dir, "wait infs\n");
+    EXPECT_EQ(endless.exitCode, 2);
+    EXPECT_NE(endless.output.find("script line 1: expected 'wait FRAMES'"), std::string::npos) << endless.output;
+
+    std::string folderRun = std::string(NURA_BIN) + " --headless --data-dir '" + dir.path() + "/data' --script '" +
+                            dir.path() + "' > /dev/null 2>&1";
+    int status = std::system(folderRun.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+}
+
+TEST(HeadlessRun, AFailingHugeScriptLineIsSaidOnceAndShort) {
+    TempDir dir;
+    std::string caption(10 * 1024 * 1024, 'c');
+    RunResult run = runApp(dir, "dialog press \"" + caption + "\"\n", "--network none");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_LT(run.output.size(), 20000u);
+    std::size_t said = 0;
+    for (auto at = run.output.find("script line 1: dialog press"); at != std::string::npos;
+         at = run.output.find("script line 1: dialog press", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << run.output.substr(0, 2000);
 }
 
 TEST(HeadlessRun, MaxFramesStopsARunWithoutAScript) {

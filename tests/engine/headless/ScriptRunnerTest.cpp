@@ -41,6 +41,13 @@ TEST(ScriptRunner, BadLinesAreRefusedWithTheirLineNumber) {
         {"key home", "script line 1: expected 'key back'"},
         {"dialog press", "script line 1: expected 'dialog press"},
         {"quit now", "script line 1: 'quit' takes no words"},
+        {"wait infs", "script line 1: expected 'wait FRAMES'"},
+        {"wait nans", "script line 1: expected 'wait FRAMES'"},
+        {"wait 86401s", "script line 1: expected 'wait FRAMES'"},
+        {"wait 1e308", "script line 1: expected 'wait FRAMES'"},
+        {"wait 2.5", "script line 1: expected 'wait FRAMES'"},
+        {"until dialog timeout 1e308", "script line 1: expected 'timeout SECONDS'"},
+        {"until scene qel_Main timeout inf", "script line 1: expected 'timeout SECONDS'"},
     };
     for (const auto& c : cases) {
         ScriptRunner script;
@@ -48,6 +55,23 @@ TEST(ScriptRunner, BadLinesAreRefusedWithTheirLineNumber) {
         EXPECT_FALSE(script.parse(c.text, error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     }
+}
+
+TEST(ScriptRunner, LongestWaitsAreTakenAndHugeLinesAreQuotedShort) {
+    ScriptRunner script;
+    std::string error;
+    EXPECT_TRUE(script.parse("wait 86400s\nwait 5184000\nuntil dialog timeout 86400\n", error)) << error;
+
+    std::string huge(10 * 1024 * 1024, 'z');
+    ScriptRunner bad;
+    EXPECT_FALSE(bad.parse("wait 1\n" + huge + "\n", error));
+    EXPECT_EQ(error.rfind("script line 2: unknown action 'zzz", 0), 0u);
+    EXPECT_LT(error.size(), 400u);
+
+    testing_support::TempDir dir;
+    ScriptRunner folder;
+    EXPECT_FALSE(folder.loadFile(dir.path(), error));
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
 }
 
 TEST(ScriptRunner, WaitsCountFramesOrFrameTime) {
