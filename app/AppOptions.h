@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Network.h"
-#include "engine/Permissions.h"
-#include "engine/PlatformKind.h"
+#include "engine/net/Network.h"
+#include "engine/platform/Permissions.h"
+#include "engine/platform/PlatformKind.h"
 
 // The app's command line.
 struct AppOptions {

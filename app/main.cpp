@@ -5,8 +5,9 @@
 
 #include "app/AppOptions.h"
 #include "app/scenes/AppScenes.h"
-#include "engine/Engine.h"
-#include "engine/FramePacer.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FramePacer.h"
 #include "engine/desktop/AskingPermissions.h"
 #include "engine/desktop/DesktopPaths.h"
 #include "engine/desktop/DesktopUrlOpener.h"
@@ -14,8 +15,11 @@
 #include "engine/headless/ScriptRunner.h"
 #include "engine/headless/ScriptedPermissions.h"
 #include "engine/headless/SimulatedScreen.h"
+#include "engine/net/Network.h"
+#include "engine/platform/Permissions.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlDisplay.h"
+#include "engine/storage/Resources.h"
 
 namespace {
 
@@ -74,7 +78,8 @@ private:
 int run(const AppOptions& options) {
     engine::EngineSetup setup = makeSetup(options);
     auto* screen = static_cast<engine::SimulatedScreen*>(setup.screen.get());
-    engine::Engine engine(std::move(setup));
+    auto built = engine::buildEngine(std::move(setup));
+    engine::Engine& engine = *built;
     std::string sprites = std::string(NURA_ASSETS_DIR) + "/sprites";
 
     // A window when asked for and a display is there; otherwise the same drawing in memory.

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Scene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/headless/HeadlessSetup.h"
 
 namespace {
@@ -56,7 +56,8 @@ void BM_EngineFrame(benchmark::State& state) {
     {
         auto setup = engine::headlessSetup(dir);
         setup.echoLog = false;
-        engine::Engine engine(std::move(setup));
+        auto built = engine::buildEngine(std::move(setup));
+        engine::Engine& engine = *built;
         engine.scenes().registerScene("Bench", 0, [](engine::Scene& scene) {
             for (int i = 0; i < kObjects; ++i) scene.createObject("o" + std::to_string(i)).addComponent<Ticker>();
         });

@@ -16,8 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/headless/HeadlessSetup.h"
+#include "engine/net/WebClient.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -88,7 +89,8 @@ int main(int argc, char** argv) {
     {
         auto setup = engine::headlessSetup(dir + "/data");
         setup.echoLog = false;
-        engine::Engine engine(std::move(setup));
+        auto built = engine::buildEngine(std::move(setup));
+        engine::Engine& engine = *built;
         engine.step();
         before = peakKilobytes();
         auto start = Clock::now();

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioClip.h"
-#include "engine/WavFile.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/WavFile.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioClip.h"
-#include "engine/Component.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
 
 // The clips of a screen by name, on the object tagged "AudioList".
 class AudioList : public engine::Component {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/storage/Resources.h"
 
 engine::Ref<AudioManager> AudioManager::_instance;
 

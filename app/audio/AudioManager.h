@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/audio/Sound.h"
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 // A play request for a clip that is not there.
 class MissingClipError : public std::runtime_error {

@@ -1,7 +1,7 @@
 #include "app/audio/Audio_Controller.h"
 
 #include "app/audio/AudioManager.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 void Audio_Controller::awake() {
     if (auto* holder = engine().findWithTag("AudioList")) audioList = holder->getComponent<AudioList>();

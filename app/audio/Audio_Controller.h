@@ -7,7 +7,7 @@
 
 #include "app/audio/AudioList.h"
 #include "app/audio/Sound.h"
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 // A screen's audio: its clip list, its three channel slots (background music, narration,
 // replaceable effect) and its sound-name dictionary, on the object tagged "ObjectManager".

@@ -1,7 +1,7 @@
 #include "app/audio/Sound.h"
 
 #include "app/audio/AudioManager.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 float Sound::progress() const {
     if (!source || !clip || clip->frames() == 0) return 0.0f;

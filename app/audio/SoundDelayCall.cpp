@@ -1,7 +1,7 @@
 #include "app/audio/SoundDelayCall.h"
 
 #include "app/audio/AudioManager.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace SoundDelayCall {
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "engine/AudioClip.h"
-#include "engine/Component.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
 
 // The sound-then-act press every button uses: stops the owner's pending "NaSoundDelayCall"
 // task, plays the click once, and runs the action one click length later. A second press

@@ -3,7 +3,8 @@
 #include "app/audio/AudioManager.h"
 #include "app/core/DataManager.h"
 #include "app/core/PrefsValues.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/storage/PrefsStore.h"
 
 void SoundToggleSetting::start() {
     if (auto* holder = engine().findWithTag("AudioList")) audioList = holder->getComponent<AudioList>();

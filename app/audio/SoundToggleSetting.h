@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/audio/AudioList.h"
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 // The mute switch of a screen: two buttons, one shown while sound is on, one while it is
 // off; a press flips the stored mute setting.

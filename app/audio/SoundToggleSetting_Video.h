@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/audio/SoundToggleSetting.h"
-#include "engine/VideoPlayer.h"
+#include "engine/video/VideoPlayer.h"
 
 // The mute switch of a video screen: it also sets the video player's own volume.
 class SoundToggleSetting_Video : public SoundToggleSetting {

@@ -2,7 +2,7 @@
 
 #include "app/content/BookFolder.h"
 #include "app/core/DataManager.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 std::string AssetBundle_Manager::packFolderUrl(int slot) {
     DataManager& manager = *DataManager::current;

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/storage/DataFolder.h"
 
 namespace BookFolder {
 

@@ -1,7 +1,7 @@
 #include "app/content/Btn_Controll.h"
 
 #include "app/core/DataManager.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 void Btn_Controll::awake() {
     const std::string& name = gameObject().name();

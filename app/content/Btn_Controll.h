@@ -4,9 +4,9 @@
 
 #include "app/content/AssetBundle_Manager.h"
 #include "app/content/Data_Controll.h"
-#include "engine/Button.h"
-#include "engine/Component.h"
-#include "engine/ProgressBar.h"
+#include "engine/ui/Button.h"
+#include "engine/core/Component.h"
+#include "engine/ui/ProgressBar.h"
 
 // A book's button on a simpler download screen: its book index comes from its own name
 // ("Book_3" is book index 2), and a dimming cover shows unless the book is downloaded.

@@ -1,7 +1,7 @@
 #include "app/content/ContentStandIn.h"
 
 #include "app/core/DataManager.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 void ContentStandIn::start() {
     DataManager* manager = DataManager::current.get();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 // Stands in for the content loader of the container scene until it exists: the scene
 // hides the cover overlay once it is ready, as the loader does when its content is in place.

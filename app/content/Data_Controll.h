@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 // The data of a simpler download screen, set in its layout: per book, whether it is
 // downloaded, its version and its web path.

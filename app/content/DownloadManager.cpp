@@ -6,7 +6,9 @@
 #include "app/content/IniFile.h"
 #include "app/content/PackInfo.h"
 #include "app/core/DataManager.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/net/Network.h"
+#include "engine/net/WebClient.h"
 
 void DownloadManager::awake() {
     assetBundlePath = BookFolder::fullPath(engine(), 0);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 // An older, self-starting downloader: when its screen starts it fetches the pack of a
 // fixed web folder into the folder of book 1, every file, with no version check, saved

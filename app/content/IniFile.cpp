@@ -9,7 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Resources.h"
 
 namespace {
 

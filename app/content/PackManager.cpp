@@ -7,7 +7,11 @@
 #include "app/content/PackInfo.h"
 #include "app/core/DataManager.h"
 #include "app/shelf/ShelfSounds.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/net/Network.h"
+#include "engine/net/WebClient.h"
+#include "engine/platform/DialogService.h"
+#include "engine/platform/PlatformKind.h"
 
 namespace fs = std::filesystem;
 

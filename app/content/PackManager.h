@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/shelf/ShelfHooks.h"
-#include "engine/Component.h"
-#include "engine/NativeDialog.h"
+#include "engine/core/Component.h"
+#include "engine/platform/NativeDialog.h"
 
 // What both content-pack managers do for one book: fetch the pack's info file, compare its
 // version with the saved one, fetch every bundle file with progress on the requesting item,

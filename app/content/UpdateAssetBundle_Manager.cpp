@@ -2,7 +2,8 @@
 
 #include "app/content/BookFolder.h"
 #include "app/core/DataManager.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/storage/PrefsStore.h"
 
 void UpdateAssetBundle_Manager::awake() {
     downloadRootURL = engine().setting("service", DataManager::kDefaultService);

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Permissions.h"
+#include "engine/platform/Permissions.h"
 
 // The receiver of one permission request: a callback for each answer, any of them absent.
 // A denied-for-good answer goes to the denied callback when it has none of its own.

@@ -1,7 +1,7 @@
 #include "app/core/BackPopup_Controll.h"
 
 #include "app/core/DataManager.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 void BackPopup_Controll::YesBtnFn() {
     if (DataManager::current) DataManager::current->BtnSnd();

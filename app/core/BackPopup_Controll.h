@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 // The quit popup's two buttons.
 class BackPopup_Controll : public engine::Component {

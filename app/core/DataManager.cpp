@@ -7,9 +7,18 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/PrefsValues.h"
-#include "engine/Engine.h"
-#include "engine/JsonParse.h"
-#include "engine/UiRaycaster.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/JsonParse.h"
+#include "engine/net/Network.h"
+#include "engine/platform/DialogService.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Permissions.h"
+#include "engine/platform/PlatformKind.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/storage/PrefsStore.h"
+#include "engine/ui/UiRaycaster.h"
 
 engine::Ref<DataManager> DataManager::current;
 bool DataManager::isBack = false;
@@ -307,7 +316,7 @@ void DataManager::showUpdateDialog() {
 }
 
 void DataManager::quitToMarket() {
-    engine().openUrl(marketURL);
+    engine::openUrl(engine(), marketURL);
     engine().quit();
 }
 

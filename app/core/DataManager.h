@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/core/WWWHelper.h"
-#include "engine/AudioClip.h"
-#include "engine/AudioSource.h"
-#include "engine/Component.h"
-#include "engine/NativeDialog.h"
-#include "engine/PlatformKind.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/platform/NativeDialog.h"
+#include "engine/platform/PlatformKind.h"
 
 // The app manager: the one object that lives from the start scene to the end of the
 // process. It owns the book catalogue and the settings mirrors, runs the start-up

@@ -1,7 +1,9 @@
 #include "app/core/DupgeMessage.h"
 
 #include "app/core/DataManager.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/DialogService.h"
+#include "engine/platform/PlatformKind.h"
 
 void DupgeMessage::DupgeMsg() {
     bool showing = dupge && dupge->activeInHierarchy();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 // A touch on a cover overlay: on a device it asks the user to wait for the download.
 class DupgeMessage : public engine::Component {

@@ -1,7 +1,7 @@
 #include "app/core/EnterLoadPage.h"
 
 #include "app/core/DataManager.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 void EnterLoadPage::awake() {
     engine().log().info("loading page for " + (DataManager::current ? DataManager::current->nextSceneName : std::string()));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/ProgressBar.h"
+#include "engine/core/Component.h"
+#include "engine/ui/ProgressBar.h"
 
 // The loading scene: a progress bar while the next scene loads in the background; it hands
 // over once the bar is full.

@@ -2,7 +2,7 @@
 
 #include "app/audio/AudioManager.h"
 #include "app/core/DataManager.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 void GoHome::start() {
     if (auto* holder = engine().findWithTag("AudioList")) g_audioList = holder->getComponent<AudioList>();

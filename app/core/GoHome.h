@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/audio/AudioList.h"
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 // An older go-home control: a click, then the menu of an older book series through its
 // loading scene. Those scenes are not among this app's, so no layout places it.

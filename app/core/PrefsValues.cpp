@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/JsonParse.h"
+#include "engine/core/JsonParse.h"
 
 namespace PrefsValues {
 

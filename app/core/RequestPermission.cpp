@@ -3,7 +3,11 @@
 #include <memory>
 
 #include "app/core/AndroidPermissionCheckCallback.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/DialogService.h"
+#include "engine/platform/Permissions.h"
+#include "engine/platform/Screen.h"
+#include "engine/storage/PrefsStore.h"
 
 std::string RequestPermission::androidPermissionName(PermissionType type) {
     switch (type) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/core/PermissionItem.h"
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 enum class PermissionType { Write = 0, Camera = 1, Location = 2, Mic = 3, Bluetooth = 4 };
 enum class PermissionAskType { Unlimite = 0, OneMoreAsk = 1 };

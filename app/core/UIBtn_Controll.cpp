@@ -2,7 +2,7 @@
 
 #include "app/audio/SoundDelayCall.h"
 #include "app/core/DataManager.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 void UIBtn_Controll::start() {
     btnSound = "BtnSnd";

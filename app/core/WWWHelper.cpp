@@ -1,6 +1,7 @@
 #include "app/core/WWWHelper.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/net/WebClient.h"
 
 engine::Ref<WWWHelper> WWWHelper::current;
 engine::Ref<engine::GameObject> WWWHelper::container;

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/WebRequest.h"
+#include "engine/core/Component.h"
+#include "engine/net/WebRequest.h"
 
 // Runs the manager's web requests and hands each finished one to every subscriber of the
 // request-completed event, with the id, callback and parameters its caller gave. Lives for

@@ -1,6 +1,6 @@
 #include "app/scenes/AppScenes.h"
 
-#include "engine/SceneManager.h"
+#include "engine/core/SceneManager.h"
 
 void registerAppScenes(engine::SceneManager& scenes) {
     scenes.registerScene("Permission", 0, buildPermissionScene);

@@ -1,7 +1,8 @@
 #include "app/scenes/ScreenAudio.h"
 
 #include "app/audio/AudioList.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/storage/Resources.h"
 
 namespace Layout {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/audio/Audio_Controller.h"
-#include "engine/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace Layout {
 

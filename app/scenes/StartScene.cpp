@@ -3,7 +3,8 @@
 #include "app/core/DupgeMessage.h"
 #include "app/scenes/AppScenes.h"
 #include "app/scenes/Layout.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/storage/Resources.h"
 
 namespace {
 constexpr int kOverlayOrder = 100;

@@ -5,9 +5,9 @@
 
 #include "app/shelf/BookItemState.h"
 #include "app/shelf/SwipeState.h"
-#include "engine/GameObject.h"
-#include "engine/ProgressBar.h"
-#include "engine/Text.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/ProgressBar.h"
+#include "engine/ui/Text.h"
 
 class Audio_Controller;
 

@@ -2,7 +2,7 @@
 
 #include "app/audio/AudioManager.h"
 #include "app/audio/Audio_Controller.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace ShelfSounds {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 // The shelf's sound-name table: role key to clip name of the shelf's clip list.
 namespace ShelfSounds {

@@ -1,6 +1,8 @@
 #include "engine/desktop/AskingPermissions.h"
+#include "engine/platform/DialogService.h"
+#include "engine/platform/Permissions.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/UrlOpener.h"
+#include "engine/platform/UrlOpener.h"
 
 namespace engine {
 

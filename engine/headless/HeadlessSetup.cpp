@@ -1,4 +1,5 @@
 #include "engine/headless/HeadlessSetup.h"
+#include "engine/net/Network.h"
 
 #include "engine/headless/RecordingUrlOpener.h"
 #include "engine/headless/ScriptedPermissions.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/runtime/EngineSetup.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/UrlOpener.h"
+#include "engine/platform/UrlOpener.h"
 
 namespace engine {
 

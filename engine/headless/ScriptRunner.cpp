@@ -1,4 +1,7 @@
 #include "engine/headless/ScriptRunner.h"
+#include "engine/platform/DialogService.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/UiLayout.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/ui/UiLayout.h"
 
 namespace engine {
 

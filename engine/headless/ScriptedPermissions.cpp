@@ -1,4 +1,5 @@
 #include "engine/headless/ScriptedPermissions.h"
+#include "engine/platform/Permissions.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Permissions.h"
+#include "engine/platform/Permissions.h"
 
 namespace engine {
 

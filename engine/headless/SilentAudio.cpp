@@ -1,6 +1,6 @@
 #include "engine/headless/SilentAudio.h"
 
-#include "engine/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/AudioSystem.h"
+#include "engine/audio/AudioSystem.h"
 
 namespace engine {
 

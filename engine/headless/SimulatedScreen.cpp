@@ -1,4 +1,5 @@
 #include "engine/headless/SimulatedScreen.h"
+#include "engine/platform/Screen.h"
 
 #include <algorithm>
 

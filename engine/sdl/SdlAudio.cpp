@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "engine/AudioSource.h"
-#include "engine/Log.h"
-#include "engine/Mixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/audio/Mixer.h"
 
 namespace engine {
 

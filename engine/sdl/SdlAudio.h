@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/AudioSystem.h"
+#include "engine/audio/AudioSystem.h"
 
 namespace engine {
 

@@ -1,10 +1,12 @@
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
 #include "engine/sdl/SdlDisplay.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/headless/SimulatedScreen.h"
 
 namespace engine {

@@ -1,3 +1,5 @@
+#include "engine/platform/DialogService.h"
+#include "engine/platform/Screen.h"
 #include "engine/sdl/SdlRenderer.h"
 
 #include <SDL.h>
@@ -8,15 +10,15 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/Button.h"
-#include "engine/Canvas.h"
-#include "engine/DialogLayout.h"
-#include "engine/Engine.h"
-#include "engine/Image.h"
-#include "engine/ProgressBar.h"
-#include "engine/RawImage.h"
-#include "engine/Text.h"
-#include "engine/Toggle.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/platform/DialogLayout.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ProgressBar.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/UiLayout.h"
+#include "engine/core/Color.h"
+#include "engine/ui/UiLayout.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

@@ -2,6 +2,9 @@
 
 #include "app/AppOptions.h"
 
+#include "engine/net/Network.h"
+#include "engine/platform/PlatformKind.h"
+
 namespace {
 std::optional<AppOptions> parse(std::vector<std::string> args, std::string& error, const char* environment = nullptr) {
     return AppOptions::parse(args, error, environment);

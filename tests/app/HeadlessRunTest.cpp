@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/PrefsStore.h"
+#include "engine/storage/PrefsStore.h"
 #include "tests/support/EngineRig.h"
 #include "tools/ContentService.h"
 

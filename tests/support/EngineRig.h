@@ -8,12 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Scene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/headless/HeadlessSetup.h"
 #include "engine/headless/RecordingUrlOpener.h"
 #include "engine/headless/ScriptedPermissions.h"
 #include "engine/headless/SimulatedScreen.h"
+#include "engine/platform/UrlOpener.h"
 
 namespace testing_support {
 
@@ -56,7 +57,7 @@ public:
         setup.echoLog = std::getenv("NURA_TEST_LOG") != nullptr;
         setup.tracePath = std::move(tracePath);
         if (tweak) tweak(setup);
-        engine_ = std::make_unique<engine::Engine>(std::move(setup));
+        engine_ = engine::buildEngine(std::move(setup));
     }
 
     engine::Engine& engine() { return *engine_; }
@@ -67,7 +68,7 @@ public:
     engine::ScriptedPermissions& permissions() {
         return static_cast<engine::ScriptedPermissions&>(engine_->permissions().backend());
     }
-    engine::RecordingUrlOpener& urls() { return static_cast<engine::RecordingUrlOpener&>(engine_->urlOpener()); }
+    engine::RecordingUrlOpener& urls() { return static_cast<engine::RecordingUrlOpener&>(*engine_->urlOpener()); }
     engine::SimulatedScreen& screen() { return static_cast<engine::SimulatedScreen&>(engine_->screen()); }
     // Registers a scene and loads it; it is there after the frame.
     void loadScene(const std::string& name, engine::SceneBuilder builder, int buildIndex = 0) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Permissions.h"
+#include "engine/platform/Permissions.h"
 
 namespace testing_support {
 

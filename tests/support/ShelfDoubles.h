@@ -4,7 +4,7 @@
 
 #include "app/audio/Audio_Controller.h"
 #include "app/shelf/ShelfHooks.h"
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace testing_support {
 

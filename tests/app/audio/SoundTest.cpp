@@ -6,6 +6,8 @@
 #include "app/audio/SoundDelayCall.h"
 #include "tests/support/EngineRig.h"
 
+#include "engine/storage/Resources.h"
+
 using engine::AudioClip;
 using testing_support::EngineRig;
 

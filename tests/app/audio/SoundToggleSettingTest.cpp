@@ -6,6 +6,10 @@
 #include "app/audio/SoundToggleSetting_Video.h"
 #include "tests/support/AppRig.h"
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/storage/PrefsStore.h"
+#include "engine/storage/Resources.h"
+
 using testing_support::AppRig;
 using testing_support::FakeService;
 

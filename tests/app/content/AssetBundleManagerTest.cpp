@@ -9,6 +9,12 @@
 #include "tests/support/AppRig.h"
 #include "tests/support/ShelfDoubles.h"
 
+#include "engine/net/Network.h"
+#include "engine/platform/DialogService.h"
+#include "engine/platform/Input.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/PrefsStore.h"
+
 namespace fs = std::filesystem;
 using testing_support::AppRig;
 using testing_support::FakeService;

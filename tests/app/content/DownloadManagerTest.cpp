@@ -7,6 +7,10 @@
 #include "app/content/DownloadManager.h"
 #include "tests/support/AppRig.h"
 
+#include "engine/net/Network.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/PrefsStore.h"
+
 namespace fs = std::filesystem;
 using testing_support::ShelfApp;
 

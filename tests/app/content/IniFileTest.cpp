@@ -4,7 +4,8 @@
 #include <fstream>
 
 #include "app/content/IniFile.h"
-#include "engine/Resources.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Resources.h"
 #include "tests/support/EngineRig.h"
 
 using testing_support::EngineRig;

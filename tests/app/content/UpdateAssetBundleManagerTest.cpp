@@ -7,6 +7,10 @@
 #include "tests/support/AppRig.h"
 #include "tests/support/ShelfDoubles.h"
 
+#include "engine/net/Network.h"
+#include "engine/platform/DialogService.h"
+#include "engine/storage/PrefsStore.h"
+
 using testing_support::AppRig;
 using testing_support::FakeService;
 using testing_support::TestItem;

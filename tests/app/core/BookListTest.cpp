@@ -2,6 +2,8 @@
 
 #include "tests/support/AppRig.h"
 
+#include "engine/storage/PrefsStore.h"
+
 using testing_support::AppRig;
 using testing_support::FakeService;
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "engine/Scene.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/storage/PrefsStore.h"
 #include "tests/support/AppRig.h"
 
 using testing_support::AppRig;

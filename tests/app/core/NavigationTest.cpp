@@ -4,7 +4,12 @@
 #include "app/core/DupgeMessage.h"
 #include "app/core/GoHome.h"
 #include "app/core/UIBtn_Controll.h"
-#include "engine/ProgressBar.h"
+#include "engine/platform/DialogService.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/PlatformKind.h"
+#include "engine/platform/Screen.h"
+#include "engine/storage/Resources.h"
+#include "engine/ui/ProgressBar.h"
 #include "tests/support/AppRig.h"
 
 using testing_support::AppRig;

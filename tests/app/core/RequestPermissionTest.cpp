@@ -3,6 +3,9 @@
 #include "app/core/AndroidPermissionCheckCallback.h"
 #include "app/core/RequestPermission.h"
 #include "engine/headless/ScriptedPermissions.h"
+#include "engine/platform/DialogService.h"
+#include "engine/platform/Permissions.h"
+#include "engine/storage/PrefsStore.h"
 #include "tests/support/AppRig.h"
 
 using engine::PermissionAnswer;

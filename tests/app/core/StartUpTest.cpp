@@ -2,6 +2,9 @@
 
 #include "app/core/RequestPermission.h"
 #include "engine/headless/ScriptedPermissions.h"
+#include "engine/platform/Permissions.h"
+#include "engine/platform/Screen.h"
+#include "engine/storage/PrefsStore.h"
 #include "tests/support/AppRig.h"
 
 using testing_support::AppRig;

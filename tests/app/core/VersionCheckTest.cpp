@@ -2,6 +2,10 @@
 
 #include "tests/support/AppRig.h"
 
+#include "engine/platform/DialogService.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/PlatformKind.h"
+
 using testing_support::AppRig;
 using testing_support::FakeService;
 

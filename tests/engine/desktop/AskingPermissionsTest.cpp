@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/desktop/AskingPermissions.h"
+#include "engine/platform/DialogService.h"
+#include "engine/platform/Permissions.h"
 #include "tests/support/EngineRig.h"
 #include "tests/support/RecordingAnswers.h"
 

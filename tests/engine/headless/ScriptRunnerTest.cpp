@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/headless/ScriptRunner.h"
+#include "engine/platform/DialogService.h"
+#include "engine/platform/Input.h"
 #include "tests/support/EngineRig.h"
 
 using engine::ScriptRunner;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/headless/SimulatedScreen.h"
+#include "engine/platform/Screen.h"
 
 using engine::ScreenOrientation;
 using engine::SimulatedScreen;

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "engine/AudioSource.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/sdl/SdlAudio.h"
 #include "tests/support/EngineRig.h"
 

@@ -4,12 +4,14 @@
 
 #include <cstring>
 
-#include "engine/Button.h"
-#include "engine/Canvas.h"
-#include "engine/DialogLayout.h"
-#include "engine/Image.h"
-#include "engine/Text.h"
+#include "engine/platform/DialogLayout.h"
+#include "engine/platform/DialogService.h"
+#include "engine/platform/Input.h"
 #include "engine/sdl/SdlDisplay.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "tests/support/EngineRig.h"
 
 using engine::GameObject;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+// Ogg Vorbis files, decoded whole to float samples.
+namespace OggFile {
+
+std::shared_ptr<AudioClip> read(const std::string& path, const std::string& clipName, std::string& error);
+std::shared_ptr<AudioClip> decode(const std::vector<unsigned char>& bytes, const std::string& clipName, std::string& error);
+
+}  // namespace OggFile
+
+}  // namespace engine

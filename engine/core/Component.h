@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Task.h"
+#include "engine/core/TaskScheduler.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Transform;
+
+// A piece of behaviour on an object. The engine calls, in this order over its life:
+// awake (set-up, once, when its object is first active), onEnable, start (once, before its
+// first frame), then every frame update and lateUpdate, onApplicationFocus on focus changes,
+// onDisable whenever it stops being active and enabled, and onDestroy last.
+class Component : public LifeToken {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *object_; }
+    Transform& transform() const;
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* getComponent() const;
+
+    // Tasks: run at once up to their first wait; stopped by name (every task of that name),
+    // by id, or all together; all end when this component is destroyed.
+    TaskId startTask(std::string name, Task task);
+    TaskId startTask(Task task) { return startTask(std::string(), std::move(task)); }
+    void stopTask(std::string_view name);
+    void stopTask(TaskId id);
+    void stopAllTasks();
+    bool isTaskRunning(std::string_view name) const;
+
+protected:
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationFocus(bool /*focused*/) {}
+
+private:
+    friend class Engine;
+    friend class GameObject;
+
+    GameObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool awakened_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool inEnabledState_ = false;  // onEnable has run and onDisable not yet
+    bool destroyQueued_ = false;
+    bool destroyed_ = false;
+    std::size_t liveIndex_ = 0;  // place in the engine's list of awakened components
+};
+
+}  // namespace engine
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+template <class T>
+T* Component::getComponent() const {
+    return object_->getComponent<T>();
+}
+
+}  // namespace engine

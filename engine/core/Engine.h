@@ -1,0 +1,230 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/FrameTime.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/TaskScheduler.h"
+#include "engine/core/Trace.h"
+#include "engine/core/Verify.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Scene;
+
+// The services that the other engine folders install, named here for their accessors
+// alone: core includes none of their headers and calls none of their code.
+class AudioSystem;
+class DataFolder;
+class DialogService;
+class Input;
+class Network;
+class Permissions;
+class PrefsStore;
+class Resources;
+class Screen;
+class UiEvents;
+class UrlOpener;
+class WebClient;
+enum class PlatformKind;
+
+// A moment of local wall-clock time.
+struct LocalTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+// What the core of an engine is made of: the clock, where the trace goes, and the values
+// the app reads by name. The services come after, installed by the engine's builder.
+struct CoreSetup {
+    std::string appId = "kr.nura.science";
+    std::string tracePath;
+    bool echoLog = true;
+    std::unique_ptr<Clock> clock;
+    // Values the app reads by name (the web service's address, for one).
+    std::map<std::string, std::string> settings;
+    // Where local date and time come from; the system's clock when empty.
+    std::function<LocalTime()> localTime;
+};
+
+// Stages of the frame that services hook into: Input runs first (after posted actions),
+// Tweens and Drawing after the after-update calls, AfterFrame once the frame is over.
+enum class FramePhase { Input, Tweens, Drawing, AfterFrame, Count };
+
+// The engine: objects and their components, tasks, scenes, time, and the services other
+// folders install. One frame, in this order: input; set-up and start of new components;
+// every-frame calls; tasks waiting for a frame, for seconds or for a condition; after-update
+// calls; tweens; drawing; end-of-frame tasks; deferred destroys; scene switch-over; the
+// after-frame hooks (the store's commit).
+class Engine {
+public:
+    explicit Engine(CoreSetup setup);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Runs one frame.
+    void step();
+    void quit();
+    bool quitRequested() const { return quitRequested_; }
+
+    // A new object in the active scene (in the scene being built while a builder runs).
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    GameObject& createObjectIn(Scene& scene, std::string name, GameObject* parent);
+    // Destroyed at the end of the frame, with its children and components.
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+
+    // Active objects of the loaded scenes (the active scene first, then the kept objects).
+    // A name, or a path of names such as "BackCanvas/No" that ends at the object; a path
+    // that starts with "/" begins at a root.
+    GameObject* find(std::string_view nameOrPath) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* findComponent() const;
+    // Visits the active objects in hierarchy order until the visitor returns true.
+    void forEachActiveObject(const std::function<bool(GameObject&)>& visit) const;
+
+    SceneManager& scenes() { return scenes_; }
+    const SceneManager& scenes() const { return scenes_; }
+    TaskScheduler& tasks() { return tasks_; }
+    const FrameTime& time() const { return time_; }
+    Log& log() { return log_; }
+    Trace& trace() { return trace_; }
+    // A setting of the set-up, or the fallback when it has none.
+    std::string setting(const std::string& name, const std::string& fallback = "") const;
+    const std::string& appId() const { return appId_; }
+    LocalTime localTime() const;
+
+    // Services: each installed once under its type (an interface's type for a back-end),
+    // owned by the engine and let go in the reverse order, after the scenes.
+    template <class T>
+    T& install(std::unique_ptr<T> service);
+    template <class T>
+    T* find() const {
+        return static_cast<T*>(findService(serviceKey<T>()));
+    }
+    template <class T>
+    T& get() const {
+        T* service = find<T>();
+        NURA_VERIFY(service != nullptr);
+        return *service;
+    }
+    PrefsStore& prefs() { return get<PrefsStore>(); }
+    DialogService& dialogs() { return get<DialogService>(); }
+    Permissions& permissions() { return get<Permissions>(); }
+    Screen& screen() { return get<Screen>(); }
+    const Screen& screen() const { return get<Screen>(); }
+    Network& network() { return get<Network>(); }
+    UrlOpener* urlOpener() { return find<UrlOpener>(); }
+    Input& input() { return get<Input>(); }
+    AudioSystem& audio() { return get<AudioSystem>(); }
+    WebClient& web() { return get<WebClient>(); }
+    Resources& resources() { return get<Resources>(); }
+    UiEvents& uiEvents() { return get<UiEvents>(); }
+    const DataFolder& dataFolder() const { return get<DataFolder>(); }
+    PlatformKind platform() const { return get<PlatformKind>(); }
+
+    // Runs an action on the main thread at the start of the next frame.
+    void post(std::function<void()> action) { posted_.push_back(std::move(action)); }
+    // The app gained or lost the system's focus.
+    void setFocus(bool focused);
+    void addFrameHook(FramePhase phase, std::function<void()> hook);
+    // Runs an action of a dialog, button, answer or post; a failure is logged, not thrown on.
+    void runGuarded(const std::string& what, const std::function<void()>& action);
+
+    // Used by GameObject, Component and SceneManager.
+    void onComponentAdded(Component& component);
+    void onActiveChanged(const std::vector<GameObject*>& changed);
+    void refreshEnabledState(Component& component);
+    void moveRootToScene(GameObject& root, Scene& scene);
+    void unloadScene(Scene& scene);
+    void buildScene(Scene& scene, const SceneBuilder& builder);
+
+private:
+    template <class F>
+    void guarded(Component& component, const char* stage, F&& call);
+    void reportComponentFailure(Component& component, const char* stage, std::string_view what);
+    void runHooks(FramePhase phase);
+    void runStarts();
+    void runUpdates(bool late);
+    void awaken(Component& component);
+    void retire(Component& component);
+    void destroyObjectNow(GameObject& object);
+    void destroyComponentNow(Component& component);
+    void flushDestroys();
+    void compactLive();
+
+    struct Service {
+        const void* key;
+        void* object;
+        void (*destroy)(void*);
+    };
+    template <class T>
+    static const void* serviceKey() {
+        static const char key = 0;
+        return &key;
+    }
+    void* findService(const void* key) const;
+    void addService(const void* key, void* object, void (*release)(void*));
+
+    std::string appId_;
+    FrameTime time_;
+    Trace trace_;
+    Log log_;
+    std::unique_ptr<Clock> clock_;
+    TaskScheduler tasks_;
+    std::map<std::string, std::string> settings_;
+    std::function<LocalTime()> localTime_;
+    SceneManager scenes_;
+    std::vector<Service> services_;
+
+    std::uint64_t nextFrame_ = 0;
+    double lastTime_ = 0;
+    bool quitRequested_ = false;
+    Scene* building_ = nullptr;
+    std::vector<Component*> live_;  // awakened components; null where one was destroyed
+    std::size_t liveHoles_ = 0;
+    std::vector<Component*> pendingStarts_;
+    std::vector<Ref<GameObject>> objectsToDestroy_;
+    std::vector<Ref<Component>> componentsToDestroy_;
+    std::vector<std::function<void()>> posted_;
+    std::array<std::vector<std::function<void()>>, static_cast<std::size_t>(FramePhase::Count)> hooks_;
+};
+
+}  // namespace engine
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+template <class T>
+T& Engine::install(std::unique_ptr<T> service) {
+    T& installed = *service;
+    addService(serviceKey<T>(), service.release(), [](void* object) { delete static_cast<T*>(object); });
+    return installed;
+}
+
+template <class T>
+T* Engine::findComponent() const {
+    T* found = nullptr;
+    forEachActiveObject([&](GameObject& object) {
+        found = object.getComponent<T>();
+        return found != nullptr;
+    });
+    return found;
+}
+
+}  // namespace engine

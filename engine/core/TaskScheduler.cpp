@@ -1,0 +1,192 @@
+#include "engine/core/TaskScheduler.h"
+
+#include <algorithm>
+
+#include "engine/core/FrameTime.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+// Frame times are sums of binary fractions; a wait of 0.25 s at 60 frames a second must end
+// on frame 15, not 16.
+constexpr double kTimeSlack = 1e-9;
+
+std::string describeError(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+}  // namespace
+
+TaskScheduler::~TaskScheduler() {
+    for (auto& record : records_)
+        if (record->root) record->root.destroy();
+}
+
+TaskId TaskScheduler::start(Component* owner, std::string name, Task task) {
+    if (!task.valid()) return 0;
+    auto record = std::make_unique<TaskRecord>();
+    record->id = nextId_++;
+    record->owner = owner;
+    record->name = std::move(name);
+    record->scheduler = this;
+    record->root = task.release();
+    record->root.promise().record = record.get();
+    record->waiting = record->root;
+    TaskRecord& started = *record;
+    records_.push_back(std::move(record));
+    resume(started);
+    return started.id;
+}
+
+void TaskScheduler::stop(Component* owner, std::string_view name) {
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        TaskRecord& record = *records_[i];
+        if (record.owner == owner && record.name == name) stopRecord(record);
+    }
+}
+
+void TaskScheduler::stop(TaskId id) {
+    for (std::size_t i = 0; i < records_.size(); ++i)
+        if (records_[i]->id == id) stopRecord(*records_[i]);
+}
+
+void TaskScheduler::stopAll(Component* owner) {
+    for (std::size_t i = 0; i < records_.size(); ++i)
+        if (records_[i]->owner == owner) stopRecord(*records_[i]);
+}
+
+bool TaskScheduler::isRunning(const Component* owner, std::string_view name) const {
+    return std::any_of(records_.begin(), records_.end(), [&](const auto& r) {
+        return r->owner == owner && r->name == name && !r->dead && !r->stopped;
+    });
+}
+
+bool TaskScheduler::isRunning(TaskId id) const {
+    return std::any_of(records_.begin(), records_.end(),
+                       [&](const auto& r) { return r->id == id && !r->dead && !r->stopped; });
+}
+
+std::size_t TaskScheduler::liveCount() const {
+    return static_cast<std::size_t>(std::count_if(records_.begin(), records_.end(),
+                                                  [](const auto& r) { return !r->dead && !r->stopped; }));
+}
+
+void TaskScheduler::runFramePhase() {
+    // Tasks started during the pass are appended; none of them is due before the next frame.
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        TaskRecord& record = *records_[i];
+        if (record.dead || record.stopped || record.running) continue;
+        if (record.wait == TaskWait::EndOfFrame || record.wait == TaskWait::None) continue;
+        if (isDue(record)) resume(record);
+    }
+    sweep();
+}
+
+void TaskScheduler::runEndOfFramePhase() {
+    endOfFramePassed_ = true;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        TaskRecord& record = *records_[i];
+        if (record.dead || record.stopped || record.running) continue;
+        if (record.wait == TaskWait::EndOfFrame && record.dueFrame <= time_.frameCount()) resume(record);
+    }
+    sweep();
+}
+
+void TaskScheduler::waitNextFrame(TaskRecord& record, std::coroutine_handle<> waiting) {
+    record.waiting = waiting;
+    record.wait = TaskWait::NextFrame;
+    record.dueFrame = time_.frameCount() + 1;
+}
+
+void TaskScheduler::waitEndOfFrame(TaskRecord& record, std::coroutine_handle<> waiting) {
+    record.waiting = waiting;
+    record.wait = TaskWait::EndOfFrame;
+    // Asked for during the end-of-frame pass itself, the end meant is the next frame's.
+    record.dueFrame = time_.frameCount() + (endOfFramePassed_ ? 1 : 0);
+}
+
+void TaskScheduler::waitSeconds(TaskRecord& record, std::coroutine_handle<> waiting, double seconds) {
+    record.waiting = waiting;
+    record.wait = TaskWait::Seconds;
+    record.dueFrame = time_.frameCount() + 1;
+    record.wakeTime = time_.time() + seconds;
+}
+
+void TaskScheduler::waitUntil(TaskRecord& record, std::coroutine_handle<> waiting,
+                              std::function<bool()> condition) {
+    record.waiting = waiting;
+    record.wait = TaskWait::Until;
+    record.dueFrame = time_.frameCount() + 1;
+    record.condition = std::move(condition);
+}
+
+bool TaskScheduler::isDue(TaskRecord& record) {
+    if (record.dueFrame > time_.frameCount()) return false;
+    switch (record.wait) {
+        case TaskWait::NextFrame: return true;
+        case TaskWait::Seconds: return time_.time() + kTimeSlack >= record.wakeTime;
+        case TaskWait::Until:
+            try {
+                return record.condition();
+            } catch (...) {
+                log_.error("task '" + record.name + "' failed in its wait: " +
+                           describeError(std::current_exception()));
+                stopRecord(record);
+                return false;
+            }
+        case TaskWait::EndOfFrame:
+        case TaskWait::None: return false;
+    }
+    return false;
+}
+
+void TaskScheduler::resume(TaskRecord& record) {
+    record.wait = TaskWait::None;
+    record.condition = nullptr;
+    record.running = true;
+    ++depth_;
+    record.waiting.resume();
+    --depth_;
+    record.running = false;
+    settle(record);
+}
+
+void TaskScheduler::settle(TaskRecord& record) {
+    if (record.root && record.root.done()) {
+        if (auto error = record.root.promise().error)
+            log_.error("task '" + record.name + "' failed: " + describeError(error));
+        destroyCoroutine(record);
+    } else if (record.stopped) {
+        destroyCoroutine(record);
+    }
+}
+
+void TaskScheduler::stopRecord(TaskRecord& record) {
+    if (record.dead || record.stopped) return;
+    record.stopped = true;
+    // A running task is on the call stack; it is destroyed when it next waits.
+    if (!record.running) destroyCoroutine(record);
+}
+
+void TaskScheduler::destroyCoroutine(TaskRecord& record) {
+    if (record.dead) return;
+    record.dead = true;
+    record.condition = nullptr;
+    ++deadCount_;
+    // Destroying the frame runs the destructors of its locals, which may stop other tasks.
+    if (auto root = std::exchange(record.root, {})) root.destroy();
+}
+
+void TaskScheduler::sweep() {
+    if (depth_ != 0 || deadCount_ == 0) return;
+    std::erase_if(records_, [](const auto& r) { return r->dead; });
+    deadCount_ = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Task.h"
+
+namespace engine {
+
+class Component;
+class FrameTime;
+class Log;
+class TaskScheduler;
+
+using TaskId = std::uint64_t;
+
+enum class TaskWait { None, NextFrame, EndOfFrame, Seconds, Until };
+
+// The scheduler's book-keeping for one started task.
+struct TaskRecord {
+    TaskId id = 0;
+    Component* owner = nullptr;
+    std::string name;
+    TaskScheduler* scheduler = nullptr;
+    Task::Handle root;
+    std::coroutine_handle<> waiting;  // the innermost coroutine of the chain, to resume
+    TaskWait wait = TaskWait::None;
+    std::uint64_t dueFrame = 0;
+    double wakeTime = 0;
+    std::function<bool()> condition;
+    bool running = false;
+    bool stopped = false;  // a stopped task never resumes
+    bool dead = false;     // its coroutine is gone; the record is dropped at the next sweep
+};
+
+// Runs the tasks of every component. A task runs at once when started, up to its first
+// wait; afterwards the frame loop resumes it in the phase its wait belongs to.
+class TaskScheduler {
+public:
+    TaskScheduler(const FrameTime& time, Log& log) : time_(time), log_(log) {}
+    ~TaskScheduler();
+    TaskScheduler(const TaskScheduler&) = delete;
+    TaskScheduler& operator=(const TaskScheduler&) = delete;
+
+    TaskId start(Component* owner, std::string name, Task task);
+    // Stops every task of the owner that has this name; a task may stop itself this way,
+    // and then ends at its next wait.
+    void stop(Component* owner, std::string_view name);
+    void stop(TaskId id);
+    void stopAll(Component* owner);
+    bool isRunning(const Component* owner, std::string_view name) const;
+    bool isRunning(TaskId id) const;
+    std::size_t liveCount() const;
+
+    void beginFrame() { endOfFramePassed_ = false; }
+    // Resumes the tasks that wait for the next frame, for seconds, or for a condition.
+    void runFramePhase();
+    // Resumes the tasks that wait for the end of the frame.
+    void runEndOfFramePhase();
+
+    void waitNextFrame(TaskRecord& record, std::coroutine_handle<> waiting);
+    void waitEndOfFrame(TaskRecord& record, std::coroutine_handle<> waiting);
+    void waitSeconds(TaskRecord& record, std::coroutine_handle<> waiting, double seconds);
+    void waitUntil(TaskRecord& record, std::coroutine_handle<> waiting, std::function<bool()> condition);
+
+private:
+    bool isDue(TaskRecord& record);
+    void resume(TaskRecord& record);
+    void settle(TaskRecord& record);
+    void stopRecord(TaskRecord& record);
+    void destroyCoroutine(TaskRecord& record);
+    void sweep();
+
+    const FrameTime& time_;
+    Log& log_;
+    std::vector<std::unique_ptr<TaskRecord>> records_;
+    TaskId nextId_ = 1;
+    int depth_ = 0;
+    std::size_t deadCount_ = 0;
+    bool endOfFramePassed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,255 @@
+#include "engine/net/WebClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+
+namespace engine {
+
+struct WebClient::Transfer {
+    std::shared_ptr<WebRequest> request;
+    CURL* easy = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+namespace {
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+
+CURLM* multiOf(void* handle) { return static_cast<CURLM*>(handle); }
+
+std::string sizeText(std::size_t bytes) {
+    if (bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MiB";
+    if (bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string tooLarge(std::size_t limit) { return "the answer is larger than " + sizeText(limit); }
+
+std::string encode(CURL* easy, const std::string& text) {
+    char* escaped = curl_easy_escape(easy, text.data(), static_cast<int>(text.size()));
+    std::string result = escaped ? escaped : "";
+    curl_free(escaped);
+    return result;
+}
+}  // namespace
+
+std::size_t WebClient::receive(char* data, std::size_t size, std::size_t count, void* target) {
+    auto* request = static_cast<WebRequest*>(target);
+    std::size_t bytes = size * count;
+    if (request->limits_.maxBytes != 0 && request->received_ + bytes > request->limits_.maxBytes) {
+        request->limitError_ = tooLarge(request->limits_.maxBytes);
+        return 0;  // ends the transfer before a byte past the bound is kept
+    }
+    if (request->file_) {
+        if (std::fwrite(data, 1, bytes, request->file_) != bytes) {
+            request->writeError_ = "cannot write " + request->filePath_ + ": " + std::strerror(errno);
+            return 0;  // ends the transfer with a write error
+        }
+    } else {
+        request->body_.append(data, bytes);
+    }
+    request->received_ += bytes;
+    return bytes;
+}
+
+std::size_t WebClient::receiveHeader(char* data, std::size_t size, std::size_t count, void* target) {
+    auto* request = static_cast<WebRequest*>(target);
+    std::size_t bytes = size * count;
+    std::string_view line(data, bytes);
+    // Each answer of a redirect chain starts with its status line; only a final 2xx answer's
+    // announced length is held against the bound.
+    if (line.starts_with("HTTP/")) {
+        auto space = line.find(' ');
+        request->announcedOk_ = space != std::string_view::npos && line.substr(space + 1).starts_with("2");
+        return bytes;
+    }
+    constexpr std::string_view kLength = "content-length:";
+    if (request->limits_.maxBytes == 0 || !request->announcedOk_ || line.size() <= kLength.size()) return bytes;
+    for (std::size_t i = 0; i < kLength.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != kLength[i]) return bytes;
+    std::string_view number = line.substr(kLength.size());
+    while (!number.empty() && (number.front() == ' ' || number.front() == '\t')) number.remove_prefix(1);
+    unsigned long long announced = 0;
+    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), announced);
+    if (ec == std::errc::result_out_of_range || (ec == std::errc() && announced > request->limits_.maxBytes)) {
+        request->limitError_ = tooLarge(request->limits_.maxBytes) + " (it announces " +
+                               std::string(number.substr(0, static_cast<std::size_t>(end - number.data()))) + " bytes)";
+        return 0;  // refused before a byte of the body arrives
+    }
+    return bytes;
+}
+
+WebClient::WebClient(Trace& trace, Log& log) : trace_(trace), log_(log) {
+    static CurlGlobal global;
+    multi_ = curl_multi_init();
+}
+
+WebClient::~WebClient() {
+    for (auto& t : transfers_) {
+        curl_multi_remove_handle(multiOf(multi_), t->easy);
+        curl_easy_cleanup(t->easy);
+        // A download cut short by the end of the app is not a file to keep.
+        if (t->request->file_) {
+            std::fclose(t->request->file_);
+            t->request->file_ = nullptr;
+            std::remove(t->request->filePath_.c_str());
+        }
+    }
+    curl_multi_cleanup(multiOf(multi_));
+}
+
+std::shared_ptr<WebRequest> WebClient::get(const std::string& url, AnswerLimits limits) {
+    return start(std::make_shared<WebRequest>(WebRequest::Method::Get, url), limits);
+}
+
+std::shared_ptr<WebRequest> WebClient::download(const std::string& url, const std::string& filePath,
+                                                AnswerLimits limits) {
+    auto request = std::make_shared<WebRequest>(WebRequest::Method::Get, url);
+    request->filePath_ = filePath;
+    request->file_ = std::fopen(filePath.c_str(), "wb");
+    if (!request->file_) {
+        // Nothing to fetch into: the request ends at once, failed.
+        request->writeError_ = "cannot write " + filePath + ": " + std::strerror(errno);
+        request->error_ = request->writeError_;
+        request->done_ = true;
+        trace_.emit("request", {{"method", "GET"}, {"url", url}, {"status", 0}, {"error", request->error_}, {"bytes", 0}});
+        log_.warning("GET " + url + ": " + request->error_);
+        return request;
+    }
+    return start(std::move(request), limits);
+}
+
+std::shared_ptr<WebRequest> WebClient::postForm(const std::string& url,
+                                                const std::vector<std::pair<std::string, std::string>>& fields,
+                                                AnswerLimits limits) {
+    auto request = std::make_shared<WebRequest>(WebRequest::Method::Post, url);
+    CURL* scratch = curl_easy_init();
+    for (const auto& [name, value] : fields) {
+        if (!request->form_.empty()) request->form_ += '&';
+        request->form_ += encode(scratch, name) + "=" + encode(scratch, value);
+    }
+    curl_easy_cleanup(scratch);
+    return start(std::move(request), limits);
+}
+
+std::shared_ptr<WebRequest> WebClient::start(std::shared_ptr<WebRequest> request, AnswerLimits limits) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = request;
+    request->limits_ = limits;
+    CURL* easy = curl_easy_init();
+    transfer->easy = easy;
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, receiveHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, request.get());
+    if (limits.timeLimitSeconds != 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, limits.timeLimitSeconds);
+    curl_easy_setopt(easy, CURLOPT_URL, request->url().c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, receive);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeout);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallTimeout);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Large reads: a frame takes in what arrived since the last one in few calls, so the
+    // frame rate does not limit how fast a big pack comes down.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReadBuffer);
+    // The content service on this machine is never reached through a proxy.
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    if (request->method() == WebRequest::Method::Post) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->form_.c_str());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(request->form_.size()));
+    }
+    curl_multi_add_handle(multiOf(multi_), easy);
+    transfers_.push_back(std::move(transfer));
+    return request;
+}
+
+void WebClient::poll() {
+    if (transfers_.empty()) return;
+    int running = 0;
+    curl_multi_perform(multiOf(multi_), &running);
+    for (auto& t : transfers_) {
+        curl_off_t length = -1;
+        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        t->request->expected_ = static_cast<double>(length);
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multiOf(multi_), &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        Transfer* transfer = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        finish(*transfer, message->data.result);
+    }
+    std::erase_if(transfers_, [](const auto& t) { return t->easy == nullptr; });
+}
+
+std::string WebClient::errorText(const Transfer& transfer, int curlCode) {
+    const WebRequest& request = *transfer.request;
+    const AnswerLimits& limits = request.limits_;
+    std::string_view detail = transfer.errorBuffer;
+    switch (curlCode) {
+        case CURLE_WRITE_ERROR:
+            if (!request.limitError_.empty()) return request.limitError_;
+            break;
+        case CURLE_OPERATION_TIMEDOUT: {
+            double elapsed = 0;
+            curl_easy_getinfo(transfer.easy, CURLINFO_TOTAL_TIME, &elapsed);
+            if (limits.timeLimitSeconds != 0 && elapsed + 0.5 >= static_cast<double>(limits.timeLimitSeconds))
+                return "no whole answer within " + std::to_string(limits.timeLimitSeconds) + " s";
+            break;
+        }
+        case CURLE_OUT_OF_MEMORY:
+            // The transfer library says "out of memory" when headers pass its bound (100 KB);
+            // before the first byte of the body, that is what happened.
+            if (request.received_ == 0) return "the answer's headers are too large";
+            break;
+        default:
+            break;
+    }
+    std::string text = curl_easy_strerror(static_cast<CURLcode>(curlCode));
+    return detail.empty() ? text : text + " (" + excerpt(detail) + ")";
+}
+
+void WebClient::finish(Transfer& transfer, int curlCode) {
+    WebRequest& request = *transfer.request;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &request.status_);
+    if (!request.writeError_.empty()) request.error_ = request.writeError_;
+    else if (curlCode != CURLE_OK) request.error_ = errorText(transfer, curlCode);
+    else if (request.status_ >= 400) request.error_ = "HTTP error " + std::to_string(request.status_);
+    if (request.file_) {
+        bool closed = std::fclose(request.file_) == 0;
+        request.file_ = nullptr;
+        if (!closed && request.error_.empty()) request.error_ = request.writeError_ = "cannot write " + request.filePath_;
+        // A failed download leaves nothing half-written behind.
+        if (request.failed()) std::remove(request.filePath_.c_str());
+    }
+    request.done_ = true;
+    curl_multi_remove_handle(multiOf(multi_), transfer.easy);
+    curl_easy_cleanup(transfer.easy);
+    transfer.easy = nullptr;
+
+    trace_.emit("request", {{"method", request.methodName()},
+                            {"url", request.url()},
+                            {"status", request.status()},
+                            {"error", request.failed() ? nlohmann::ordered_json(request.error()) : nlohmann::ordered_json()},
+                            {"bytes", request.size()}});
+    if (request.failed()) log_.warning(std::string(request.methodName()) + " " + request.url() + ": " + request.error());
+}
+
+}  // namespace engine

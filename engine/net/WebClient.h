@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/net/WebRequest.h"
+
+namespace engine {
+
+class Log;
+class Trace;
+
+// Runs web requests without blocking the frame: libcurl's multi interface, polled once a
+// frame. Time-outs: a connection must be made within kConnectTimeout seconds, and a transfer
+// that moves less than one byte a second for kStallTimeout seconds ends with an error.
+// An answer kept in memory is small by nature (the service's JSON): by default it may be
+// at most kSmallAnswer's size and take at most its time. A download to a file has no
+// bound unless its caller sets one, so large packs arrive on slow networks.
+class WebClient {
+public:
+    WebClient(Trace& trace, Log& log);
+    ~WebClient();
+    WebClient(const WebClient&) = delete;
+    WebClient& operator=(const WebClient&) = delete;
+
+    static constexpr AnswerLimits kSmallAnswer{1024 * 1024, 20};
+
+    std::shared_ptr<WebRequest> get(const std::string& url, AnswerLimits limits = kSmallAnswer);
+    // A form POST with one URL-encoded text field per entry, in the given order.
+    std::shared_ptr<WebRequest> postForm(const std::string& url,
+                                         const std::vector<std::pair<std::string, std::string>>& fields,
+                                         AnswerLimits limits = kSmallAnswer);
+    // A GET whose body is written to the file as it arrives, so memory stays small whatever
+    // its size. A request that fails (a cut body, a refused write) leaves no file behind.
+    std::shared_ptr<WebRequest> download(const std::string& url, const std::string& filePath,
+                                         AnswerLimits limits = {});
+    std::size_t pendingCount() const { return transfers_.size(); }
+
+    // Moves every transfer on and finishes the ones that have ended; called once a frame.
+    void poll();
+
+    static constexpr long kConnectTimeout = 10;
+    static constexpr long kStallTimeout = 30;
+    static constexpr long kReadBuffer = 512 * 1024;
+
+private:
+    struct Transfer;
+    std::shared_ptr<WebRequest> start(std::shared_ptr<WebRequest> request, AnswerLimits limits);
+    static std::string errorText(const Transfer& transfer, int curlCode);
+    void finish(Transfer& transfer, int curlCode);
+    static std::size_t receive(char* data, std::size_t size, std::size_t count, void* request);
+    static std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* request);
+
+    Trace& trace_;
+    Log& log_;
+    void* multi_;
+    std::vector<std::unique_ptr<Transfer>> transfers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#include "engine/platform/Input.h"
+
+namespace engine {
+
+void Input::queueKeyPress(Key key) {
+    queueKey(key, true);
+    pendingReleases_.push_back(key);
+}
+
+void Input::beginFrame(float deltaTime) {
+    for (auto& k : keys_) k.down = k.up = false;
+    pointer_.down = pointer_.up = false;
+
+    // A touch that ended last frame is gone; one that did not move is stationary now.
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (auto& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+        t.deltaTime = deltaTime;
+    }
+
+    // Keys pressed as a whole go up one frame after they went down.
+    std::vector<Key> releases;
+    releases.swap(releaseNextFrame_);
+    releaseNextFrame_.swap(pendingReleases_);
+    for (Key key : releases) {
+        KeyState& k = keys_[index(key)];
+        if (k.held) {
+            k.held = false;
+            k.up = true;
+        }
+    }
+
+    std::vector<Event> events;
+    events.swap(events_);
+    for (const auto& e : events) {
+        if (e.kind == Event::Kind::Pointer) {
+            applyPointer(e, deltaTime);
+            continue;
+        }
+        KeyState& k = keys_[index(e.key)];
+        if (e.down && !k.held) k.down = k.held = true;
+        if (!e.down && k.held) {
+            k.held = false;
+            k.up = true;
+        }
+    }
+}
+
+void Input::applyPointer(const Event& e, float deltaTime) {
+    Vec2 previous = pointer_.position;
+    pointer_.position = e.position;
+    switch (e.action) {
+        case PointerAction::Down:
+            pointer_.down = pointer_.held = true;
+            touches_.clear();
+            touches_.push_back({0, e.position, {}, deltaTime, TouchPhase::Began});
+            break;
+        case PointerAction::Move:
+            if (!touches_.empty()) {
+                Touch& t = touches_.front();
+                t.deltaPosition = t.deltaPosition + (e.position - previous);
+                t.position = e.position;
+                if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
+            }
+            break;
+        case PointerAction::Up:
+            pointer_.held = false;
+            pointer_.up = true;
+            if (!touches_.empty()) {
+                touches_.front().position = e.position;
+                touches_.front().phase = TouchPhase::Ended;
+            }
+            break;
+    }
+}
+
+void Input::consumeKeyDown(Key key) {
+    KeyState& k = keys_[index(key)];
+    if (!k.down) return;
+    k.down = false;
+    k.held = false;
+}
+
+void Input::consumePointer() {
+    pointer_.down = pointer_.up = false;
+    pointer_.held = false;
+    touches_.clear();
+}
+
+}  // namespace engine
+

@@ -1,0 +1,13 @@
+#include "engine/platform/UrlOpener.h"
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+void openUrl(Engine& engine, const std::string& url) {
+    engine.trace().emit("open_url", {{"url", url}});
+    engine.log().info("open url " + url);
+    if (UrlOpener* opener = engine.urlOpener()) opener->open(url);
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class Engine;
+
+// Hands a link to the system's link handler (a browser, the store).
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual void open(const std::string& url) = 0;
+};
+
+// Opens a link through the engine's opener, when it has one; traced and logged either way.
+void openUrl(Engine& engine, const std::string& url);
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "engine/runtime/EngineSetup.h"
+
+#include "engine/net/WebClient.h"
+#include "engine/platform/DialogService.h"
+#include "engine/platform/Input.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/PrefsStore.h"
+#include "engine/storage/Resources.h"
+#include "engine/ui/UiEvents.h"
+
+namespace engine {
+
+namespace {
+CoreSetup coreOf(EngineSetup& setup) {
+    CoreSetup core;
+    core.appId = setup.appId;
+    core.tracePath = std::move(setup.tracePath);
+    core.echoLog = setup.echoLog;
+    core.clock = std::move(setup.clock);
+    core.settings = std::move(setup.settings);
+    core.localTime = std::move(setup.localTime);
+    return core;
+}
+
+void installStorage(Engine& engine, const EngineSetup& setup) {
+    engine.install(std::make_unique<PlatformKind>(setup.platform));
+    auto& folder = engine.install(std::make_unique<DataFolder>(setup.dataDir, setup.platform, setup.appId));
+    engine.trace().emit("start", {{"data_dir", folder.dataDir()}, {"persistent_data_path", folder.persistentDataPath()}});
+    if (!folder.create()) engine.log().error("cannot create the data folder '" + folder.persistentDataPath() + "'");
+    auto& prefs = engine.install(std::make_unique<PrefsStore>(folder.dataDir() + "/prefs.db", engine.log()));
+    // The store's own commit: whatever changed in a frame is on disk before the next.
+    engine.addFrameHook(FramePhase::AfterFrame, [&engine, &prefs] { prefs.saveIfDue(engine.time().time()); });
+}
+}  // namespace
+
+std::unique_ptr<Engine> buildEngine(EngineSetup setup) {
+    NURA_VERIFY(setup.screen != nullptr);
+    auto engine = std::make_unique<Engine>(coreOf(setup));
+    Engine& e = *engine;
+    installStorage(e, setup);
+    auto& input = e.install(std::make_unique<Input>());
+    auto& dialogs = e.install(std::make_unique<DialogService>(e.trace(), e.log()));
+    e.install(std::move(setup.screen));
+    e.install(setup.network ? std::move(setup.network) : std::unique_ptr<Network>(std::make_unique<FixedNetwork>()));
+    if (setup.urlOpener) e.install(std::move(setup.urlOpener));
+    auto& audio = e.install(std::make_unique<AudioSystem>(std::move(setup.audio), e.trace()));
+    auto& web = e.install(std::make_unique<WebClient>(e.trace(), e.log()));
+    e.install(std::make_unique<Resources>(e.log()));
+    auto& ui = e.install(std::make_unique<UiEvents>());
+    auto& permissions = e.install(std::make_unique<Permissions>(e, std::move(setup.permissions)));
+
+    // The input phase, in this order: answers that arrived, the network, the devices, a
+    // modal dialog's claim on them, sound, then presses of the interface.
+    e.addFrameHook(FramePhase::Input, [&e, &permissions] {
+        e.runGuarded("a permission answer", [&permissions] { permissions.deliverAnswers(); });
+    });
+    e.addFrameHook(FramePhase::Input, [&web] { web.poll(); });
+    e.addFrameHook(FramePhase::Input, [&e, &input] { input.beginFrame(e.time().deltaTime()); });
+    e.addFrameHook(FramePhase::Input, [&e, &dialogs] { dialogs.takeInput(e); });
+    e.addFrameHook(FramePhase::Input, [&e, &audio] { audio.advance(e.time().deltaTime()); });
+    e.addFrameHook(FramePhase::Input, [&e, &ui] { e.runGuarded("a press", [&e, &ui] { ui.process(e); }); });
+    return engine;
+}
+
+}  // namespace engine

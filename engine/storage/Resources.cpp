@@ -1,0 +1,42 @@
+#include "engine/storage/Resources.h"
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/audio/OggFile.h"
+#include "engine/audio/WavFile.h"
+
+namespace engine {
+
+AudioClipPtr Resources::clip(const std::string& name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : it->second;
+}
+
+const TextAsset* Resources::text(const std::string& name) const {
+    auto it = texts_.find(name);
+    return it == texts_.end() ? nullptr : &it->second;
+}
+
+int Resources::loadClips(const std::string& folder) {
+    std::error_code error;
+    int added = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string extension = entry.path().extension().string();
+        if (extension != ".wav" && extension != ".ogg") continue;
+        std::string name = entry.path().stem().string();
+        std::string why;
+        auto clip = extension == ".wav" ? WavFile::read(entry.path().string(), name, why)
+                                        : OggFile::read(entry.path().string(), name, why);
+        if (!clip) {
+            log_.warning("clip '" + entry.path().string() + "' skipped: " + why);
+            continue;
+        }
+        addClip(name, std::move(clip));
+        ++added;
+    }
+    if (error) log_.warning("no built-in clips in '" + folder + "': " + error.message());
+    return added;
+}
+
+}  // namespace engine

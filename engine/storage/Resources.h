@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+class Log;
+
+// A text built into the app, by name.
+struct TextAsset {
+    std::string name;
+    std::string text;
+};
+
+// The app's built-in resources, found by name: the clips that ship with it.
+class Resources {
+public:
+    explicit Resources(Log& log) : log_(log) {}
+
+    void addClip(const std::string& name, AudioClipPtr clip) { clips_[name] = std::move(clip); }
+    void addText(TextAsset asset) { texts_[asset.name] = std::move(asset); }
+    // The text of that name, or null.
+    const TextAsset* text(const std::string& name) const;
+    // The clip of that name, or null.
+    AudioClipPtr clip(const std::string& name) const;
+    // Adds every WAV and Ogg Vorbis file of the folder as a clip named after the file
+    // without its ending; returns how many were added. Unreadable files are logged and
+    // skipped.
+    int loadClips(const std::string& folder);
+
+private:
+    Log& log_;
+    std::map<std::string, AudioClipPtr> clips_;
+    std::map<std::string, TextAsset> texts_;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#include "engine/platform/Input.h"
+#include "engine/ui/UiEvents.h"
+
+#include "engine/ui/Button.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiRaycaster.h"
+
+namespace engine {
+
+GameObject* UiEvents::pressableAt(Engine& engine, Vec2 point) {
+    auto hits = UiRaycaster::raycastAll(engine, point);
+    if (hits.empty()) return nullptr;
+    for (GameObject* o = hits.front(); o; o = o->parent())
+        if (o->getComponent<Button>() || o->getComponent<Toggle>()) return o;
+    return nullptr;
+}
+
+void UiEvents::process(Engine& engine) {
+    Input& input = engine.input();
+    if (input.getMouseButtonDown(0)) pressed_ = pressableAt(engine, input.mousePosition());
+    if (!input.getMouseButtonUp(0)) return;
+    GameObject* released = pressableAt(engine, input.mousePosition());
+    GameObject* pressed = pressed_.get();
+    pressed_.reset();
+    if (!pressed || pressed != released) return;
+    if (auto* button = pressed->getComponent<Button>()) button->click();
+    else if (auto* toggle = pressed->getComponent<Toggle>()) toggle->click();
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+
+// Turns the pointer into presses of user-interface elements: a press starts on the
+// topmost element under the pointer and belongs to the nearest button or toggle at or
+// above it; it clicks when the pointer goes up on that same one. A touch whose topmost
+// element presses nothing (a cover overlay without a button) is taken by it all the same.
+class UiEvents {
+public:
+    // Called once a frame, after the input of the frame is in.
+    void process(Engine& engine);
+
+private:
+    static GameObject* pressableAt(Engine& engine, Vec2 point);
+    Ref<GameObject> pressed_;
+};
+
+}  // namespace engine

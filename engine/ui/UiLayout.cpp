@@ -1,0 +1,93 @@
+#include "engine/ui/UiLayout.h"
+
+#include <algorithm>
+
+#include "engine/ui/Canvas.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Screen.h"
+
+namespace engine::UiLayout {
+
+namespace {
+
+// Maps a point of an element's own layout space to screen pixels: p * scale + offset.
+struct Mapping {
+    Vec2 scale{1, 1};
+    Vec2 offset{0, 0};
+    Vec2 apply(Vec2 p) const { return {p.x * scale.x + offset.x, p.y * scale.y + offset.y}; }
+};
+
+struct Placed {
+    Rect local;  // in the element's layout space
+    Mapping toScreen;
+};
+
+Rect childRect(const Transform& t, const Rect& parent) {
+    Vec2 size = t.size();
+    Vec2 pivot = t.pivot();
+    Vec2 pos = t.anchoredPosition();
+    float minX = parent.x + t.anchorMin().x * parent.width + pos.x - size.x * pivot.x;
+    float minY = parent.y + t.anchorMin().y * parent.height + pos.y - size.y * pivot.y;
+    float maxX = parent.x + t.anchorMax().x * parent.width + pos.x + size.x * (1 - pivot.x);
+    float maxY = parent.y + t.anchorMax().y * parent.height + pos.y + size.y * (1 - pivot.y);
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+std::optional<Placed> placeFromCanvas(const GameObject& object, const Screen& screen) {
+    if (auto* canvas = object.getComponent<Canvas>(); canvas && !(object.parent() && canvasOf(*object.parent()))) {
+        float s = canvas->scaleFactor(screen);
+        Rect local{0, 0, static_cast<float>(screen.width()) / s, static_cast<float>(screen.height()) / s};
+        return Placed{local, {{s, s}, {0, 0}}};
+    }
+    if (!object.parent()) return std::nullopt;
+    auto parent = placeFromCanvas(*object.parent(), screen);
+    if (!parent) return std::nullopt;
+    const Transform& t = object.transform();
+    Rect local = childRect(t, parent->local);
+    // The element's scale acts about its pivot.
+    Vec2 pivotPoint{local.x + t.pivot().x * local.width, local.y + t.pivot().y * local.height};
+    Vec3 s = t.localScale();
+    Mapping own{{s.x, s.y}, {pivotPoint.x * (1 - s.x), pivotPoint.y * (1 - s.y)}};
+    Mapping combined{{parent->toScreen.scale.x * own.scale.x, parent->toScreen.scale.y * own.scale.y},
+                     parent->toScreen.apply(own.offset)};
+    return Placed{local, combined};
+}
+
+void collect(GameObject& object, std::vector<GameObject*>& out) {
+    if (!object.activeInHierarchy()) return;
+    out.push_back(&object);
+    for (GameObject* child : object.children()) collect(*child, out);
+}
+
+}  // namespace
+
+Canvas* canvasOf(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (auto* canvas = o->getComponent<Canvas>()) return canvas;
+    return nullptr;
+}
+
+std::optional<Rect> screenRect(const GameObject& element, const Screen& screen) {
+    auto placed = placeFromCanvas(element, screen);
+    if (!placed) return std::nullopt;
+    Vec2 a = placed->toScreen.apply({placed->local.x, placed->local.y});
+    Vec2 b = placed->toScreen.apply({placed->local.x + placed->local.width, placed->local.y + placed->local.height});
+    return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+std::vector<GameObject*> drawOrder(const Engine& engine) {
+    std::vector<std::pair<Canvas*, GameObject*>> roots;
+    engine.forEachActiveObject([&](GameObject& object) {
+        auto* canvas = object.getComponent<Canvas>();
+        if (canvas && canvas->isActiveAndEnabled() && !(object.parent() && canvasOf(*object.parent())))
+            roots.emplace_back(canvas, &object);
+        return false;
+    });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const auto& a, const auto& b) { return a.first->sortingOrder < b.first->sortingOrder; });
+    std::vector<GameObject*> order;
+    for (auto& [canvas, root] : roots) collect(*root, order);
+    return order;
+}
+
+}  // namespace engine::UiLayout

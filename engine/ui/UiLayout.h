@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Canvas;
+class Engine;
+class GameObject;
+class Screen;
+
+// Where user-interface elements are: each element's rectangle follows from its anchors in
+// its parent's rectangle, its pivot, size, anchored position and scale, up to its canvas,
+// which covers the screen.
+namespace UiLayout {
+
+// The nearest canvas at or above the object, or null.
+Canvas* canvasOf(const GameObject& object);
+// The element's rectangle in screen pixels; nothing when it is under no canvas.
+std::optional<Rect> screenRect(const GameObject& element, const Screen& screen);
+// Every active element under a canvas, in the order they are drawn: canvases by sorting
+// order (then the active scene before the kept objects), each tree parent first.
+std::vector<GameObject*> drawOrder(const Engine& engine);
+
+}  // namespace UiLayout
+
+}  // namespace engine

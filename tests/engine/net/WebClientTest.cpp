@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/support/EngineRig.h"
+#include "tests/support/TestHttpServer.h"
+
+#include "engine/net/WebClient.h"
+
+using testing_support::EngineRig;
+using testing_support::RawAnswerServer;
+using testing_support::TestHttpServer;
+
+namespace {
+// Steps frames until the request is done; the network runs on real time, so each frame
+// also gives it a moment. Returns the number of frames it took.
+int untilDone(EngineRig& rig, const engine::WebRequest& request) {
+    int frames = 0;
+    for (; !request.isDone() && frames < 5000; ++frames) {
+        rig.frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return frames;
+}
+}  // namespace
+
+TEST(WebClient, GetReturnsTheBodyAndStatusAndIsTraced) {
+    TestHttpServer http;
+    http.server.Get("/service/version.aspx", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("{\"Version\":13,\"appid\":\"" + req.get_param_value("appid") + "\"}", "application/json");
+    });
+    http.start();
+    testing_support::TempDir traceDir;
+    std::string trace = traceDir.path() + "/t.jsonl";
+    {
+        EngineRig rig(trace);
+        auto request = rig.engine().web().get(http.url("/service/version.aspx?appid=2131"));
+        EXPECT_FALSE(request->isDone()) << "the frame is never blocked";
+        untilDone(rig, *request);
+        ASSERT_TRUE(request->isDone());
+        EXPECT_FALSE(request->failed()) << request->error();
+        EXPECT_EQ(request->status(), 200);
+        EXPECT_EQ(request->text(), "{\"Version\":13,\"appid\":\"2131\"}");
+        EXPECT_EQ(request->bytes().size(), request->text().size());
+        EXPECT_FLOAT_EQ(request->progress(), 1.0f);
+    }
+    std::ifstream in(trace);
+    std::string line;
+    bool traced = false;
+    while (std::getline(in, line)) {
+        auto e = nlohmann::json::parse(line);
+        if (e["event"] != "request") continue;
+        traced = e["method"] == "GET" && e["status"] == 200 && e["error"].is_null() &&
+                 e["bytes"] == std::string("{\"Version\":13,\"appid\":\"2131\"}").size();
+    }
+    EXPECT_TRUE(traced);
+}
+
+TEST(WebClient, PostSendsUrlEncodedFieldsInTheirOrder) {
+    TestHttpServer http;
+    std::string received;
+    http.server.Post("/form", [&](const httplib::Request& req, httplib::Response& res) {
+        received = req.body;
+        res.set_content("ok", "text/plain");
+    });
+    http.start();
+    EngineRig rig;
+    auto request = rig.engine().web().postForm(http.url("/form"), {{"name", "책 1"}, {"a&b", "=?"}});
+    untilDone(rig, *request);
+    EXPECT_FALSE(request->failed()) << request->error();
+    EXPECT_EQ(received, "name=%EC%B1%85%201&a%26b=%3D%3F");
+
+    auto empty = rig.engine().web().postForm(http.url("/form"), {});
+    untilDone(rig, *empty);
+    EXPECT_EQ(received, "");
+}
+
+TEST(WebClient, FailuresAreDoneWithTheirErrorText) {
+    TestHttpServer http;
+    http.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("no such pack", "text/plain");
+    });
+    http.server.Get("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+    http.start();
+    RawAnswerServer shortBody("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly a part");
+
+    struct Case {
+        std::string url;
+        std::string errorFragment;
+        long status;
+    };
+    const Case cases[] = {
+        {http.url("/missing"), "HTTP error 404", 404},
+        {http.url("/broken"), "HTTP error 500", 500},
+        {shortBody.url(), "Transferred a partial file", 200},
+        {"http://127.0.0.1:" + std::to_string(testing_support::closedPort()) + "/", "Couldn't connect", 0},
+        {"gopher://127.0.0.1/", "Unsupported protocol", 0},
+    };
+    EngineRig rig;
+    for (const auto& c : cases) {
+        auto request = rig.engine().web().get(c.url);
+        untilDone(rig, *request);
+        ASSERT_TRUE(request->isDone()) << c.url;
+        EXPECT_TRUE(request->failed()) << c.url;
+        EXPECT_NE(request->error().find(c.errorFragment), std::string::npos) << c.url << ": " << request->error();
+        EXPECT_EQ(request->status(), c.status) << c.url;
+    }
+}
+
+TEST(WebClient, SeveralRequestsRunAtOnce) {
+    TestHttpServer http;
+    http.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        res.set_content("slow", "text/plain");
+    });
+    http.server.Get("/fast", [](const httplib::Request&, httplib::Response& res) { res.set_content("fast", "text/plain"); });
+    http.start();
+    EngineRig rig;
+    auto slow = rig.engine().web().get(http.url("/slow"));
+    auto fast = rig.engine().web().get(http.url("/fast"));
+    untilDone(rig, *fast);
+    EXPECT_TRUE(fast->isDone());
+    EXPECT_FALSE(slow->isDone()) << "the fast answer did not wait for the slow one";
+    untilDone(rig, *slow);
+    EXPECT_EQ(slow->text(), "slow");
+}
+
+TEST(WebClient, DownloadWritesTheBodyToItsFileAsItArrives) {
+    TestHttpServer http;
+    std::string big(3 * 1024 * 1024 + 17, 'b');
+    http.server.Get("/pack/big.bundle", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(big, "application/octet-stream");
+    });
+    http.start();
+    testing_support::TempDir dir;
+    EngineRig rig;
+    auto request = rig.engine().web().download(http.url("/pack/big.bundle"), dir.path() + "/big.bundle");
+    untilDone(rig, *request);
+    ASSERT_FALSE(request->failed()) << request->error();
+    EXPECT_TRUE(request->text().empty()) << "the body is not kept in memory";
+    EXPECT_EQ(request->size(), big.size());
+    std::ifstream in(dir.path() + "/big.bundle", std::ios::binary);
+    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, big);
+}
+
+TEST(WebClient, FailedDownloadsLeaveNoFile) {
+    TestHttpServer http;
+    http.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    http.server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(200000, 'x'), "application/octet-stream");
+    });
+    http.start();
+    RawAnswerServer cut("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\nonly the start");
+    testing_support::TempDir dir;
+    struct Case {
+        std::string url;
+        std::string file;
+        std::string errorFragment;
+    };
+    const Case cases[] = {
+        {http.url("/missing"), dir.path() + "/a.bundle", "HTTP error 404"},
+        {cut.url(), dir.path() + "/b.bundle", "partial file"},
+        {http.url("/big"), dir.path() + "/no/such/folder/c.bundle", "cannot write"},
+    };
+    EngineRig rig;
+    for (const auto& c : cases) {
+        auto request = rig.engine().web().download(c.url, c.file);
+        untilDone(rig, *request);
+        ASSERT_TRUE(request->isDone()) << c.url;
+        EXPECT_TRUE(request->failed()) << c.url;
+        EXPECT_NE(request->error().find(c.errorFragment), std::string::npos) << request->error();
+        EXPECT_FALSE(std::filesystem::exists(c.file)) << c.file;
+    }
+}
+
+TEST(WebClient, AnswersPastTheirBoundsAreRefusedWithoutBeingKept) {
+    constexpr std::size_t kLimit = 64 * 1024;
+    TestHttpServer http;
+    http.server.Get("/announced", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(4 * kLimit, 'a'), "application/json");
+    });
+    http.server.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/json", [](std::size_t, httplib::DataSink& sink) {
+            std::string block(8 * 1024, 'b');
+            for (int i = 0; i < 64; ++i)
+                if (!sink.write(block.data(), block.size())) return false;
+            sink.done();
+            return true;
+        });
+    });
+    http.server.Get("/fits", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(kLimit, 'c'), "application/json");
+    });
+    http.start();
+    std::string bigHeader = "HTTP/1.1 200 OK\r\nX-Padding: " + std::string(2 * 1024 * 1024, 'h') +
+                            "\r\nContent-Length: 2\r\n\r\n{}";
+    RawAnswerServer headers(bigHeader);
+
+    struct Case {
+        std::string url;
+        std::string errorFragment;  // empty: the answer is whole
+    };
+    const Case cases[] = {
+        {http.url("/announced"), "the answer is larger than 64 KiB (it announces 262144 bytes)"},
+        {http.url("/chunked"), "the answer is larger than 64 KiB"},
+        {http.url("/fits"), ""},
+        {headers.url(), "the answer's headers are too large"},
+    };
+    EngineRig rig;
+    for (const auto& c : cases) {
+        auto request = rig.engine().web().get(c.url, {kLimit, 20});
+        untilDone(rig, *request);
+        ASSERT_TRUE(request->isDone()) << c.url;
+        EXPECT_LE(request->text().size(), kLimit) << c.url;
+        if (c.errorFragment.empty()) {
+            EXPECT_FALSE(request->failed()) << request->error();
+            EXPECT_EQ(request->text().size(), kLimit);
+            continue;
+        }
+        EXPECT_NE(request->error().find(c.errorFragment), std::string::npos) << c.url << ": " << request->error();
+        EXPECT_EQ(request->answerTooLarge(), c.errorFragment.find("larger") != std::string::npos) << c.url;
+    }
+}
+
+TEST(WebClient, AnAnswerThatTricklesEndsAtItsTimeLimit) {
+    TestHttpServer http;
+    std::atomic<bool> stop{false};
+    http.server.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        // A gigabyte announced, four bytes a quarter second: past the stall guard for ever.
+        res.set_content_provider(std::size_t(1) << 30, "application/json",
+                                 [&](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                                     return !stop && sink.write("    ", 4);
+                                 });
+    });
+    http.start();
+    EngineRig rig;
+    auto request = rig.engine().web().get(http.url("/slow"), {0, 1});
+    untilDone(rig, *request);
+    stop = true;
+    ASSERT_TRUE(request->isDone());
+    EXPECT_EQ(request->error(), "no whole answer within 1 s");
+}
+
+TEST(WebClient, AnswersKeptInMemoryHaveTheSmallAnswerBoundsByDefault) {
+    TestHttpServer http;
+    http.server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(engine::WebClient::kSmallAnswer.maxBytes + 1, 'a'), "application/json");
+    });
+    http.start();
+    EngineRig rig;
+    auto request = rig.engine().web().get(http.url("/big"));
+    untilDone(rig, *request);
+    ASSERT_TRUE(request->isDone());
+    EXPECT_TRUE(request->answerTooLarge()) << request->error();
+    EXPECT_NE(request->error().find("larger than 1 MiB"), std::string::npos);
+}
