@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/audio/Sound.h"
+#include "app/audio/SoundRegistry.h"
 #include "engine/core/Component.h"
 
 // A play request for a clip that is not there.
@@ -16,7 +17,7 @@ public:
 
 // The sound registry of the current scene: every sound a screen plays, refreshed once a
 // frame. Each scene gets its own on first use; its sounds end with the scene.
-class AudioManager : public engine::Component {
+class AudioManager : public engine::Component, public SoundRegistry {
 public:
     std::vector<std::shared_ptr<Sound>> sounds;
     std::vector<engine::AudioClipPtr> audioClipArray;
@@ -35,7 +36,9 @@ public:
                                             bool loop, bool interrupts, Sound::Callback callback);
     std::shared_ptr<Sound> PlayNewSound(const std::string& soundName, float volume, bool loop, bool interrupts,
                                         Sound::Callback callback);
-    void RegisterSound(const std::shared_ptr<Sound>& sound);
+    void RegisterSound(const std::shared_ptr<Sound>& sound) override;
+    const std::vector<std::shared_ptr<Sound>>& registeredSounds() const override { return sounds; }
+    std::weak_ptr<void> lifeToken() const override { return Component::lifeToken(); }
 
 protected:
     void update() override;

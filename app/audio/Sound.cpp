@@ -1,6 +1,5 @@
 #include "app/audio/Sound.h"
 
-#include "app/audio/AudioManager.h"
 #include "engine/core/Engine.h"
 
 float Sound::progress() const {
@@ -34,7 +33,7 @@ void Sound::PlayOrPause(bool play, bool pauseOthers) {
         if (play) {
             interruptedSounds.clear();
             if (audioManager)
-                for (const auto& other : audioManager->sounds)
+                for (const auto& other : audioManager->registeredSounds())
                     if (other.get() != this && other->playing()) interruptedSounds.push_back(other);
         }
         auto paused = interruptedSounds;

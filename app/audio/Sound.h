@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/audio/SoundRegistry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-
-class AudioManager;
 
 // One sound of a screen: a clip, how to play it, and its own audio output while it plays.
 // The scene's registry refreshes it every frame and finishes it at the end of its clip.
@@ -18,7 +17,7 @@ public:
 
     Sound(engine::AudioClipPtr audioClip, std::string soundName) : name(std::move(soundName)), clip(std::move(audioClip)) {}
 
-    engine::Ref<AudioManager> audioManager;
+    engine::Ref<SoundRegistry> audioManager;
     std::string name;
     engine::AudioClipPtr clip;
     engine::Ref<engine::AudioSource> source;
