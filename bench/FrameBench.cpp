@@ -1,6 +1,7 @@
-// One engine frame with 10,000 components doing trivial work and 1,000 waiting tasks,
-// against a plain loop over 10,000 objects doing the same work, measured in the same run.
-// Prints the time of each and the ratio of the frame to the plain loop.
+// Engine frames against plain loops doing the same work, measured in the same run:
+// 10,000 components with trivial per-frame work and 1,000 sleeping tasks, against a loop
+// over 10,000 objects; 10,000 objects of which 1,000 have work, against a loop over 1,000;
+// 10,000 sleeping tasks, against the same frame without them. The ratios end the output.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -19,19 +20,34 @@ namespace {
 
 constexpr int kObjects = 10000;
 constexpr int kTasks = 1000;
+constexpr int kSparseWorkers = 1000;
+constexpr int kSleepers = 10000;
 
 class Ticker : public engine::Component {
 public:
     long ticks = 0;
-    engine::Task waitLong() { co_await engine::seconds(1e9); }
 
 protected:
     void update() override { ++ticks; }
 };
 
-// The same work without the engine: a virtual call on each of 10,000 heap objects.
+// An object's component without per-frame work, as most of a content scene's are.
+class Idle : public engine::Component {};
+
+engine::Task waitLong() { co_await engine::seconds(1e9); }
+
+// The same work without the engine: a virtual call on each of 10,000 heap objects. The
+// call is made, as the engine must make it for a component it cannot see into; left to
+// itself the compiler would see the one class and turn the loop into inline increments.
 struct PlainObject {
     virtual ~PlainObject() = default;
+    __attribute__((noinline)) virtual void update() { ++ticks; }
+    long ticks = 0;
+};
+
+// That inlined loop, printed for comparison only.
+struct InlinedObject {
+    virtual ~InlinedObject() = default;
     virtual void update() { ++ticks; }
     long ticks = 0;
 };
@@ -41,41 +57,67 @@ std::string makeTempDir() {
     return mkdtemp(pattern.data());
 }
 
-void BM_PlainLoop(benchmark::State& state) {
-    std::vector<std::unique_ptr<PlainObject>> objects;
-    for (int i = 0; i < kObjects; ++i) objects.push_back(std::make_unique<PlainObject>());
+template <class Object>
+void plainLoop(benchmark::State& state, int count) {
+    std::vector<std::unique_ptr<Object>> objects;
+    for (int i = 0; i < count; ++i) objects.push_back(std::make_unique<Object>());
     for (auto _ : state) {
         for (auto& o : objects) o->update();
         benchmark::ClobberMemory();
     }
 }
+
+void BM_PlainLoop(benchmark::State& state) { plainLoop<PlainObject>(state, kObjects); }
 BENCHMARK(BM_PlainLoop);
 
-void BM_EngineFrame(benchmark::State& state) {
+void BM_PlainLoopSparse(benchmark::State& state) { plainLoop<PlainObject>(state, kSparseWorkers); }
+BENCHMARK(BM_PlainLoopSparse);
+
+void BM_InlinedLoop(benchmark::State& state) { plainLoop<InlinedObject>(state, kObjects); }
+BENCHMARK(BM_InlinedLoop);
+
+// An engine on a scene of `objects` objects, the first `workers` of them with per-frame
+// work, and `sleepers` tasks waiting for a long time; the benchmark runs its frames.
+void engineFrames(benchmark::State& state, int objects, int workers, int sleepers) {
     std::string dir = makeTempDir();
     {
         auto setup = engine::headlessSetup(dir);
         setup.echoLog = false;
         auto built = engine::buildEngine(std::move(setup));
         engine::Engine& engine = *built;
-        engine.scenes().registerScene("Bench", 0, [](engine::Scene& scene) {
-            for (int i = 0; i < kObjects; ++i) scene.createObject("o" + std::to_string(i)).addComponent<Ticker>();
+        engine.scenes().registerScene("Bench", 0, [&](engine::Scene& scene) {
+            for (int i = 0; i < objects; ++i) {
+                auto& object = scene.createObject("o" + std::to_string(i));
+                if (i < workers) object.addComponent<Ticker>();
+                else object.addComponent<Idle>();
+            }
         });
         engine.scenes().loadScene("Bench");
         engine.step();
         engine.step();
         auto roots = engine.scenes().activeScene().rootObjects();
-        for (int i = 0; i < kTasks; ++i) {
-            auto* ticker = roots[static_cast<std::size_t>(i)]->getComponent<Ticker>();
-            ticker->startTask("Wait", ticker->waitLong());
+        for (int i = 0; i < sleepers; ++i) {
+            auto* host = roots[static_cast<std::size_t>(i % objects)]->getComponent<engine::Component>();
+            host->startTask("Wait", waitLong());
         }
         for (auto _ : state) engine.step();
     }
     std::filesystem::remove_all(dir);
 }
+
+void BM_EngineFrame(benchmark::State& state) { engineFrames(state, kObjects, kObjects, kTasks); }
 BENCHMARK(BM_EngineFrame);
 
-// Keeps the time per iteration of each benchmark to print the ratio at the end.
+void BM_EngineFrameSparse(benchmark::State& state) { engineFrames(state, kObjects, kSparseWorkers, 0); }
+BENCHMARK(BM_EngineFrameSparse);
+
+void BM_EngineFrameNoTasks(benchmark::State& state) { engineFrames(state, kObjects, 0, 0); }
+BENCHMARK(BM_EngineFrameNoTasks);
+
+void BM_EngineFrameSleepingTasks(benchmark::State& state) { engineFrames(state, kObjects, 0, kSleepers); }
+BENCHMARK(BM_EngineFrameSleepingTasks);
+
+// Keeps the time per iteration of each benchmark to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -85,6 +127,13 @@ public:
     std::map<std::string, double> perIteration;
 };
 
+void printRatio(const RatioReporter& reporter, const char* measured, const char* reference, const std::string& label) {
+    auto a = reporter.perIteration.find(measured);
+    auto b = reporter.perIteration.find(reference);
+    if (a == reporter.perIteration.end() || b == reporter.perIteration.end() || b->second <= 0) return;
+    std::cout << label << ": " << a->second / b->second << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,10 +142,15 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    auto plain = reporter.perIteration.find("BM_PlainLoop");
-    auto frame = reporter.perIteration.find("BM_EngineFrame");
-    if (plain != reporter.perIteration.end() && frame != reporter.perIteration.end() && plain->second > 0)
-        std::cout << "engine frame / plain loop over " << kObjects << " objects: " << frame->second / plain->second
-                  << "\n";
+    printRatio(reporter, "BM_EngineFrame", "BM_InlinedLoop",
+               "for comparison: engine frame / a loop whose call the compiler inlined (no goal)");
+    printRatio(reporter, "BM_EngineFrame", "BM_PlainLoop",
+               "engine frame (" + std::to_string(kObjects) + " components with work, " + std::to_string(kTasks) +
+                   " sleeping tasks) / plain loop over " + std::to_string(kObjects) + " objects (goal 3 at most)");
+    printRatio(reporter, "BM_EngineFrameSparse", "BM_PlainLoopSparse",
+               "engine frame (" + std::to_string(kObjects) + " objects, " + std::to_string(kSparseWorkers) +
+                   " with work) / plain loop over " + std::to_string(kSparseWorkers) + " objects (goal 1.5 at most)");
+    printRatio(reporter, "BM_EngineFrameSleepingTasks", "BM_EngineFrameNoTasks",
+               "engine frame with " + std::to_string(kSleepers) + " sleeping tasks / the same frame with none (goal 1)");
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Task.h"
@@ -18,6 +19,11 @@ class Transform;
 // awake (set-up, once, when its object is first active), onEnable, start (once, before its
 // first frame), then every frame update and lateUpdate, onApplicationFocus on focus changes,
 // onDisable whenever it stops being active and enabled, and onDestroy last.
+//
+// The engine visits a component every frame only when its class overrides update (or
+// lateUpdate), which it reads from the class when the component is added: a scene of
+// thousands of idle objects costs nothing a frame. Those calls stay protected (not
+// private) in components, and component classes are not final, so that it can be read.
 class Component : public LifeToken {
 public:
     Component() = default;
@@ -68,7 +74,27 @@ private:
     bool destroyQueued_ = false;
     bool destroyed_ = false;
     std::size_t liveIndex_ = 0;  // place in the engine's list of awakened components
+    // Whether the class overrides the per-frame calls, and the component's slot in the
+    // engine's list for each (the slot is kept while it is disabled, so that it comes back
+    // in its place).
+    bool hasUpdate_ = false;
+    bool hasLateUpdate_ = false;
+    std::size_t updateSlot_ = 0;
+    std::size_t lateUpdateSlot_ = 0;
 };
+
+namespace detail {
+// Names T's per-frame calls from a class derived from T, which may see them though they
+// are protected; the type of each pointer says which class declared the call last.
+template <class T>
+struct FrameCallsOf : T {
+    using T::lateUpdate;
+    using T::update;
+    static constexpr bool overridesUpdate = !std::is_same_v<decltype(&FrameCallsOf::update), void (Component::*)()>;
+    static constexpr bool overridesLateUpdate =
+        !std::is_same_v<decltype(&FrameCallsOf::lateUpdate), void (Component::*)()>;
+};
+}  // namespace detail
 
 }  // namespace engine
 

@@ -14,6 +14,7 @@ namespace {
 // Start calls may make components that must start in the same frame; this bounds a
 // runaway chain of them.
 constexpr int kMaxStartRounds = 64;
+constexpr std::size_t kPrefetchAhead = 32;
 
 bool isBeingDestroyed(const GameObject& object) {
     for (const GameObject* o = &object; o; o = o->parent())
@@ -108,9 +109,9 @@ void Engine::step() {
     for (auto& action : posted) runGuarded("a posted action", action);
     runHooks(FramePhase::Input);
     runStarts();
-    runUpdates(false);
+    runUpdates(updateList_, false);
     tasks_.runFramePhase();
-    runUpdates(true);
+    runUpdates(lateUpdateList_, true);
     runHooks(FramePhase::Tweens);
     runHooks(FramePhase::Drawing);
     tasks_.runEndOfFramePhase();
@@ -250,6 +251,7 @@ void Engine::awaken(Component& component) {
     component.awakened_ = true;
     component.liveIndex_ = live_.size();
     live_.push_back(&component);
+    takeSlots(component);
     guarded(component, "set-up", [&] { component.awake(); });
     refreshEnabledState(component);
 }
@@ -259,6 +261,7 @@ void Engine::refreshEnabledState(Component& component) {
     bool shouldBeEnabled = component.isActiveAndEnabled();
     if (shouldBeEnabled && !component.inEnabledState_) {
         component.inEnabledState_ = true;
+        setSlots(component, component.started_);
         guarded(component, "enable", [&] { component.onEnable(); });
         if (!component.started_ && !component.startQueued_ && !component.destroyed_) {
             component.startQueued_ = true;
@@ -266,8 +269,26 @@ void Engine::refreshEnabledState(Component& component) {
         }
     } else if (!shouldBeEnabled && component.inEnabledState_) {
         component.inEnabledState_ = false;
+        setSlots(component, false);
         guarded(component, "disable", [&] { component.onDisable(); });
     }
+}
+
+void Engine::takeSlots(Component& component) {
+    if (component.hasUpdate_) {
+        component.updateSlot_ = updateList_.size();
+        updateList_.push_back(nullptr);
+    }
+    if (component.hasLateUpdate_) {
+        component.lateUpdateSlot_ = lateUpdateList_.size();
+        lateUpdateList_.push_back(nullptr);
+    }
+}
+
+void Engine::setSlots(Component& component, bool armed) {
+    // O(1) either way: the slot stays the component's, so order is kept without a search.
+    if (component.hasUpdate_) updateList_[component.updateSlot_] = armed ? &component : nullptr;
+    if (component.hasLateUpdate_) lateUpdateList_[component.lateUpdateSlot_] = armed ? &component : nullptr;
 }
 
 void Engine::onActiveChanged(const std::vector<GameObject*>& changed) {
@@ -294,19 +315,41 @@ void Engine::runStarts() {
             // Disabled since it was queued: it starts when it is enabled again.
             if (!c->isActiveAndEnabled()) continue;
             c->started_ = true;
+            setSlots(*c, true);
             guarded(*c, "start", [&] { c->start(); });
         }
     }
 }
 
-void Engine::runUpdates(bool late) {
-    std::size_t count = live_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = live_[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-        if (late) guarded(*c, "late update", [&] { c->lateUpdate(); });
-        else guarded(*c, "update", [&] { c->update(); });
+void Engine::runUpdates(std::vector<Component*>& list, bool late) {
+    // Components added during the pass wait for the next frame; the list may grow (and move)
+    // under the loop, so it is read by index. One guard covers the whole pass, so a call
+    // costs nothing extra when nothing throws; a failure is said and the pass goes on
+    // after the component that failed.
+    const char* stage = late ? "late update" : "update";
+    std::size_t count = list.size();
+    std::size_t i = 0;
+    while (i < count) {
+        try {
+            for (; i < count; ++i) callFrameWork(list, i, count, late);
+        } catch (const std::exception& e) {
+            reportComponentFailure(*list[i], stage, e.what());
+            ++i;
+        } catch (...) {
+            reportComponentFailure(*list[i], stage, "an unknown error");
+            ++i;
+        }
     }
+}
+
+inline void Engine::callFrameWork(const std::vector<Component*>& list, std::size_t i, std::size_t count, bool late) {
+    // Components live apart on the heap: asking for one a few places ahead hides the wait
+    // for its memory behind the calls before it.
+    if (i + kPrefetchAhead < count) __builtin_prefetch(list[i + kPrefetchAhead]);
+    Component* c = list[i];
+    if (!c) return;
+    if (late) c->lateUpdate();
+    else c->update();
 }
 
 void Engine::retire(Component& component) {
@@ -314,6 +357,7 @@ void Engine::retire(Component& component) {
     component.destroyed_ = true;
     if (component.inEnabledState_) {
         component.inEnabledState_ = false;
+        setSlots(component, false);
         guarded(component, "disable", [&] { component.onDisable(); });
     }
     if (component.awakened_) {
@@ -363,6 +407,17 @@ void Engine::compactLive() {
     std::erase(live_, nullptr);
     for (std::size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
     liveHoles_ = 0;
+    compactFrameLists();
+}
+
+void Engine::compactFrameLists() {
+    // The survivors keep their order: the lists follow the order of awakening, as live_ does.
+    updateList_.clear();
+    lateUpdateList_.clear();
+    for (Component* c : live_) {
+        takeSlots(*c);
+        setSlots(*c, c->inEnabledState_ && c->started_);
+    }
 }
 
 void Engine::moveRootToScene(GameObject& root, Scene& scene) {

@@ -94,6 +94,10 @@ public:
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     template <class T>
     T* findComponent() const;
+    // Slots of the per-frame lists: one for each awakened component whose class has that
+    // per-frame call, whether it is enabled now or not.
+    std::size_t updateSlots() const { return updateList_.size(); }
+    std::size_t lateUpdateSlots() const { return lateUpdateList_.size(); }
     // Visits the active objects in hierarchy order until the visitor returns true.
     void forEachActiveObject(const std::function<bool(GameObject&)>& visit) const;
 
@@ -159,7 +163,11 @@ private:
     void reportComponentFailure(Component& component, const char* stage, std::string_view what);
     void runHooks(FramePhase phase);
     void runStarts();
-    void runUpdates(bool late);
+    void runUpdates(std::vector<Component*>& list, bool late);
+    void callFrameWork(const std::vector<Component*>& list, std::size_t i, std::size_t count, bool late);
+    void takeSlots(Component& component);
+    void setSlots(Component& component, bool armed);
+    void compactFrameLists();
     void awaken(Component& component);
     void retire(Component& component);
     void destroyObjectNow(GameObject& object);
@@ -197,6 +205,10 @@ private:
     Scene* building_ = nullptr;
     std::vector<Component*> live_;  // awakened components; null where one was destroyed
     std::size_t liveHoles_ = 0;
+    // Awakened components whose class has per-frame work, in the order they were awakened;
+    // a slot is null until its component has started, and while it is disabled or inactive.
+    std::vector<Component*> updateList_;
+    std::vector<Component*> lateUpdateList_;
     std::vector<Component*> pendingStarts_;
     std::vector<Ref<GameObject>> objectsToDestroy_;
     std::vector<Ref<Component>> componentsToDestroy_;

@@ -12,6 +12,10 @@
 namespace engine {
 
 class Component;
+namespace detail {
+template <class T>
+struct FrameCallsOf;
+}  // namespace detail
 class Engine;
 class Scene;
 
@@ -105,6 +109,8 @@ template <class T, class... Args>
 T& GameObject::addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->hasUpdate_ = detail::FrameCallsOf<T>::overridesUpdate;
+    component->hasLateUpdate_ = detail::FrameCallsOf<T>::overridesLateUpdate;
     T& added = *component;
     attach(std::move(component));
     return added;

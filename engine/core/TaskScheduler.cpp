@@ -78,30 +78,71 @@ std::size_t TaskScheduler::liveCount() const {
 }
 
 void TaskScheduler::runFramePhase() {
-    // Tasks started during the pass are appended; none of them is due before the next frame.
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-        TaskRecord& record = *records_[i];
-        if (record.dead || record.stopped || record.running) continue;
-        if (record.wait == TaskWait::EndOfFrame || record.wait == TaskWait::None) continue;
-        if (isDue(record)) resume(record);
-    }
+    wakeTimers();
+    runPolled();
     sweep();
+}
+
+void TaskScheduler::wakeTimers() {
+    // The due ones are taken out first: resuming one may stop others, or queue new ones.
+    std::vector<TaskRecord*> due;
+    double now = time_.time() + kTimeSlack;
+    for (auto it = timers_.begin(); it != timers_.end() && it->wakeTime <= now;) {
+        TaskRecord& record = *it->record;
+        // A wait never ends in the frame that asked for it, however short.
+        if (record.dueFrame > time_.frameCount()) {
+            ++it;
+            continue;
+        }
+        record.inTimerQueue = false;
+        due.push_back(&record);
+        it = timers_.erase(it);
+    }
+    for (TaskRecord* record : due)
+        if (!record->dead && !record->stopped && record->wait == TaskWait::Seconds) resume(*record);
+}
+
+void TaskScheduler::runPolled() {
+    // Tasks that wait again during the pass join the new list; none is due before the next
+    // frame.
+    std::vector<TaskRecord*> pass;
+    pass.swap(polled_);
+    std::vector<TaskRecord*> still;
+    for (TaskRecord* record : pass) {
+        if (record->dead || record->stopped) continue;
+        if (isDue(*record)) resume(*record);
+        else if (!record->dead && !record->stopped) still.push_back(record);
+    }
+    still.insert(still.end(), polled_.begin(), polled_.end());
+    polled_ = std::move(still);
+    inStartOrder(polled_);
 }
 
 void TaskScheduler::runEndOfFramePhase() {
     endOfFramePassed_ = true;
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-        TaskRecord& record = *records_[i];
-        if (record.dead || record.stopped || record.running) continue;
-        if (record.wait == TaskWait::EndOfFrame && record.dueFrame <= time_.frameCount()) resume(record);
+    std::vector<TaskRecord*> pass;
+    pass.swap(endOfFrame_);
+    std::vector<TaskRecord*> still;
+    for (TaskRecord* record : pass) {
+        if (record->dead || record->stopped) continue;
+        if (record->dueFrame <= time_.frameCount()) resume(*record);
+        else still.push_back(record);
     }
+    still.insert(still.end(), endOfFrame_.begin(), endOfFrame_.end());
+    endOfFrame_ = std::move(still);
+    inStartOrder(endOfFrame_);
     sweep();
+}
+
+void TaskScheduler::inStartOrder(std::vector<TaskRecord*>& list) {
+    std::sort(list.begin(), list.end(), [](const TaskRecord* a, const TaskRecord* b) { return a->id < b->id; });
 }
 
 void TaskScheduler::waitNextFrame(TaskRecord& record, std::coroutine_handle<> waiting) {
     record.waiting = waiting;
     record.wait = TaskWait::NextFrame;
     record.dueFrame = time_.frameCount() + 1;
+    polled_.push_back(&record);
 }
 
 void TaskScheduler::waitEndOfFrame(TaskRecord& record, std::coroutine_handle<> waiting) {
@@ -109,6 +150,7 @@ void TaskScheduler::waitEndOfFrame(TaskRecord& record, std::coroutine_handle<> w
     record.wait = TaskWait::EndOfFrame;
     // Asked for during the end-of-frame pass itself, the end meant is the next frame's.
     record.dueFrame = time_.frameCount() + (endOfFramePassed_ ? 1 : 0);
+    endOfFrame_.push_back(&record);
 }
 
 void TaskScheduler::waitSeconds(TaskRecord& record, std::coroutine_handle<> waiting, double seconds) {
@@ -116,6 +158,8 @@ void TaskScheduler::waitSeconds(TaskRecord& record, std::coroutine_handle<> wait
     record.wait = TaskWait::Seconds;
     record.dueFrame = time_.frameCount() + 1;
     record.wakeTime = time_.time() + seconds;
+    record.timer = timers_.insert({record.wakeTime, record.id, &record}).first;
+    record.inTimerQueue = true;
 }
 
 void TaskScheduler::waitUntil(TaskRecord& record, std::coroutine_handle<> waiting,
@@ -124,6 +168,7 @@ void TaskScheduler::waitUntil(TaskRecord& record, std::coroutine_handle<> waitin
     record.wait = TaskWait::Until;
     record.dueFrame = time_.frameCount() + 1;
     record.condition = std::move(condition);
+    polled_.push_back(&record);
 }
 
 bool TaskScheduler::isDue(TaskRecord& record) {
@@ -178,13 +223,23 @@ void TaskScheduler::destroyCoroutine(TaskRecord& record) {
     if (record.dead) return;
     record.dead = true;
     record.condition = nullptr;
+    leaveTimerQueue(record);
     ++deadCount_;
     // Destroying the frame runs the destructors of its locals, which may stop other tasks.
     if (auto root = std::exchange(record.root, {})) root.destroy();
 }
 
+void TaskScheduler::leaveTimerQueue(TaskRecord& record) {
+    if (!record.inTimerQueue) return;
+    timers_.erase(record.timer);
+    record.inTimerQueue = false;
+}
+
 void TaskScheduler::sweep() {
     if (depth_ != 0 || deadCount_ == 0) return;
+    auto dead = [](const TaskRecord* r) { return r->dead; };
+    std::erase_if(polled_, dead);
+    std::erase_if(endOfFrame_, dead);
     std::erase_if(records_, [](const auto& r) { return r->dead; });
     deadCount_ = 0;
 }

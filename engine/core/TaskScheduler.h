@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,16 @@ using TaskId = std::uint64_t;
 
 enum class TaskWait { None, NextFrame, EndOfFrame, Seconds, Until };
 
+// A sleeping task's place in the timer queue: by wake time, then by order of start.
+struct TimerEntry {
+    double wakeTime;
+    TaskId id;
+    struct TaskRecord* record;
+    friend bool operator<(const TimerEntry& a, const TimerEntry& b) {
+        return a.wakeTime != b.wakeTime ? a.wakeTime < b.wakeTime : a.id < b.id;
+    }
+};
+
 // The scheduler's book-keeping for one started task.
 struct TaskRecord {
     TaskId id = 0;
@@ -33,13 +44,18 @@ struct TaskRecord {
     std::uint64_t dueFrame = 0;
     double wakeTime = 0;
     std::function<bool()> condition;
+    std::set<TimerEntry>::iterator timer;  // valid while inTimerQueue
+    bool inTimerQueue = false;
     bool running = false;
     bool stopped = false;  // a stopped task never resumes
     bool dead = false;     // its coroutine is gone; the record is dropped at the next sweep
 };
 
 // Runs the tasks of every component. A task runs at once when started, up to its first
-// wait; afterwards the frame loop resumes it in the phase its wait belongs to.
+// wait; afterwards the frame loop resumes it in the phase its wait belongs to. A frame
+// costs only what wakes in it: sleeping tasks wait in a timer queue ordered by wake time;
+// tasks that wait for a frame or a condition, and those that wait for the frame's end, are
+// on short lists of their own, each resumed in order of start.
 class TaskScheduler {
 public:
     TaskScheduler(const FrameTime& time, Log& log) : time_(time), log_(log) {}
@@ -69,7 +85,11 @@ public:
     void waitUntil(TaskRecord& record, std::coroutine_handle<> waiting, std::function<bool()> condition);
 
 private:
+    void wakeTimers();
+    void runPolled();
     bool isDue(TaskRecord& record);
+    void leaveTimerQueue(TaskRecord& record);
+    static void inStartOrder(std::vector<TaskRecord*>& list);
     void resume(TaskRecord& record);
     void settle(TaskRecord& record);
     void stopRecord(TaskRecord& record);
@@ -79,6 +99,9 @@ private:
     const FrameTime& time_;
     Log& log_;
     std::vector<std::unique_ptr<TaskRecord>> records_;
+    std::set<TimerEntry> timers_;
+    std::vector<TaskRecord*> polled_;      // waiting for the next frame or a condition
+    std::vector<TaskRecord*> endOfFrame_;  // waiting for the end of a frame
     TaskId nextId_ = 1;
     int depth_ = 0;
     std::size_t deadCount_ = 0;

@@ -60,6 +60,40 @@ private:
     Calls& calls_;
 };
 
+// No per-frame work of its own.
+class Idle : public Component {
+protected:
+    void start() override {}
+};
+
+// Per-frame work only after the updates.
+class LateOnly : public Component {
+protected:
+    void lateUpdate() override {}
+};
+
+// Inherits its per-frame work.
+class DerivedRecorder : public Recorder {
+public:
+    using Recorder::Recorder;
+};
+
+// Disables another component from inside its own per-frame call.
+class Disabler : public Component {
+public:
+    explicit Disabler(Calls& calls) : calls_(calls) {}
+    Component* target = nullptr;
+
+protected:
+    void update() override {
+        calls_.push_back("Disabler.update");
+        if (target) target->setEnabled(false);
+    }
+
+private:
+    Calls& calls_;
+};
+
 Calls without(const Calls& calls, const std::string& call) {
     Calls kept;
     for (const auto& c : calls)
@@ -237,4 +271,46 @@ TEST(ComponentLifecycle, FocusChangesReachActiveComponentsOnly) {
     rig.engine().setFocus(false);
     rig.engine().setFocus(true);
     EXPECT_EQ(calls, (Calls{"Shown.blur", "Shown.focus"}));
+}
+
+TEST(ComponentLifecycle, OnlyClassesWithPerFrameWorkAreOnThePerFrameLists) {
+    Calls calls;
+    EngineRig rig;
+    rig.loadScene("S", [&](Scene& scene) {
+        for (int i = 0; i < 50; ++i) scene.createObject("idle" + std::to_string(i)).addComponent<Idle>();
+        scene.createObject("A").addComponent<Recorder>(calls);
+        scene.createObject("B").addComponent<DerivedRecorder>(calls);
+        for (int i = 0; i < 4; ++i) scene.createObject("late" + std::to_string(i)).addComponent<LateOnly>();
+    });
+    EXPECT_EQ(rig.engine().updateSlots(), 2u);
+    EXPECT_EQ(rig.engine().lateUpdateSlots(), 6u);
+    rig.frames(1);
+    EXPECT_EQ(without(without(calls, "awake"), "enable"),
+              (Calls{"A.start", "B.start", "A.update", "B.update", "A.late", "B.late"}));
+}
+
+TEST(ComponentLifecycle, DisabledDuringAnotherUpdateIsSkippedThatFrameAndComesBackInItsPlace) {
+    Calls calls;
+    EngineRig rig;
+    Disabler* disabler = nullptr;
+    Recorder* last = nullptr;
+    rig.loadScene("S", [&](Scene& scene) {
+        scene.createObject("First").addComponent<Recorder>(calls);
+        disabler = &scene.createObject("Disabler").addComponent<Disabler>(calls);
+        last = &scene.createObject("Last").addComponent<Recorder>(calls);
+    });
+    rig.frames(1);
+    calls.clear();
+    disabler->target = last;
+    rig.frames(1);
+    EXPECT_EQ(without(calls, "late"), (Calls{"First.update", "Disabler.update", "Last.disable"}));
+
+    disabler->target = nullptr;
+    // Re-enabled from the outside: it is called again, after the components before it.
+    rig.engine().createObject("Newcomer").addComponent<Recorder>(calls);
+    last->setEnabled(true);
+    calls.clear();
+    rig.frames(1);
+    EXPECT_EQ(without(calls, "late"),
+              (Calls{"Newcomer.start", "First.update", "Disabler.update", "Last.update", "Newcomer.update"}));
 }

@@ -248,3 +248,33 @@ TEST_F(TaskTest, TaskStartedDuringDestroyNeverOutlivesItsOwner) {
     EXPECT_EQ(alive, 0);
     EXPECT_TRUE(only("zombie").empty());
 }
+
+TEST_F(TaskTest, SleepingTasksWakeInOrderOfWakeTimeAndEqualTimesInOrderOfStart) {
+    // Frames are 1/60 s apart: every wait below ends in the same frame (the seventh from
+    // now), at different times or at the same one.
+    const double waits[] = {0.115, 0.105, 0.110, 0.105, 0.101, 0.115, 0.110, 0.101, 0.112, 0.105};
+    for (int i = 0; i < 10; ++i) {
+        host->startTask([](Host& h, double wait, int index) -> Task {
+            co_await engine::seconds(wait);
+            h.mark("t" + std::to_string(index));
+        }(*host, waits[i], i));
+    }
+    rig.frames(7);
+    EXPECT_EQ(only("t"), (Calls{"t4@8", "t7@8", "t1@8", "t3@8", "t9@8", "t2@8", "t6@8", "t8@8", "t0@8", "t5@8"}));
+}
+
+TEST_F(TaskTest, ManySleepingTasksDoNotDelayOthersAndStopCleanly) {
+    for (int i = 0; i < 1000; ++i) host->startTask("sleep", [](Host&) -> Task { co_await engine::seconds(1e9); }(*host));
+    host->startTask(waitFramesThenMark(*host, 2, "frames"));
+    host->startTask([](Host& h) -> Task {
+        co_await engine::seconds(0.02);
+        h.mark("short");
+    }(*host));
+    rig.frames(2);
+    EXPECT_EQ(only("frames"), (Calls{"frames@3"}));
+    EXPECT_EQ(only("short"), (Calls{"short@3"}));
+    EXPECT_EQ(rig.engine().tasks().liveCount(), 1000u);
+    host->stopTask("sleep");
+    rig.frames(1);
+    EXPECT_EQ(rig.engine().tasks().liveCount(), 0u);
+}
