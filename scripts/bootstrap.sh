@@ -33,5 +33,9 @@ else
   as_root=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another install (a fresh machine's updates at boot, say) may hold the package lock: apt
+# waits for it, up to the timeout, instead of failing at once.
+lock_wait=(-o DPkg::Lock::Timeout=300)
+echo "bootstrap: if another package install holds the lock, waiting for it (up to 5 minutes)"
+"${as_root[@]}" apt-get "${lock_wait[@]}" update -q
+"${as_root[@]}" apt-get "${lock_wait[@]}" install -y -q --no-install-recommends "${missing[@]}"
