@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "engine/core/Forward.h"
+
 namespace engine {
-class Engine;
 }
 
 // Where a book's content pack lives on the device: persistent data folder + "/Data/" + the

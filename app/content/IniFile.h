@@ -7,11 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace engine {
-class Engine;
-class Log;
-struct TextAsset;
-}  // namespace engine
+#include "engine/core/Forward.h"
+#include "engine/storage/Forward.h"
 
 // A small INI dialect: groups of "name = value" lines with optional comment lines. Entries
 // keep the order in which they were first set; keys resolve against a current group that

@@ -1,9 +1,6 @@
 #pragma once
 
-namespace engine {
-class Scene;
-class SceneManager;
-}  // namespace engine
+#include "engine/core/Forward.h"
 
 // The scene layouts of the app, each made as a scene editor would make it.
 void buildPermissionScene(engine::Scene& scene);

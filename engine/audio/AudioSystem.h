@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-namespace engine {
+#include "engine/audio/Forward.h"
+#include "engine/core/Forward.h"
 
-class AudioSource;
-class Trace;
+namespace engine {
 
 // Where sound goes: the mixer of a sound card, or nothing at all.
 class AudioBackend {

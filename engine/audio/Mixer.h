@@ -2,9 +2,9 @@
 
 #include <vector>
 
-namespace engine {
+#include "engine/audio/Forward.h"
 
-class AudioSource;
+namespace engine {
 
 // Sums the playing outputs into interleaved stereo at the output's rate: each clip from
 // its play position, resampled, at its volume (none when muted) and the listener's.

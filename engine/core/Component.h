@@ -5,15 +5,12 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/core/Forward.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Task.h"
 #include "engine/core/TaskScheduler.h"
 
 namespace engine {
-
-class Engine;
-class GameObject;
-class Transform;
 
 // A piece of behaviour on an object. The engine calls, in this order over its life:
 // awake (set-up, once, when its object is first active), onEnable, start (once, before its

@@ -6,18 +6,16 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Forward.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
 
-class Component;
 namespace detail {
 template <class T>
 struct FrameCallsOf;
 }  // namespace detail
-class Engine;
-class Scene;
 
 // An object of a scene: a name, a tag, a layer, an active flag, a place in the hierarchy
 // (parent and ordered children; sibling order is draw order), a transform and components.

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+#include "engine/core/Forward.h"
 
-class Trace;
+namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
 

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+#include "engine/core/Forward.h"
 
-class Engine;
-class GameObject;
+namespace engine {
 
 // A loaded scene: its name, its build position and the root objects it owns.
 class Scene {

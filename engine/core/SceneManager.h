@@ -8,13 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Forward.h"
 #include "engine/core/SceneLoad.h"
 
 namespace engine {
-
-class Engine;
-class GameObject;
-class Scene;
 
 // Makes a scene's objects, names, tags, children, components and field values, as a scene
 // editor would. Components added while it runs are set up together when it returns.

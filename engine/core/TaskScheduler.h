@@ -9,14 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Forward.h"
 #include "engine/core/Task.h"
 
 namespace engine {
-
-class Component;
-class FrameTime;
-class Log;
-class TaskScheduler;
 
 using TaskId = std::uint64_t;
 

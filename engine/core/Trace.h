@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace engine {
+#include "engine/core/Forward.h"
 
-class FrameTime;
+namespace engine {
 
 // The run's trace: one JSON object a line, each with the frame number, the frame's time and
 // the event's name, then the event's own fields. Tests and people read it to follow a run,

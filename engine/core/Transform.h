@@ -1,10 +1,9 @@
 #pragma once
 
+#include "engine/core/Forward.h"
 #include "engine/core/Math.h"
 
 namespace engine {
-
-class GameObject;
 
 // Position, rotation and scale of an object relative to its parent, and the rectangle of a
 // user-interface element (its size, pivot and anchors in the parent's rectangle).

@@ -5,10 +5,9 @@
 #include <string>
 
 #include "engine/headless/ScriptedPermissions.h"
+#include "engine/platform/Forward.h"
 
 namespace engine {
-
-class DialogService;
 
 // Permissions that the person at the desktop answers: each question is a dialog in the
 // window with the buttons "허용", "거부" and "다시 묻지 않음", one question at a time.

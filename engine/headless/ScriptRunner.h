@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+#include "engine/core/Forward.h"
 
-class Engine;
+namespace engine {
 
 // Plays a script of user actions against a running engine, one action a line:
 //   wait N | wait 1.5s | until scene NAME [timeout S] | until dialog [timeout S]

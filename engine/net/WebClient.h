@@ -5,12 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Forward.h"
 #include "engine/net/WebRequest.h"
 
 namespace engine {
-
-class Log;
-class Trace;
 
 // Runs web requests without blocking the frame: libcurl's multi interface, polled once a
 // frame. Time-outs: a connection must be made within kConnectTimeout seconds, and a transfer

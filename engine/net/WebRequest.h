@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+#include "engine/net/Forward.h"
 
-class WebClient;
+namespace engine {
 
 // Bounds of one request's answer; 0 is no bound. An answer over maxBytes is refused as soon
 // as its announced length or its bytes so far pass it; timeLimitSeconds bounds the whole

@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/platform/Forward.h"
 
 namespace engine {
-
-class NativeDialog;
 
 // Where a dialog's parts are on a screen of the given size, in screen pixels (origin at
 // the bottom left): a panel in the middle with the title, the message and a row of

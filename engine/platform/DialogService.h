@@ -6,13 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Forward.h"
 #include "engine/platform/NativeDialog.h"
 
 namespace engine {
-
-class Engine;
-class Log;
-class Trace;
 
 // The dialogs that are showing, topmost last. The window draws them above everything and
 // the headless runner presses them by caption; tests read and press them the same way.

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+#include "engine/platform/Forward.h"
 
-class DialogService;
+namespace engine {
 
 // A modal platform dialog: a title, a message, buttons added one by one that appear in that
 // order, and an optional action for when it is closed otherwise (the back key).

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+#include "engine/core/Forward.h"
 
-class Engine;
+namespace engine {
 
 // The receiver of a permission request's answers; each arrives later, on the main thread.
 class PermissionCallbacks {

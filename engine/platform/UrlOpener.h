@@ -2,9 +2,9 @@
 
 #include <string>
 
-namespace engine {
+#include "engine/core/Forward.h"
 
-class Engine;
+namespace engine {
 
 // Hands a link to the system's link handler (a browser, the store).
 class UrlOpener {

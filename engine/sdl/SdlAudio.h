@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Forward.h"
 
 namespace engine {
-
-class Log;
 
 // Sound through SDL2's audio output. Each frame the main thread mixes exactly the frame's
 // length of sound and queues it, so play positions move as they do without sound and no

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Forward.h"
 #include "engine/sdl/SdlRenderer.h"
 
 struct SDL_Window;
@@ -12,8 +13,6 @@ struct SDL_Surface;
 
 namespace engine {
 
-class Engine;
-class Log;
 class SimulatedScreen;
 
 // Where the app is drawn: a window on the desktop, or memory when there is no display.

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/Forward.h"
+#include "engine/platform/Forward.h"
+#include "engine/ui/Forward.h"
 #include "engine/ui/UiLayout.h"
 
 struct SDL_Renderer;
@@ -14,12 +17,6 @@ struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
-
-class Engine;
-class GameObject;
-class Log;
-class NativeDialog;
-struct Texture;
 
 // Draws the user interface of every loaded scene, then the dialogs, with an SDL renderer:
 // a window's, or a software one drawing into memory for headless pictures. Pictures,

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Forward.h"
 #include "engine/core/RetryBackoff.h"
 
 struct sqlite3;
 
 namespace engine {
-
-class Log;
 
 // The preferences store: string keys to string values in the SQLite file
 // prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL). Reads and writes work on a copy in

@@ -4,10 +4,9 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Forward.h"
 
 namespace engine {
-
-class Log;
 
 // A text built into the app, by name.
 struct TextAsset {

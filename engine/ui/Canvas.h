@@ -2,10 +2,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/platform/Forward.h"
 
 namespace engine {
-
-class Screen;
 
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "engine/core/Forward.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
-
-class Engine;
-class GameObject;
 
 // Turns the pointer into presses of user-interface elements: a press starts on the
 // topmost element under the pointer and belongs to the nearest button or toggle at or

@@ -3,14 +3,12 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/Forward.h"
 #include "engine/core/Math.h"
+#include "engine/platform/Forward.h"
+#include "engine/ui/Forward.h"
 
 namespace engine {
-
-class Canvas;
-class Engine;
-class GameObject;
-class Screen;
 
 // Where user-interface elements are: each element's rectangle follows from its anchors in
 // its parent's rectangle, its pivot, size, anchored position and scale, up to its canvas,

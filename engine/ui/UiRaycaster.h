@@ -2,12 +2,10 @@
 
 #include <vector>
 
+#include "engine/core/Forward.h"
 #include "engine/core/Math.h"
 
 namespace engine {
-
-class Engine;
-class GameObject;
 
 namespace UiRaycaster {
 
