@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/platform/UrlOpener.h"
 
 namespace engine {
@@ -8,8 +10,13 @@ namespace engine {
 // as one argument to the program, never through a shell, and other schemes are refused.
 class DesktopUrlOpener : public UrlOpener {
 public:
-    void open(const std::string& url) override;
+    void open(const std::string& url, Log& log) override;
     static bool isOpenable(const std::string& url);
+
+private:
+    // Handlers started and not yet reaped; only these are waited for, never another
+    // child of the process.
+    std::vector<int> handlers_;
 };
 
 }  // namespace engine

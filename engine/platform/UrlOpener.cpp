@@ -7,7 +7,7 @@ namespace engine {
 void openUrl(Engine& engine, const std::string& url) {
     engine.trace().emit("open_url", {{"url", url}});
     engine.log().info("open url " + url);
-    if (UrlOpener* opener = engine.urlOpener()) opener->open(url);
+    if (UrlOpener* opener = engine.urlOpener()) opener->open(url, engine.log());
 }
 
 }  // namespace engine

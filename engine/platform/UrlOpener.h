@@ -6,11 +6,12 @@
 
 namespace engine {
 
-// Hands a link to the system's link handler (a browser, the store).
+// Hands a link to the system's link handler (a browser, the store); what goes wrong is
+// said in the log.
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
-    virtual void open(const std::string& url) = 0;
+    virtual void open(const std::string& url, Log& log) = 0;
 };
 
 // Opens a link through the engine's opener, when it has one; traced and logged either way.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <fstream>
+#include <source_location>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,19 +91,27 @@ public:
     EngineRig& rig() { return rig_; }
     void frames(int count) { rig_.frames(count); }
     void start() { rig_.engine().scenes().loadScene(0); }
-    // Steps frames (giving the network real time) until the condition holds; false when it
-    // did not within the frame limit.
+    // Steps frames (giving the network real time) until the condition holds. A wait that
+    // runs out fails the test there, at the caller's line, saying what it waited for; the
+    // result says the same to a caller that stops on it.
     template <class Condition>
-    bool runUntil(Condition done, int maxFrames = 3000) {
+    bool runUntil(Condition done, int maxFrames = 3000, const std::string& what = "its condition",
+                  std::source_location caller = std::source_location::current()) {
         for (int i = 0; i < maxFrames; ++i) {
             if (done()) return true;
             rig_.frames(1);
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
-        return done();
+        if (done()) return true;
+        ADD_FAILURE_AT(caller.file_name(), static_cast<int>(caller.line()))
+            << "waited " << maxFrames << " frames for " << what << " in vain; the active scene is '"
+            << engine().scenes().activeSceneName() << "'";
+        return false;
     }
-    bool runUntilScene(const std::string& name, int maxFrames = 3000) {
-        return runUntil([&] { return engine().scenes().activeSceneName() == name; }, maxFrames);
+    bool runUntilScene(const std::string& name, int maxFrames = 3000,
+                       std::source_location caller = std::source_location::current()) {
+        return runUntil([&] { return engine().scenes().activeSceneName() == name; }, maxFrames, "the scene " + name,
+                        caller);
     }
     std::vector<nlohmann::json> trace() const {
         std::vector<nlohmann::json> events;
