@@ -17,8 +17,10 @@ std::string rootPath(int slot) { return "/Data/" + twoDigits(slot); }
 
 std::string fullPath(engine::Engine& engine, int slot) { return engine.dataFolder().persistentDataPath() + rootPath(slot); }
 
+std::string stagingRootPath(int slot) { return "/Data/.staging-" + twoDigits(slot); }
+
 std::string stagingPath(engine::Engine& engine, int slot) {
-    return engine.dataFolder().persistentDataPath() + "/Data/.staging-" + twoDigits(slot);
+    return engine.dataFolder().persistentDataPath() + stagingRootPath(slot);
 }
 
 bool isPlainFileName(const std::string& name) {

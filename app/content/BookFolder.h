@@ -4,9 +4,6 @@
 
 #include "engine/core/Forward.h"
 
-namespace engine {
-}
-
 // Where a book's content pack lives on the device: persistent data folder + "/Data/" + the
 // two-digit book number, its info file "AssetBundleInfo.txt" and one file per bundle.
 namespace BookFolder {
@@ -18,7 +15,9 @@ std::string twoDigits(int slot);
 // "/Data/" + two digits: the book folder relative to the persistent data folder.
 std::string rootPath(int slot);
 std::string fullPath(engine::Engine& engine, int slot);
-// Beside the book folder: where a pack is gathered before it replaces the book's files.
+// Beside the book folder: where a pack is gathered before it replaces the book's files,
+// relative to the persistent data folder and in full.
+std::string stagingRootPath(int slot);
 std::string stagingPath(engine::Engine& engine, int slot);
 // A name that stays inside the folder it is written to: not empty, no separator, not "."
 // or "..", no control characters.

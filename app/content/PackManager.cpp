@@ -112,7 +112,7 @@ engine::Task PackManager::AssetBundleInfo_Download() {
 }
 
 bool PackManager::readInfoFile() {
-    IniFile ini(engine(), "/Data/.staging-" + BookFolder::twoDigits(selectBookNum) + "/" + assetBundleInfo);
+    IniFile ini(engine(), BookFolder::stagingRootPath(selectBookNum) + "/" + assetBundleInfo);
     if (!ini.loadError().empty()) {
         engine().log().error("the info file of book " + BookFolder::twoDigits(selectBookNum) + " cannot be read: " + ini.loadError());
         return false;
@@ -161,36 +161,55 @@ void PackManager::startBundleTask() { startTask(kTaskName, AssetBundle_Download(
 engine::Task PackManager::AssetBundle_Download() {
     if (downloadText) downloadText->gameObject().setActive(true);
     std::size_t total = assetBundleNames.size();
-    std::size_t completed = 0;
     for (std::size_t i = 0; i < total; ++i) {
-        auto request = engine().web().download(downloadFullURL + assetBundleNames[i], stagingPath_ + "/" + assetBundleNames[i]);
-        while (!request->isDone()) {
-            if (!NetworkChecking()) {
-                co_await engine::nextFrame();
-                ErrorCall(kNetworkLost, true);
-                co_return;
-            }
-            if (downLoadSlider) downLoadSlider->setValue(barWhileFetching(i, total, request->progress()));
-            co_await engine::endOfFrame();
-        }
-        if (request->failed()) {
-            engine().log().error("bundle " + assetBundleNames[i] + ": " + request->error());
+        Fetch outcome = Fetch::Arrived;
+        auto fetched = fetchBundle(i, outcome);
+        co_await std::move(fetched);
+        if (outcome != Fetch::Arrived) {
             co_await engine::nextFrame();
-            ErrorCall(request->writeFailed() ? kCannotStore : kBundleError, true);
+            ErrorCall(messageFor(outcome), true);
             co_return;
         }
         if (downloadText) downloadText->text = std::to_string(i + 1) + "/" + std::to_string(total);
         if (downLoadSlider) downLoadSlider->setValue(static_cast<float>(i + 1) / static_cast<float>(total));
-        ++completed;
         co_await engine::nextFrame();
     }
-    if (completed != total) co_return;
     if (!movePackIn()) {
         ErrorCall(kCannotStore, true);
         co_return;
     }
     saveVersion();
     onSuccess();
+}
+
+engine::Task PackManager::fetchBundle(std::size_t index, Fetch& outcome) {
+    const std::string& name = assetBundleNames[index];
+    auto request = engine().web().download(downloadFullURL + name, stagingPath_ + "/" + name);
+    std::size_t total = assetBundleNames.size();
+    while (!request->isDone()) {
+        if (!NetworkChecking()) {
+            outcome = Fetch::NetworkLost;
+            co_return;
+        }
+        if (downLoadSlider) downLoadSlider->setValue(barWhileFetching(index, total, request->progress()));
+        co_await engine::endOfFrame();
+    }
+    if (request->failed()) {
+        engine().log().error("bundle " + name + ": " + request->error());
+        outcome = request->writeFailed() ? Fetch::NotStored : Fetch::Failed;
+        co_return;
+    }
+    outcome = Fetch::Arrived;
+}
+
+const char* PackManager::messageFor(Fetch outcome) {
+    switch (outcome) {
+        case Fetch::NetworkLost: return kNetworkLost;
+        case Fetch::NotStored: return kCannotStore;
+        case Fetch::Failed:
+        case Fetch::Arrived: break;
+    }
+    return kBundleError;
 }
 
 void PackManager::saveVersion() {

@@ -71,6 +71,10 @@ protected:
 private:
     engine::Task AssetBundleInfo_Download();
     engine::Task AssetBundle_Download();
+    // How fetching one bundle file ended.
+    enum class Fetch { Arrived, NetworkLost, Failed, NotStored };
+    engine::Task fetchBundle(std::size_t index, Fetch& outcome);
+    static const char* messageFor(Fetch outcome);
     void decide();
     void restore();
     bool readInfoFile();

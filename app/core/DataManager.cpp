@@ -78,6 +78,41 @@ bool readUse(const nlohmann::json& item) {
 
 std::string listText(const std::vector<int>& list) { return PrefsValues::intArrayText(list); }
 
+// What a version answer says. Unreadable: the request failed, the answer is empty (no
+// problem to say) or it is no JSON; NotAnObject: JSON of another kind; Object: the store
+// link it gives ("" for none) and the version it names, if it names one.
+struct VersionAnswer {
+    enum class Kind { Unreadable, NotAnObject, Object };
+    Kind kind = Kind::Unreadable;
+    std::string problem;
+    std::string storeLink;
+    std::optional<long long> version;
+};
+
+VersionAnswer readVersionAnswer(const engine::WebRequest& request) {
+    VersionAnswer answer;
+    if (request.failed()) {
+        answer.problem = "version check failed: " + request.error();
+        return answer;
+    }
+    if (request.text().empty()) return answer;
+    auto parsed = engine::parseJson(request.text());
+    if (!parsed.ok()) {
+        answer.problem = "version answer is not JSON (" + parsed.error + ")";
+        return answer;
+    }
+    if (!parsed.value.is_object()) {
+        answer.kind = VersionAnswer::Kind::NotAnObject;
+        answer.problem = "version answer is " + engine::jsonKind(parsed.value) +
+                         ", not an object: " + engine::excerpt(request.text(), 100);
+        return answer;
+    }
+    answer.kind = VersionAnswer::Kind::Object;
+    answer.storeLink = readText(parsed.value, "upDataURL");
+    if (parsed.value.contains("Version")) answer.version = readInteger(parsed.value["Version"]);
+    return answer;
+}
+
 // The book list of an answer, or null with the problem said.
 nlohmann::json readBookList(const engine::WebRequest& request, std::string& problem) {
     if (request.failed()) {
@@ -100,6 +135,7 @@ void DataManager::ResetStatics() {
     current.reset();
     isBack = isDupge = isAutoRotation = false;
     currentTracker.clear();
+    videoNameDic.clear();
     partNum = 1;
 }
 
@@ -110,27 +146,38 @@ void DataManager::awake() {
     std::string service = engine().setting("service", kDefaultService);
     AppInfoURL = service + "/service/version.aspx?appid=";
     AppServiceURL = service + "/service/list_cdn.aspx?appid=";
+    findPopups();
+    helper = &WWWHelper::Instance(engine());
 
+    // A second manager (the start scene loaded again) leaves before it touches anything.
+    if (current && current.get() != this) {
+        engine().log().info("DataManager: another manager is in charge; this one leaves");
+        engine().destroy(gameObject());
+        return;
+    }
+    engine().scenes().keepAcrossLoads(gameObject());
+    current = this;
+    listenToRequests();
+    loadSavedState();
+    engine().screen().setSleepTimeout(engine::SleepTimeout::NeverSleep);
+}
+
+void DataManager::findPopups() {
     for (engine::GameObject* child : gameObject().children()) {
         if (child->name() == "BackCanvas") BackPopup = child;
         if (child->name() == "DupgeCanvas") DupgePopup = child;
     }
+}
 
-    helper = &WWWHelper::Instance(engine());
+void DataManager::listenToRequests() {
     engine::Ref<DataManager> self(this);
     subscription_ = helper->subscribe([self](int id, engine::WebRequest& request, const Callback& action,
                                              const Parameters& parameters) {
         if (self) self->OnHttpRequest(id, request, action, parameters);
     });
+}
 
-    if (current && current.get() != this) {
-        engine().log().info("DataManager: another manager is in charge; this one leaves");
-        engine().destroy(gameObject());
-    } else {
-        engine().scenes().keepAcrossLoads(gameObject());
-        current = this;
-    }
-
+void DataManager::loadSavedState() {
     if (LoadInitSave_PP()) {
         loadList("bookUse", bookUseList);
         loadList("bookVersion", bookVersionList);
@@ -138,7 +185,6 @@ void DataManager::awake() {
     } else {
         InitSave_PP();
     }
-    engine().screen().setSleepTimeout(engine::SleepTimeout::NeverSleep);
 }
 
 void DataManager::onDestroy() {
@@ -259,36 +305,24 @@ void DataManager::versionCheck() {
 }
 
 void DataManager::OnVersionCheckRequest(int id, engine::WebRequest& request, const Parameters&) {
-    if (request.failed()) {
-        engine().log().warning("version check failed: " + request.error());
-        BookListCheck();
-        return;
-    }
-    if (request.text().empty()) {
-        BookListCheck();
-        return;
-    }
-    auto parsed = engine::parseJson(request.text());
-    if (!parsed.ok()) {
-        engine().log().warning("version answer is not JSON (" + parsed.error + ")");
+    VersionAnswer answer = readVersionAnswer(request);
+    if (answer.kind == VersionAnswer::Kind::Unreadable) {
+        if (!answer.problem.empty()) engine().log().warning(answer.problem);
         BookListCheck();
         return;
     }
     if (id != 1) return;
-    const nlohmann::json& answer = parsed.value;
-    if (!answer.is_object()) {
-        engine().log().warning("version answer is " + engine::jsonKind(answer) + ", not an object: " +
-                               engine::excerpt(request.text(), 100));
+    if (answer.kind == VersionAnswer::Kind::NotAnObject) {
+        engine().log().warning(answer.problem);
         BookListCheck();
         return;
     }
-    std::string storeLink = readText(answer, "upDataURL");
-    if (!storeLink.empty()) marketURL = storeLink;
-    if (!answer.contains("Version")) {
-        BookListCheck();
-        return;
-    }
-    if (AppVer[PlatformKind::Android] >= readInteger(answer["Version"])) {
+    if (!answer.storeLink.empty()) marketURL = answer.storeLink;
+    decideOnVersion(answer.version);
+}
+
+void DataManager::decideOnVersion(std::optional<long long> serverVersion) {
+    if (!serverVersion || AppVer[PlatformKind::Android] >= *serverVersion) {
         BookListCheck();
         return;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,11 @@ private:
     void continueWithPermissions();
     engine::Task PermissionCheck();
     engine::Task LoadSceneTask(std::string scene);
+    void findPopups();
+    void listenToRequests();
+    void loadSavedState();
+    // The version the service names, when it names one: a newer one sends the user to the store.
+    void decideOnVersion(std::optional<long long> serverVersion);
     void showUpdateDialog();
     void quitToMarket();
     // The load rule of a stored boolean: absent or empty keeps the mirror.

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Verify.h"
 
 namespace engine {
 
@@ -116,6 +117,8 @@ std::vector<std::unique_ptr<GameObject>>& GameObject::siblings() {
 std::unique_ptr<GameObject> GameObject::detach() {
     auto& list = siblings();
     auto it = std::find_if(list.begin(), list.end(), [this](const auto& o) { return o.get() == this; });
+    // An object is always among its parent's children, or its scene's roots.
+    NURA_VERIFY(it != list.end());
     std::unique_ptr<GameObject> self = std::move(*it);
     list.erase(it);
     return self;

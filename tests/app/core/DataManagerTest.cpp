@@ -20,6 +20,8 @@ TEST(DataManager, SecondManagerDestroysItselfAndCallbacksRunOnce) {
     DataManager* first = DataManager::current.get();
     first->bookVersionList[4] = 7;
     DataManager::isDupge = true;
+    // A value that any load of the store would say it cannot read.
+    app.engine().prefs().setString("bookUse", "not a list");
 
     app.engine().scenes().loadScene("Start");
     ASSERT_TRUE(app.runUntilScene("Start"));
@@ -29,6 +31,7 @@ TEST(DataManager, SecondManagerDestroysItselfAndCallbacksRunOnce) {
     EXPECT_TRUE(DataManager::isDupge);
     EXPECT_EQ(app.engine().find("DataManager"), &first->gameObject()) << "the copy's object is gone";
     EXPECT_EQ(WWWHelper::current->subscriberCount(), 1u) << "the copy left the request event";
+    EXPECT_FALSE(app.engine().log().contains("stored bookUse 'not a list'")) << "the copy read the store";
 
     int calls = 0;
     first->ServerGetURL(service.address() + "/service/version.aspx?appid=2131", 1,
