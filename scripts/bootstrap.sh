@@ -10,6 +10,8 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libvorbis-dev
   # window, drawing, input and sound output; the Korean font; a display for window tests
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-nanum xvfb xauth
+  # GL ES 3 drawing through EGL, in a window or on Mesa's CPU rasteriser with no display
+  libepoxy-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   # the content service
   libcpp-httplib-dev
   # tests and benchmarks

@@ -1,0 +1,131 @@
+#include "engine/render/SpriteBatch.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/ShaderProgram.h"
+
+namespace engine {
+
+namespace {
+const char* kVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec4 tint;
+uniform vec2 screenSize;
+out vec2 vUv;
+out vec4 vTint;
+void main() {
+    vUv = uv;
+    vTint = tint;
+    gl_Position = vec4(position / screenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vTint;
+uniform sampler2D picture;
+out vec4 colour;
+void main() {
+    colour = texture(picture, vUv) * vTint;
+}
+)";
+
+std::uint8_t channel(float value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
+
+std::unique_ptr<SpriteBatch> SpriteBatch::create(std::string& error) {
+    auto batch = std::unique_ptr<SpriteBatch>(new SpriteBatch);
+    batch->program_ = ShaderProgram::build(kVertexShader, kFragmentShader, error);
+    if (!batch->program_) return nullptr;
+    batch->screenSizeUniform_ = batch->program_->uniform("screenSize");
+    batch->white_ = std::make_unique<Texture>(0, 0, std::span<const std::uint8_t>());
+
+    glGenVertexArrays(1, &batch->vertexArray_);
+    glBindVertexArray(batch->vertexArray_);
+    glGenBuffers(1, &batch->vertexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, batch->vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuads * 4 * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+
+    // Every quad is two triangles over its four corners; the indices never change.
+    std::vector<std::uint16_t> indices;
+    indices.reserve(kMaxQuads * 6);
+    for (std::size_t q = 0; q < kMaxQuads; ++q) {
+        auto base = static_cast<std::uint16_t>(q * 4);
+        for (std::uint16_t corner : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<std::uint16_t>(base + corner));
+    }
+    glGenBuffers(1, &batch->indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch->indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    batch->vertices_.reserve(kMaxQuads * 4);
+    return batch;
+}
+
+SpriteBatch::~SpriteBatch() {
+    glDeleteBuffers(1, &indexBuffer_);
+    glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteVertexArrays(1, &vertexArray_);
+}
+
+void SpriteBatch::begin(int width, int height) {
+    frame_ = {};
+    current_ = nullptr;
+    vertices_.clear();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    // Straight alpha, as pictures and colours are given; the target keeps a sensible alpha.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_->use();
+    glUniform2f(screenSizeUniform_, static_cast<float>(width), static_cast<float>(height));
+    glBindVertexArray(vertexArray_);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void SpriteBatch::draw(const Texture* picture, const Rect& dest, const Rect& uv, Color tint) {
+    const Texture* texture = picture ? picture : white_.get();
+    if (texture != current_ || vertices_.size() == kMaxQuads * 4) {
+        flush();
+        current_ = texture;
+    }
+    std::uint8_t r = channel(tint.r), g = channel(tint.g), b = channel(tint.b), a = channel(tint.a);
+    float left = dest.x, right = dest.x + dest.width, bottom = dest.y, top = dest.y + dest.height;
+    // v grows downwards in the picture, y upwards on the screen.
+    float u0 = uv.x, u1 = uv.x + uv.width, vTop = uv.y, vBottom = uv.y + uv.height;
+    vertices_.push_back({left, top, u0, vTop, r, g, b, a});
+    vertices_.push_back({right, top, u1, vTop, r, g, b, a});
+    vertices_.push_back({left, bottom, u0, vBottom, r, g, b, a});
+    vertices_.push_back({right, bottom, u1, vBottom, r, g, b, a});
+    ++frame_.quads;
+}
+
+void SpriteBatch::flush() {
+    if (vertices_.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, current_->handle());
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
+    auto quads = vertices_.size() / 4;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
+    ++frame_.drawCalls;
+    vertices_.clear();
+}
+
+void SpriteBatch::end() {
+    flush();
+    glBindVertexArray(0);
+    stats_ = frame_;
+}
+
+}  // namespace engine

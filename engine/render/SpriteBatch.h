@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class ShaderProgram;
+
+// What the last frame of a batch drew.
+struct SpriteBatchStats {
+    std::size_t drawCalls = 0;
+    std::size_t quads = 0;
+};
+
+// 2D drawing in screen pixels (origin at the bottom left, y up, as the engine's rectangles
+// are): quads of a picture, or of a plain colour, tinted and blended in the order they are
+// asked for. Quads go out together until the picture changes or the batch is full, so a
+// frame of many pieces of one atlas is one draw call.
+class SpriteBatch {
+public:
+    static constexpr std::size_t kMaxQuads = 4096;
+
+    // Null, with the reason, when its shaders cannot be built.
+    static std::unique_ptr<SpriteBatch> create(std::string& error);
+    ~SpriteBatch();
+    SpriteBatch(const SpriteBatch&) = delete;
+    SpriteBatch& operator=(const SpriteBatch&) = delete;
+
+    // Starts a frame of drawing into the bound target of this size.
+    void begin(int width, int height);
+    // The `uv` part of the picture (0 to 1, from its top left, as pictures are stored) over
+    // `dest`, multiplied by `tint`; a null picture is plain white, so the quad is `tint`.
+    void draw(const Texture* picture, const Rect& dest, const Rect& uv, Color tint);
+    void fill(const Rect& dest, Color colour) { draw(nullptr, dest, {0, 0, 1, 1}, colour); }
+    // Sends what is left; the frame's numbers are in stats().
+    void end();
+    const SpriteBatchStats& stats() const { return stats_; }
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        std::uint8_t r, g, b, a;
+    };
+
+    SpriteBatch() = default;
+    void flush();
+
+    std::unique_ptr<ShaderProgram> program_;
+    std::unique_ptr<Texture> white_;
+    unsigned vertexArray_ = 0;
+    unsigned vertexBuffer_ = 0;
+    unsigned indexBuffer_ = 0;
+    int screenSizeUniform_ = -1;
+    const Texture* current_ = nullptr;
+    std::vector<Vertex> vertices_;
+    SpriteBatchStats stats_;
+    SpriteBatchStats frame_;
+};
+
+}  // namespace engine

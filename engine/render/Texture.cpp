@@ -1,0 +1,38 @@
+#include "engine/render/Texture.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/core/Verify.h"
+
+namespace engine {
+
+namespace {
+constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
+}  // namespace
+
+Texture::Texture(int width, int height, std::span<const std::uint8_t> rgba) : width_(width), height_(height) {
+    if (rgba.empty() || width <= 0 || height <= 0) {
+        width_ = height_ = 1;
+        rgba = kWhite;
+    }
+    NURA_VERIFY(rgba.size() == static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+Texture::~Texture() { glDeleteTextures(1, &texture_); }
+
+void Texture::update(std::span<const std::uint8_t> rgba) {
+    NURA_VERIFY(rgba.size() == static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+}
+
+}  // namespace engine

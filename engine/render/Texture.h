@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace engine {
+
+// A picture on the GPU: RGBA8, top row first as pictures are stored, smoothed when scaled,
+// clamped at its edges. Made and used while a GpuContext is current.
+class Texture {
+public:
+    // The pixels hold width * height * 4 bytes; a picture of no pixels is 1 x 1 white.
+    Texture(int width, int height, std::span<const std::uint8_t> rgba);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Replaces the pixels of a picture of the same size.
+    void update(std::span<const std::uint8_t> rgba);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    unsigned handle() const { return texture_; }
+
+private:
+    int width_;
+    int height_;
+    unsigned texture_ = 0;
+};
+
+}  // namespace engine
