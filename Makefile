@@ -25,6 +25,7 @@ run: build
 bench: build
 	@$(BUILD_DIR)/bin/engine_frame_bench
 	@$(BUILD_DIR)/bin/pack_download_bench
+	@$(BUILD_DIR)/bin/render_bench
 
 clean:
 	@rm -rf $(BUILD_DIR)

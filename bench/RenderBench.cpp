@@ -1,0 +1,217 @@
+// 2,000 pictures of one atlas a frame at 720 x 1280, headless on the CPU rasteriser: the
+// engine's sprite batch against a plain GL program doing the same draws with no engine
+// around it, and against SDL's software 2D renderer, measured in the same run. The ratios
+// end the output.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/render/EglContext.h"
+#include "engine/render/Framebuffer.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/SpriteBatch.h"
+#include "engine/render/Texture.h"
+
+namespace {
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 1280;
+constexpr int kPictures = 2000;
+constexpr int kAtlas = 512;
+constexpr int kCell = 64;
+
+struct Placed {
+    engine::Rect dest;
+    engine::Rect uv;
+};
+
+// The same pictures in the same places for every contender.
+std::vector<Placed> layout() {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> x(0, kWidth - kCell), y(0, kHeight - kCell);
+    std::uniform_int_distribution<int> cell(0, kAtlas / kCell - 1);
+    std::vector<Placed> placed;
+    for (int i = 0; i < kPictures; ++i) {
+        float u = static_cast<float>(cell(random) * kCell) / kAtlas, v = static_cast<float>(cell(random) * kCell) / kAtlas;
+        placed.push_back({{x(random), y(random), kCell, kCell}, {u, v, float(kCell) / kAtlas, float(kCell) / kAtlas}});
+    }
+    return placed;
+}
+
+std::vector<std::uint8_t> atlasPixels() {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kAtlas) * kAtlas * 4);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        auto p = i / 4;
+        pixels[i] = static_cast<std::uint8_t>(p * 7);
+        pixels[i + 1] = static_cast<std::uint8_t>(p / kAtlas);
+        pixels[i + 2] = static_cast<std::uint8_t>(p % kAtlas);
+        pixels[i + 3] = (p / 3) % 5 == 0 ? 128 : 255;
+    }
+    return pixels;
+}
+
+// A GL ES context and a target, made once for the GL contenders.
+struct Gl {
+    std::unique_ptr<engine::EglContext> context;
+    std::unique_ptr<engine::Framebuffer> target;
+    std::unique_ptr<engine::Texture> atlas;
+    Gl() {
+        std::string error;
+        context = engine::EglContext::create(error);
+        if (!context) {
+            std::cerr << "no GL ES context: " << error << "\n";
+            std::exit(1);
+        }
+        target = std::make_unique<engine::Framebuffer>(kWidth, kHeight);
+        atlas = std::make_unique<engine::Texture>(kAtlas, kAtlas, atlasPixels());
+    }
+};
+
+Gl& gl() {
+    static Gl instance;
+    return instance;
+}
+
+void BM_SpriteBatch(benchmark::State& state) {
+    auto placed = layout();
+    gl();
+    std::string error;
+    auto batch = engine::SpriteBatch::create(error);
+    for (auto _ : state) {
+        gl().target->clear({0.98f, 0.97f, 0.94f, 1});
+        batch->begin(kWidth, kHeight);
+        for (const auto& p : placed) batch->draw(gl().atlas.get(), p.dest, p.uv, engine::Color::white());
+        batch->end();
+        glFinish();
+    }
+}
+BENCHMARK(BM_SpriteBatch)->Unit(benchmark::kMillisecond);
+
+// The same draws written straight in GL: one buffer of quads, one draw call.
+void BM_PlainGl(benchmark::State& state) {
+    auto placed = layout();
+    gl();
+    const char* vertexSource = R"(#version 300 es
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 uv;
+uniform vec2 screenSize;
+out vec2 vUv;
+void main() { vUv = uv; gl_Position = vec4(position / screenSize * 2.0 - 1.0, 0.0, 1.0); }
+)";
+    const char* fragmentSource = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D picture;
+out vec4 colour;
+void main() { colour = texture(picture, vUv); }
+)";
+    std::string error;
+    auto program = engine::ShaderProgram::build(vertexSource, fragmentSource, error);
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, kPictures * 16 * sizeof(float), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    std::vector<std::uint16_t> indices;
+    for (int q = 0; q < kPictures; ++q)
+        for (int corner : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<std::uint16_t>(q * 4 + corner));
+    glGenBuffers(1, &ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+    std::vector<float> vertices;
+    vertices.reserve(kPictures * 16);
+    for (auto _ : state) {
+        gl().target->clear({0.98f, 0.97f, 0.94f, 1});
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        program->use();
+        glUniform2f(program->uniform("screenSize"), kWidth, kHeight);
+        glBindTexture(GL_TEXTURE_2D, gl().atlas->handle());
+        vertices.clear();
+        for (const auto& p : placed) {
+            float l = p.dest.x, r = l + p.dest.width, b = p.dest.y, t = b + p.dest.height;
+            float u0 = p.uv.x, u1 = u0 + p.uv.width, v0 = p.uv.y, v1 = v0 + p.uv.height;
+            vertices.insert(vertices.end(), {l, t, u0, v0, r, t, u1, v0, l, b, u0, v1, r, b, u1, v1});
+        }
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data());
+        glDrawElements(GL_TRIANGLES, kPictures * 6, GL_UNSIGNED_SHORT, nullptr);
+        glFinish();
+    }
+    glDeleteBuffers(1, &ibo);
+    glDeleteBuffers(1, &vbo);
+    glDeleteVertexArrays(1, &vao);
+}
+BENCHMARK(BM_PlainGl)->Unit(benchmark::kMillisecond);
+
+// SDL's software 2D renderer into memory, as the app drew its headless pictures before.
+void BM_SdlSoftware(benchmark::State& state) {
+    auto placed = layout();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    auto pixels = atlasPixels();
+    SDL_Surface* atlasSurface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kAtlas, kAtlas, 32, kAtlas * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* atlas = SDL_CreateTextureFromSurface(renderer, atlasSurface);
+    SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(renderer, 250, 247, 240, 255);
+        SDL_RenderClear(renderer);
+        for (const auto& p : placed) {
+            SDL_Rect from{static_cast<int>(p.uv.x * kAtlas), static_cast<int>(p.uv.y * kAtlas), kCell, kCell};
+            SDL_Rect to{static_cast<int>(p.dest.x), static_cast<int>(kHeight - p.dest.y - p.dest.height), kCell, kCell};
+            SDL_RenderCopy(renderer, atlas, &from, &to);
+        }
+        SDL_RenderFlush(renderer);
+    }
+    SDL_DestroyTexture(atlas);
+    SDL_FreeSurface(atlasSurface);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_SdlSoftware)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> perIteration;
+};
+
+void printRatio(const RatioReporter& reporter, const char* measured, const char* reference, const std::string& label) {
+    auto a = reporter.perIteration.find(measured);
+    auto b = reporter.perIteration.find(reference);
+    if (a == reporter.perIteration.end() || b == reporter.perIteration.end() || b->second <= 0) return;
+    std::cout << label << ": " << a->second / b->second << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    printRatio(reporter, "BM_SpriteBatch", "BM_PlainGl",
+               std::to_string(kPictures) + " pictures of one atlas: sprite batch / plain GL (goal 1.2 at most)");
+    printRatio(reporter, "BM_SpriteBatch", "BM_SdlSoftware",
+               std::to_string(kPictures) + " pictures of one atlas: sprite batch / SDL's software renderer (goal below 1)");
+    return 0;
+}
