@@ -18,7 +18,7 @@
 #include "engine/render/Framebuffer.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/SpriteBatch.h"
-#include "engine/render/Texture.h"
+#include "engine/render/GpuTexture.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ std::vector<std::uint8_t> atlasPixels() {
 struct Gl {
     std::unique_ptr<engine::EglContext> context;
     std::unique_ptr<engine::Framebuffer> target;
-    std::unique_ptr<engine::Texture> atlas;
+    std::unique_ptr<engine::GpuTexture> atlas;
     Gl() {
         std::string error;
         context = engine::EglContext::create(error);
@@ -71,7 +71,7 @@ struct Gl {
             std::exit(1);
         }
         target = std::make_unique<engine::Framebuffer>(kWidth, kHeight);
-        atlas = std::make_unique<engine::Texture>(kAtlas, kAtlas, atlasPixels());
+        atlas = std::make_unique<engine::GpuTexture>(kAtlas, kAtlas, atlasPixels());
     }
 };
 

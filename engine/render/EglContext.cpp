@@ -1,7 +1,10 @@
 #include "engine/render/EglContext.h"
 
 #include <epoxy/egl.h>
-#include <epoxy/gl.h>
+
+#include <cstdio>
+
+#include "engine/render/Framebuffer.h"
 
 namespace engine {
 
@@ -62,10 +65,6 @@ EglContext::~EglContext() {
 
 bool EglContext::makeCurrent() { return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE; }
 
-std::string EglContext::describe() const {
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
-}
+std::string EglContext::describe() const { return Framebuffer::driverName(); }
 
 }  // namespace engine

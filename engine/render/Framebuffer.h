@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -25,6 +26,11 @@ public:
     void clear(Color colour) const;
     // The picture as drawn, RGBA, top row first (GL reads bottom-up).
     std::vector<std::uint8_t> readPixels() const;
+    // Copies the picture onto the window's own framebuffer, scaled to its size.
+    void showInWindow(int windowWidth, int windowHeight) const;
+
+    // What the current context's driver says it is ("OpenGL ES 3.2 Mesa ... on llvmpipe").
+    static std::string driverName();
 
 private:
     int width_;

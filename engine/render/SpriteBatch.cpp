@@ -43,7 +43,7 @@ std::unique_ptr<SpriteBatch> SpriteBatch::create(std::string& error) {
     batch->program_ = ShaderProgram::build(kVertexShader, kFragmentShader, error);
     if (!batch->program_) return nullptr;
     batch->screenSizeUniform_ = batch->program_->uniform("screenSize");
-    batch->white_ = std::make_unique<Texture>(0, 0, std::span<const std::uint8_t>());
+    batch->white_ = std::make_unique<GpuTexture>(0, 0, std::span<const std::uint8_t>());
 
     glGenVertexArrays(1, &batch->vertexArray_);
     glBindVertexArray(batch->vertexArray_);
@@ -94,8 +94,8 @@ void SpriteBatch::begin(int width, int height) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-void SpriteBatch::draw(const Texture* picture, const Rect& dest, const Rect& uv, Color tint) {
-    const Texture* texture = picture ? picture : white_.get();
+void SpriteBatch::draw(const GpuTexture* picture, const Rect& dest, const Rect& uv, Color tint) {
+    const GpuTexture* texture = picture ? picture : white_.get();
     if (texture != current_ || vertices_.size() == kMaxQuads * 4) {
         flush();
         current_ = texture;

@@ -8,7 +8,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
-#include "engine/render/Texture.h"
+#include "engine/render/GpuTexture.h"
 
 namespace engine {
 
@@ -38,7 +38,7 @@ public:
     void begin(int width, int height);
     // The `uv` part of the picture (0 to 1, from its top left, as pictures are stored) over
     // `dest`, multiplied by `tint`; a null picture is plain white, so the quad is `tint`.
-    void draw(const Texture* picture, const Rect& dest, const Rect& uv, Color tint);
+    void draw(const GpuTexture* picture, const Rect& dest, const Rect& uv, Color tint);
     void fill(const Rect& dest, Color colour) { draw(nullptr, dest, {0, 0, 1, 1}, colour); }
     // Sends what is left; the frame's numbers are in stats().
     void end();
@@ -54,12 +54,12 @@ private:
     void flush();
 
     std::unique_ptr<ShaderProgram> program_;
-    std::unique_ptr<Texture> white_;
+    std::unique_ptr<GpuTexture> white_;
     unsigned vertexArray_ = 0;
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
     int screenSizeUniform_ = -1;
-    const Texture* current_ = nullptr;
+    const GpuTexture* current_ = nullptr;
     std::vector<Vertex> vertices_;
     SpriteBatchStats stats_;
     SpriteBatchStats frame_;

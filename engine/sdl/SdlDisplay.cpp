@@ -3,11 +3,15 @@
 #include "engine/sdl/SdlDisplay.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/headless/SimulatedScreen.h"
+#include "engine/render/EglContext.h"
+#include "engine/sdl/SdlGlContext.h"
 
 namespace engine {
 
@@ -44,56 +48,61 @@ std::unique_ptr<SdlDisplay> SdlDisplay::openWindow(int width, int height, Log& l
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         display->windowScale_ = std::min({1.0f, 0.92f * static_cast<float>(usable.w) / static_cast<float>(width),
                                           0.92f * static_cast<float>(usable.h) / static_cast<float>(height)});
+    SdlGlContext::askForGlEs();
     display->window_ = SDL_CreateWindow("NURA과학", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         static_cast<int>(static_cast<float>(width) * display->windowScale_),
                                         static_cast<int>(static_cast<float>(height) * display->windowScale_),
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!display->window_) {
         log.warning(std::string("no window: ") + SDL_GetError());
         return nullptr;
     }
-    display->renderer_ = SDL_CreateRenderer(display->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!display->renderer_) display->renderer_ = SDL_CreateRenderer(display->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!display->renderer_) {
-        log.warning(std::string("no window renderer: ") + SDL_GetError());
+    std::string error;
+    auto context = SdlGlContext::create(display->window_, error);
+    if (!context) {
+        log.warning("no window drawing: " + error);
         return nullptr;
     }
-    display->width_ = width;
-    display->height_ = height;
-    display->drawing_ = std::make_unique<SdlRenderer>(display->renderer_, log, spritesDir);
+    display->windowContext_ = context.get();
+    if (!display->startDrawing(std::move(context), spritesDir, width, height)) return nullptr;
     return display;
 }
 
 std::unique_ptr<SdlDisplay> SdlDisplay::openOffscreen(int width, int height, Log& log, const std::string& spritesDir) {
     std::unique_ptr<SdlDisplay> display(new SdlDisplay(Kind::Offscreen, log));
-    display->spritesDir_ = spritesDir;
-    if (!display->makeSurface(width, height)) return nullptr;
+    std::string error;
+    auto context = EglContext::create(error);
+    if (!context) {
+        log.error("no off-screen drawing: " + error);
+        return nullptr;
+    }
+    if (!display->startDrawing(std::move(context), spritesDir, width, height)) return nullptr;
     return display;
 }
 
-bool SdlDisplay::makeSurface(int width, int height) {
-    // The picture is exactly the screen's size, so nothing is scaled on the way.
-    drawing_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-    renderer_ = nullptr;
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_) {
-        log_.error(std::string("no off-screen drawing: ") + SDL_GetError());
+bool SdlDisplay::startDrawing(std::unique_ptr<GpuContext> context, const std::string& spritesDir, int width,
+                              int height) {
+    context_ = std::move(context);
+    log_.info("drawing with " + context_->describe());
+    std::string error;
+    painter_ = UiPainter::create(log_, spritesDir, error);
+    if (!painter_) {
+        log_.error("no drawing: " + error);
         return false;
     }
     width_ = width;
     height_ = height;
-    drawing_ = std::make_unique<SdlRenderer>(renderer_, log_, spritesDir_);
-    return true;
+    frame_ = std::make_unique<Framebuffer>(width, height);
+    return frame_->complete();
 }
 
 SdlDisplay::~SdlDisplay() {
-    drawing_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    // GL objects go while their context is still there.
+    if (context_) context_->makeCurrent();
+    painter_.reset();
+    frame_.reset();
+    context_.reset();
     if (window_) SDL_DestroyWindow(window_);
-    if (surface_) SDL_FreeSurface(surface_);
     if (kind_ == Kind::Window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // The last SDL user lets SDL go whole, with the helpers it started for the desktop.
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -143,20 +152,35 @@ void SdlDisplay::draw(Engine& engine) {
     if (kind_ == Kind::Offscreen && !pendingShot_) return;
     int width = engine.screen().width();
     int height = engine.screen().height();
-    if (kind_ == Kind::Offscreen && (width != width_ || height != height_) && !makeSurface(width, height)) {
-        shotResult_ = false;
-        pendingShot_.reset();
-        return;
+    // The picture is exactly the screen's size, so nothing is scaled on the way.
+    if (!frame_ || frame_->width() != width || frame_->height() != height) {
+        frame_ = std::make_unique<Framebuffer>(width, height);
+        width_ = width;
+        height_ = height;
     }
-    drawing_->draw(engine);
+    frame_->bind();
+    painter_->draw(engine);
     if (!pendingShot_) return;
-    shotResult_ = drawing_->savePng(*pendingShot_, width, height);
+    shotResult_ = savePng(*pendingShot_);
     pendingShot_.reset();
+}
+
+bool SdlDisplay::savePng(const std::string& path) const {
+    auto pixels = frame_->readPixels();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), frame_->width(), frame_->height(), 32,
+                                                              frame_->width() * 4, SDL_PIXELFORMAT_RGBA32);
+    bool ok = surface && IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok) log_.error("cannot write the screenshot '" + excerpt(path) + "': " + SDL_GetError());
+    if (surface) SDL_FreeSurface(surface);
+    return ok;
 }
 
 void SdlDisplay::present(const SimulatedScreen& screen) {
     if (kind_ != Kind::Window) return;
-    SDL_RenderPresent(renderer_);
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    frame_->showInWindow(drawableWidth, drawableHeight);
+    windowContext_->swap();
     if (screen.width() != width_ || screen.height() != height_) fitWindow(screen.width(), screen.height());
 }
 

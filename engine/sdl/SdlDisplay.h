@@ -5,20 +5,23 @@
 #include <string>
 
 #include "engine/core/Forward.h"
-#include "engine/sdl/SdlRenderer.h"
+#include "engine/render/Framebuffer.h"
+#include "engine/render/GpuContext.h"
+#include "engine/sdl/UiPainter.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Surface;
 
 namespace engine {
 
 class SimulatedScreen;
+class SdlGlContext;
 
 // Where the app is drawn: a window on the desktop, or memory when there is no display.
-// A window takes the mouse as a finger, Escape (and a mouse's back button) as the back key,
-// passes focus changes on and quits the app when it is closed. Pictures of what is drawn
-// can be written as PNG files in both cases.
+// Both draw through the same GL ES path into a picture of the screen's size: a window's
+// context shows it scaled to the window, a context without a display (EGL surfaceless)
+// keeps it in memory. A window takes the mouse as a finger, Escape (and a mouse's back
+// button) as the back key, passes focus changes on and quits the app when it is closed.
+// Pictures of what is drawn can be written as PNG files in both cases.
 class SdlDisplay {
 public:
     enum class Kind { Window, Offscreen };
@@ -40,19 +43,22 @@ public:
     void requestScreenshot(std::string path) { pendingShot_ = std::move(path); }
     // The outcome of the last picture asked for, once it has been taken.
     std::optional<bool> screenshotResult() const { return shotResult_; }
+    // What the last frame drew, for tests.
+    const SpriteBatchStats& drawStats() const { return painter_->stats(); }
 
 private:
     SdlDisplay(Kind kind, Log& log) : kind_(kind), log_(log) {}
+    bool startDrawing(std::unique_ptr<GpuContext> context, const std::string& spritesDir, int width, int height);
     void fitWindow(int width, int height);
-    bool makeSurface(int width, int height);
+    bool savePng(const std::string& path) const;
 
     Kind kind_;
     Log& log_;
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SdlRenderer> drawing_;
-    std::string spritesDir_;
+    SdlGlContext* windowContext_ = nullptr;  // the context, when it is a window's
+    std::unique_ptr<GpuContext> context_;
+    std::unique_ptr<Framebuffer> frame_;
+    std::unique_ptr<UiPainter> painter_;
     float windowScale_ = 1;
     int width_ = 0;
     int height_ = 0;

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/PrefsStore.h"
@@ -55,13 +59,39 @@ RunResult runApp(const TempDir& dir, const std::string& script, const std::strin
     return result;
 }
 
-// The content service on the demo catalogue, in this process.
+// The content service on the demo catalogue (or another root), in this process.
 struct DemoService {
     std::ostringstream log;
-    ContentService service{NURA_DEMO_ROOT, log};
-    DemoService() { service.start("127.0.0.1", 0); }
+    ContentService service;
+    explicit DemoService(const std::string& root = NURA_DEMO_ROOT) : service(root, log) { service.start("127.0.0.1", 0); }
     std::string flag() const { return "--service " + service.baseUrl(); }
 };
+
+// How far two pictures of the same size are apart: the largest difference of a colour
+// channel at any pixel; -1 when either cannot be read or their sizes differ.
+int largestDifference(const std::string& pathA, const std::string& pathB) {
+    auto load = [](const std::string& path) {
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        if (loaded) SDL_FreeSurface(loaded);
+        return rgba;
+    };
+    SDL_Surface* a = load(pathA);
+    SDL_Surface* b = load(pathB);
+    int largest = -1;
+    if (a && b && a->w == b->w && a->h == b->h) {
+        largest = 0;
+        for (int y = 0; y < a->h; ++y)
+            for (int x = 0; x < a->w; ++x) {
+                const auto* pa = static_cast<const Uint8*>(a->pixels) + y * a->pitch + x * 4;
+                const auto* pb = static_cast<const Uint8*>(b->pixels) + y * b->pitch + x * 4;
+                for (int c = 0; c < 4; ++c) largest = std::max(largest, std::abs(pa[c] - pb[c]));
+            }
+    }
+    if (a) SDL_FreeSurface(a);
+    if (b) SDL_FreeSurface(b);
+    return largest;
+}
 
 }  // namespace
 
@@ -194,4 +224,33 @@ TEST(HeadlessRun, MaxFramesStopsARunWithoutAScript) {
     std::string command = std::string(NURA_BIN) + " --headless --fps 500 --max-frames 20 --data-dir '" + dir.path() +
                           "' > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST(HeadlessRun, ScreensLookAsTheyDidOnTheEarlierDrawingPath) {
+    // The pictures in tests/data/screens were taken with the SDL 2D renderer the app used
+    // before it drew through GL ES; the new path must give the same pixels, up to the
+    // rounding of blending (a channel may differ by 2 at most).
+    TempDir dir;
+    std::filesystem::copy(NURA_DEMO_ROOT, dir.path() + "/root", std::filesystem::copy_options::recursive);
+    std::ofstream(dir.path() + "/root/service/2131/version.json") << R"({"Version":99,"upDataURL":"https://store.example/nura"})";
+    DemoService newer(dir.path() + "/root");
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string options;
+    };
+    const Case cases[] = {
+        {"permission", "until scene Permission timeout 10\nwait 1s\n", "--permissions ask --network none"},
+        {"start", "until scene Start timeout 10\n", "--network none"},
+        {"quit", "until scene qel_Main timeout 20\nwait 0.5s\nkey back\nwait 0.5s\n", "--network none"},
+        {"update", "until dialog timeout 20\nwait 3\n", newer.flag()},
+    };
+    for (const auto& c : cases) {
+        TempDir run;
+        std::string shot = run.path() + "/" + c.name + ".png";
+        RunResult result = runApp(run, c.script + "screenshot " + shot + "\nquit\n", c.options);
+        ASSERT_EQ(result.exitCode, 0) << c.name << ": " << result.output;
+        EXPECT_LE(largestDifference(shot, std::string(NURA_SCREENS_DIR) + "/" + c.name + ".png"), 2) << c.name;
+        EXPECT_GE(largestDifference(shot, std::string(NURA_SCREENS_DIR) + "/" + c.name + ".png"), 0) << c.name;
+    }
 }

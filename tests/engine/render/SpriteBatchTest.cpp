@@ -10,7 +10,7 @@
 #include "engine/render/Framebuffer.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/SpriteBatch.h"
-#include "engine/render/Texture.h"
+#include "engine/render/GpuTexture.h"
 
 using engine::Color;
 using engine::Rect;
@@ -70,7 +70,7 @@ TEST_F(SpriteBatchTest, AFilledRectangleCoversExactlyItsPixels) {
 }
 
 TEST_F(SpriteBatchTest, PicturesAreUprightAndTinted) {
-    engine::Texture picture(2, 2, fourColours());
+    engine::GpuTexture picture(2, 2, fourColours());
     frame(Color::black(), [&](engine::SpriteBatch& b) {
         b.draw(&picture, {0, 0, 32, 32}, {0, 0, 1, 1}, Color::white());
         b.draw(&picture, {32, 0, 32, 32}, {0.5f, 0.5f, 0.5f, 0.5f}, {1, 1, 1, 0.5f});
@@ -97,8 +97,8 @@ TEST_F(SpriteBatchTest, LaterQuadsBlendOverEarlierOnes) {
 }
 
 TEST_F(SpriteBatchTest, QuadsOfOnePictureGoOutTogether) {
-    engine::Texture atlas(2, 2, fourColours());
-    engine::Texture other(2, 2, fourColours());
+    engine::GpuTexture atlas(2, 2, fourColours());
+    engine::GpuTexture other(2, 2, fourColours());
     struct Case {
         const char* name;
         std::size_t quads;

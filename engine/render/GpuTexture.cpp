@@ -1,4 +1,4 @@
-#include "engine/render/Texture.h"
+#include "engine/render/GpuTexture.h"
 
 #include <epoxy/gl.h>
 
@@ -10,7 +10,7 @@ namespace {
 constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
 }  // namespace
 
-Texture::Texture(int width, int height, std::span<const std::uint8_t> rgba) : width_(width), height_(height) {
+GpuTexture::GpuTexture(int width, int height, std::span<const std::uint8_t> rgba) : width_(width), height_(height) {
     if (rgba.empty() || width <= 0 || height <= 0) {
         width_ = height_ = 1;
         rgba = kWhite;
@@ -26,9 +26,9 @@ Texture::Texture(int width, int height, std::span<const std::uint8_t> rgba) : wi
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-Texture::~Texture() { glDeleteTextures(1, &texture_); }
+GpuTexture::~GpuTexture() { glDeleteTextures(1, &texture_); }
 
-void Texture::update(std::span<const std::uint8_t> rgba) {
+void GpuTexture::update(std::span<const std::uint8_t> rgba) {
     NURA_VERIFY(rgba.size() == static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

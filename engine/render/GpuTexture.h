@@ -7,13 +7,13 @@ namespace engine {
 
 // A picture on the GPU: RGBA8, top row first as pictures are stored, smoothed when scaled,
 // clamped at its edges. Made and used while a GpuContext is current.
-class Texture {
+class GpuTexture {
 public:
     // The pixels hold width * height * 4 bytes; a picture of no pixels is 1 x 1 white.
-    Texture(int width, int height, std::span<const std::uint8_t> rgba);
-    ~Texture();
-    Texture(const Texture&) = delete;
-    Texture& operator=(const Texture&) = delete;
+    GpuTexture(int width, int height, std::span<const std::uint8_t> rgba);
+    ~GpuTexture();
+    GpuTexture(const GpuTexture&) = delete;
+    GpuTexture& operator=(const GpuTexture&) = delete;
 
     // Replaces the pixels of a picture of the same size.
     void update(std::span<const std::uint8_t> rgba);

@@ -1,0 +1,348 @@
+#include "engine/sdl/UiPainter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/DialogLayout.h"
+#include "engine/platform/DialogService.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ProgressBar.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiLayout.h"
+
+namespace engine {
+
+namespace {
+
+// Text textures kept at most; past that the cache starts again, as texts rarely repeat
+// once a screen has changed.
+constexpr std::size_t kMaxTextTextures = 600;
+
+const Color kBackground{250 / 255.0f, 247 / 255.0f, 240 / 255.0f, 1};
+const Color kDialogShade{0, 0, 0, 0.45f};
+const Color kDialogPanel{1, 1, 1, 1};
+const Color kDialogButton{0.98f, 0.76f, 0.25f, 1};
+const Color kInk{0.16f, 0.16f, 0.2f, 1};
+const Rect kWhole{0, 0, 1, 1};
+
+std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+std::uint32_t packed(Color c) {
+    return static_cast<std::uint32_t>(byte(c.r)) << 24 | static_cast<std::uint32_t>(byte(c.g)) << 16 |
+           static_cast<std::uint32_t>(byte(c.b)) << 8 | byte(c.a);
+}
+
+int pixel(float v) { return static_cast<int>(std::lround(v)); }
+
+// Rounded shapes drawn by the painter itself, so the look needs no picture files.
+bool isShape(const std::string& sprite) { return sprite == "button" || sprite == "panel" || sprite == "round"; }
+
+// Splits rich text into runs: "<b>" starts bold, "</b>" ends it; other text is kept.
+std::vector<std::pair<std::string, bool>> richRuns(const std::string& text, bool rich) {
+    std::vector<std::pair<std::string, bool>> runs;
+    if (!rich) return {{text, false}};
+    bool bold = false;
+    std::string current;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, 3, "<b>") == 0 || text.compare(i, 4, "</b>") == 0) {
+            if (!current.empty()) runs.push_back({current, bold});
+            current.clear();
+            bool closing = text[i + 1] == '/';
+            bold = !closing;
+            i += closing ? 4 : 3;
+            continue;
+        }
+        current += text[i++];
+    }
+    if (!current.empty()) runs.push_back({current, bold});
+    return runs;
+}
+
+}  // namespace
+
+std::string UiPainter::findFont(bool bold) {
+    const char* regular[] = {"/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+                             "/usr/share/fonts/truetype/nanum/NanumBarunGothic.ttf"};
+    const char* boldFaces[] = {"/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf",
+                               "/usr/share/fonts/truetype/nanum/NanumBarunGothicBold.ttf"};
+    for (const char* path : bold ? boldFaces : regular)
+        if (std::filesystem::exists(path)) return path;
+    return bold ? findFont(false) : std::string();
+}
+
+std::unique_ptr<UiPainter> UiPainter::create(Log& log, std::string spritesDir, std::string& error) {
+    auto painter = std::unique_ptr<UiPainter>(new UiPainter(log, std::move(spritesDir)));
+    painter->batch_ = SpriteBatch::create(error);
+    if (!painter->batch_) return nullptr;
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) log.error(std::string("no text: ") + TTF_GetError());
+    painter->regularPath_ = findFont(false);
+    painter->boldPath_ = findFont(true);
+    if (painter->regularPath_.empty()) log.error("no Korean font found (fonts-nanum); texts are not drawn");
+    else painter->regular_ = painter->font(32, false);
+    return painter;
+}
+
+UiPainter::~UiPainter() {
+    for (auto& [key, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+}
+
+TTF_Font* UiPainter::font(int pixelSize, bool bold) {
+    pixelSize = std::clamp(pixelSize, 6, 400);
+    auto key = std::make_pair(pixelSize, bold);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    const std::string& path = bold ? boldPath_ : regularPath_;
+    TTF_Font* opened = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
+    fonts_[key] = opened;
+    return opened;
+}
+
+int UiPainter::topRow(const Rect& rect) const { return pixel(static_cast<float>(screenHeight_) - rect.y - rect.height); }
+
+void UiPainter::draw(Engine& engine) {
+    int width = engine.screen().width();
+    int height = engine.screen().height();
+    screenHeight_ = height;
+    batch_->begin(width, height);
+    batch_->fill({0, 0, static_cast<float>(width), static_cast<float>(height)}, kBackground);
+    for (GameObject* element : UiLayout::drawOrder(engine)) {
+        auto rect = UiLayout::screenRect(*element, engine.screen());
+        Canvas* canvas = UiLayout::canvasOf(*element);
+        if (rect && canvas) drawElement(*element, *rect, canvas->scaleFactor(engine.screen()));
+    }
+    // Only the top dialog is drawn; those under it are hidden by its shade.
+    if (NativeDialog* top = engine.dialogs().top()) drawDialog(*top, width, height);
+    batch_->end();
+    if (texts_.size() > kMaxTextTextures) texts_.clear();
+}
+
+void UiPainter::drawElement(GameObject& element, const Rect& rect, float scale) {
+    if (auto* bar = element.getComponent<ProgressBar>(); bar && bar->isActiveAndEnabled()) {
+        float radius = rect.height / 2;
+        fillRounded(rect, radius, bar->backColor);
+        Rect filled = rect;
+        filled.width = rect.width * bar->value();
+        if (filled.width > 0) fillRounded(filled, std::min(radius, filled.width / 2), bar->fillColor);
+    }
+    if (auto* image = element.getComponent<Image>(); image && image->isActiveAndEnabled())
+        drawImage(image->sprite, rect, image->color, scale);
+    if (auto* raw = element.getComponent<RawImage>(); raw && raw->isActiveAndEnabled() && raw->texture)
+        drawRawImage(*raw->texture, rect, raw->color);
+    if (auto* toggle = element.getComponent<Toggle>(); toggle && toggle->isActiveAndEnabled()) {
+        float d = std::min(rect.width, rect.height) * 0.5f;
+        Rect dot{rect.x + rect.width - d * 1.5f, rect.y + (rect.height - d) / 2, d, d};
+        fillRounded(dot, d / 2, toggle->isOn() ? Color{0.2f, 0.6f, 1, 1} : Color{0.8f, 0.8f, 0.8f, 1});
+    }
+    if (auto* text = element.getComponent<Text>(); text && text->isActiveAndEnabled())
+        drawText(text->text, text->richText, rect, pixel(static_cast<float>(text->fontSize) * scale), text->color);
+    // A button that takes no touches is greyed out.
+    if (auto* button = element.getComponent<Button>(); button && button->isActiveAndEnabled() && !button->interactable)
+        fillRounded(rect, std::min(rect.height / 2, 24 * scale), {0.5f, 0.5f, 0.5f, 0.45f});
+}
+
+void UiPainter::fillRect(const Rect& rect, Color color) {
+    // Whole pixels, as the shapes around it are.
+    int left = pixel(rect.x), top = topRow(rect), width = pixel(rect.width), height = pixel(rect.height);
+    batch_->fill({static_cast<float>(left), static_cast<float>(screenHeight_ - top - height), static_cast<float>(width),
+                  static_cast<float>(height)},
+                 color);
+}
+
+void UiPainter::fillRounded(const Rect& rect, float radius, Color color) {
+    // One span of whole pixels a row, each row cut by the corners' curve: all of it goes
+    // out in the batch of plain colours.
+    radius = std::clamp(radius, 0.0f, std::min(rect.width, rect.height) / 2);
+    int top = topRow(rect);
+    int rows = pixel(rect.height);
+    int left = pixel(rect.x);
+    int width = pixel(rect.width);
+    for (int row = 0; row < rows; ++row) {
+        float fromEdge = std::min(static_cast<float>(row) + 0.5f, static_cast<float>(rows - row) - 0.5f);
+        float inset = 0;
+        if (fromEdge < radius) {
+            float dy = radius - fromEdge;
+            inset = radius - std::sqrt(std::max(0.0f, radius * radius - dy * dy));
+        }
+        int cut = pixel(inset);
+        int span = width - 2 * cut;
+        if (span <= 0) continue;
+        batch_->fill({static_cast<float>(left + cut), static_cast<float>(screenHeight_ - 1 - (top + row)),
+                      static_cast<float>(span), 1},
+                     color);
+    }
+}
+
+void UiPainter::drawImage(const std::string& name, const Rect& rect, Color color, float scale) {
+    if (name.empty()) return fillRect(rect, color);
+    if (isShape(name)) {
+        float radius = name == "round" ? std::min(rect.width, rect.height) / 2 : std::min(rect.height / 2, 28 * scale);
+        return fillRounded(rect, radius, color);
+    }
+    const GpuTexture* picture = sprite(name);
+    if (!picture) return fillRounded(rect, 12 * scale, color);
+    int left = pixel(rect.x), top = topRow(rect), width = pixel(rect.width), height = pixel(rect.height);
+    batch_->draw(picture,
+                 {static_cast<float>(left), static_cast<float>(screenHeight_ - top - height), static_cast<float>(width),
+                  static_cast<float>(height)},
+                 kWhole, color);
+}
+
+std::unique_ptr<GpuTexture> UiPainter::textureOf(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return nullptr;
+    auto rowBytes = static_cast<std::size_t>(rgba->w) * 4;
+    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(rgba->h));
+    for (int row = 0; row < rgba->h; ++row)
+        std::memcpy(pixels.data() + static_cast<std::size_t>(row) * rowBytes,
+                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(row) * static_cast<std::size_t>(rgba->pitch),
+                    rowBytes);
+    auto texture = std::make_unique<GpuTexture>(rgba->w, rgba->h, pixels);
+    SDL_FreeSurface(rgba);
+    return texture;
+}
+
+const GpuTexture* UiPainter::sprite(const std::string& name) {
+    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second.get();
+    auto& entry = sprites_[name];
+    // Sprite names are the app's own; one that would leave the folder is not looked up.
+    if (name.find('/') != std::string::npos || name.find("..") != std::string::npos) return nullptr;
+    std::string path = spritesDir_ + "/" + name + ".png";
+    if (SDL_Surface* surface = IMG_Load(path.c_str())) {
+        entry = textureOf(surface);
+        SDL_FreeSurface(surface);
+    }
+    return entry.get();
+}
+
+void UiPainter::drawRawImage(const Texture& picture, const Rect& rect, Color color) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() < static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4)
+        return;
+    auto bytes = std::span<const std::uint8_t>(picture.pixels.data(),
+                                               static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4);
+    CachedTexture& entry = rawImages_[&picture];
+    if (!entry.texture || entry.texture->width() != picture.width || entry.texture->height() != picture.height) {
+        entry.texture = std::make_unique<GpuTexture>(picture.width, picture.height, bytes);
+        entry.generation = picture.generation;
+    } else if (entry.generation != picture.generation) {
+        // Only a picture that changed is sent again.
+        entry.texture->update(bytes);
+        entry.generation = picture.generation;
+    }
+    int left = pixel(rect.x), top = topRow(rect), width = pixel(rect.width), height = pixel(rect.height);
+    batch_->draw(entry.texture.get(),
+                 {static_cast<float>(left), static_cast<float>(screenHeight_ - top - height), static_cast<float>(width),
+                  static_cast<float>(height)},
+                 kWhole, color);
+}
+
+const GpuTexture* UiPainter::textTexture(const std::string& text, int pixelSize, bool bold, Color color) {
+    auto key = std::make_tuple(text, pixelSize, bold, packed(color));
+    if (auto it = texts_.find(key); it != texts_.end()) return it->second.get();
+    auto& entry = texts_[key];
+    TTF_Font* f = font(pixelSize, bold);
+    if (!f || text.empty()) return nullptr;
+    SDL_Color c{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+    if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), c)) {
+        entry = textureOf(surface);
+        SDL_FreeSurface(surface);
+    }
+    return entry.get();
+}
+
+std::vector<std::vector<UiPainter::Run>> UiPainter::layoutLines(const std::string& text, bool rich, int pixelSize,
+                                                                float width) {
+    std::vector<std::vector<Run>> lines(1);
+    float used = 0;
+    auto measure = [&](const std::string& s, bool bold) {
+        int w = 0, h = 0;
+        if (TTF_Font* f = font(pixelSize, bold)) TTF_SizeUTF8(f, s.c_str(), &w, &h);
+        return static_cast<float>(w);
+    };
+    for (auto& [runText, bold] : richRuns(text, rich)) {
+        std::size_t at = 0;
+        while (at <= runText.size()) {
+            std::size_t end = runText.find_first_of(" \n", at);
+            std::string word = runText.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            char separator = end == std::string::npos ? '\0' : runText[end];
+            std::string piece = word + (separator == ' ' ? " " : "");
+            float w = measure(piece, bold);
+            // Words wrap when the line is full; a line break always starts a new line.
+            if (used > 0 && used + measure(word, bold) > width) {
+                lines.emplace_back();
+                used = 0;
+            }
+            if (!piece.empty()) {
+                if (!lines.back().empty() && lines.back().back().bold == bold) lines.back().back().text += piece;
+                else lines.back().push_back({piece, bold});
+                used += w;
+            }
+            if (separator == '\n') {
+                lines.emplace_back();
+                used = 0;
+            }
+            if (end == std::string::npos) break;
+            at = end + 1;
+        }
+    }
+    return lines;
+}
+
+void UiPainter::blitAt(const GpuTexture& texture, int left, int top, Color tint) {
+    batch_->draw(&texture,
+                 {static_cast<float>(left), static_cast<float>(screenHeight_ - top - texture.height()),
+                  static_cast<float>(texture.width()), static_cast<float>(texture.height())},
+                 kWhole, tint);
+}
+
+void UiPainter::drawText(const std::string& text, bool rich, const Rect& rect, int pixelSize, Color color) {
+    if (!regular_ || text.empty()) return;
+    auto lines = layoutLines(text, rich, pixelSize, rect.width);
+    int lineHeight = TTF_FontLineSkip(font(pixelSize, false));
+    float total = static_cast<float>(lineHeight) * static_cast<float>(lines.size());
+    float top = static_cast<float>(topRow(rect)) + (rect.height - total) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::vector<const GpuTexture*> parts;
+        int lineWidth = 0;
+        for (const auto& run : lines[i]) {
+            const GpuTexture* entry = textTexture(run.text, pixelSize, run.bold, color);
+            parts.push_back(entry);
+            if (entry) lineWidth += entry->width();
+        }
+        float x = rect.x + (rect.width - static_cast<float>(lineWidth)) / 2;
+        for (const GpuTexture* entry : parts) {
+            if (!entry) continue;
+            // The colour is in the text's own pixels already.
+            blitAt(*entry, pixel(x), pixel(top + static_cast<float>(i) * static_cast<float>(lineHeight)), Color::white());
+            x += static_cast<float>(entry->width());
+        }
+    }
+}
+
+void UiPainter::drawDialog(const NativeDialog& dialog, int width, int height) {
+    auto layout = DialogLayout::of(dialog, width, height);
+    float u = layout.unit;
+    fillRect({0, 0, static_cast<float>(width), static_cast<float>(height)}, kDialogShade);
+    fillRounded(layout.panel, 28 * u, kDialogPanel);
+    drawText("<b>" + dialog.title() + "</b>", true, layout.title, pixel(38 * u), kInk);
+    drawText(dialog.message(), false, layout.message, pixel(32 * u), kInk);
+    for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
+        fillRounded(layout.buttons[i], 24 * u, kDialogButton);
+        drawText(dialog.buttons()[i].caption, false, layout.buttons[i], pixel(34 * u), kInk);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Forward.h"
+#include "engine/platform/Forward.h"
+#include "engine/render/GpuTexture.h"
+#include "engine/render/SpriteBatch.h"
+#include "engine/ui/Forward.h"
+
+typedef struct _TTF_Font TTF_Font;
+struct SDL_Surface;
+
+namespace engine {
+
+// Draws the user interface of every loaded scene, then the dialogs, into the bound target
+// through the GL sprite batch: rectangles, rounded shapes, pictures, raw images and Korean
+// text (SDL_ttf), in the engine's draw order. Pictures, texts and raw images become
+// textures once and are kept until they change, so a frame with nothing new uploads
+// nothing. Made and used while a GpuContext is current.
+class UiPainter {
+public:
+    // Null, with the reason, when the drawing path cannot be built.
+    static std::unique_ptr<UiPainter> create(Log& log, std::string spritesDir, std::string& error);
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    // Draws the frame into the bound target of the screen's size.
+    void draw(Engine& engine);
+    bool hasFont() const { return regular_ != nullptr; }
+    const SpriteBatchStats& stats() const { return batch_->stats(); }
+
+    // The first Korean font found among the usual places, and its bold face.
+    static std::string findFont(bool bold);
+
+private:
+    struct Run {
+        std::string text;
+        bool bold;
+    };
+    struct CachedTexture {
+        std::unique_ptr<GpuTexture> texture;
+        std::uint64_t generation = 0;
+    };
+
+    UiPainter(Log& log, std::string spritesDir) : log_(log), spritesDir_(std::move(spritesDir)) {}
+    void drawElement(GameObject& element, const Rect& rect, float scale);
+    void drawDialog(const NativeDialog& dialog, int width, int height);
+    void fillRect(const Rect& rect, Color color);
+    void fillRounded(const Rect& rect, float radius, Color color);
+    void drawImage(const std::string& sprite, const Rect& rect, Color color, float scale);
+    void drawRawImage(const Texture& picture, const Rect& rect, Color color);
+    void drawText(const std::string& text, bool rich, const Rect& rect, int pixelSize, Color color);
+    // A picture at its own size with its top left corner at this pixel, counted from the top.
+    void blitAt(const GpuTexture& texture, int left, int top, Color tint);
+    TTF_Font* font(int pixelSize, bool bold);
+    const GpuTexture* textTexture(const std::string& text, int pixelSize, bool bold, Color color);
+    const GpuTexture* sprite(const std::string& name);
+    std::vector<std::vector<Run>> layoutLines(const std::string& text, bool rich, int pixelSize, float width);
+    int topRow(const Rect& rect) const;
+    static std::unique_ptr<GpuTexture> textureOf(SDL_Surface* surface);
+
+    Log& log_;
+    std::string spritesDir_;
+    std::unique_ptr<SpriteBatch> batch_;
+    int screenHeight_ = 0;
+    TTF_Font* regular_ = nullptr;
+    std::string regularPath_;
+    std::string boldPath_;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::map<std::tuple<std::string, int, bool, std::uint32_t>, std::unique_ptr<GpuTexture>> texts_;
+    std::map<std::string, std::unique_ptr<GpuTexture>> sprites_;
+    std::map<const Texture*, CachedTexture> rawImages_;
+};
+
+}  // namespace engine
