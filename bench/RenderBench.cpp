@@ -16,9 +16,9 @@
 
 #include "engine/render/EglContext.h"
 #include "engine/render/Framebuffer.h"
+#include "engine/render/GpuTexture.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/SpriteBatch.h"
-#include "engine/render/GpuTexture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "app/content/AssetBundle_Manager.h"
 #include "app/content/Data_Controll.h"
-#include "engine/ui/Button.h"
 #include "engine/core/Component.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ProgressBar.h"
 
 // A book's button on a simpler download screen: its book index comes from its own name

@@ -4,8 +4,8 @@
 
 #include "app/audio/AudioList.h"
 #include "app/audio/Audio_Controller.h"
-#include "engine/ui/Button.h"
 #include "engine/core/Component.h"
+#include "engine/ui/Button.h"
 
 // The back and home buttons of the AR and content scenes. Each press clicks, waits the
 // click's length, then moves on; a pressed button takes no touches until its scene goes.

@@ -1,7 +1,7 @@
 #include "app/scenes/AppScenes.h"
-#include "app/shelf/ShelfSounds.h"
 #include "app/scenes/Layout.h"
 #include "app/scenes/ScreenAudio.h"
+#include "app/shelf/ShelfSounds.h"
 
 // The shelf until its own screen exists: a titled page with the shelf's clips.
 void buildShelfStandInScene(engine::Scene& scene) {

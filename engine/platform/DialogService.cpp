@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/Log.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/DialogLayout.h"
 #include "engine/platform/Input.h"

@@ -1,5 +1,3 @@
-#include "engine/platform/Input.h"
-#include "engine/platform/Screen.h"
 #include "engine/sdl/SdlDisplay.h"
 
 #include <SDL.h>
@@ -10,6 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/headless/SimulatedScreen.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/EglContext.h"
 #include "engine/sdl/SdlGlContext.h"
 

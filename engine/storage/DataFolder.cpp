@@ -1,8 +1,9 @@
-#include "engine/platform/PlatformKind.h"
 #include "engine/storage/DataFolder.h"
 
 #include <filesystem>
 #include <system_error>
+
+#include "engine/platform/PlatformKind.h"
 
 namespace engine {
 

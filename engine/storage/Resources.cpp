@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "engine/core/Log.h"
 #include "engine/audio/OggFile.h"
 #include "engine/audio/WavFile.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "engine/platform/Input.h"
 #include "engine/ui/UiEvents.h"
 
-#include "engine/ui/Button.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiRaycaster.h"
 

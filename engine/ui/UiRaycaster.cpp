@@ -1,9 +1,9 @@
-#include "engine/platform/Screen.h"
 #include "engine/ui/UiRaycaster.h"
 
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiLayout.h"
 

@@ -14,11 +14,11 @@
 #include "app/core/DataManager.h"
 #include "app/core/WWWHelper.h"
 #include "app/scenes/AppScenes.h"
-#include "tests/support/EngineRig.h"
 #include "engine/headless/ScriptRunner.h"
 #include "engine/net/Network.h"
 #include "engine/platform/PlatformKind.h"
 #include "engine/storage/Resources.h"
+#include "tests/support/EngineRig.h"
 #include "tests/support/TestHttpServer.h"
 
 namespace testing_support {

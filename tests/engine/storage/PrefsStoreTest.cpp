@@ -11,9 +11,9 @@
 
 #include "engine/core/FrameTime.h"
 #include "engine/core/Log.h"
-#include "engine/storage/PrefsStore.h"
 #include "engine/core/RetryBackoff.h"
 #include "engine/core/Trace.h"
+#include "engine/storage/PrefsStore.h"
 #include "tests/support/EngineRig.h"
 #include "tests/support/SmallDisk.h"
 
