@@ -11,7 +11,7 @@ packages=(
   # window, drawing, input and sound output; the Korean font; a display for window tests
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-nanum xvfb xauth
   # GL ES 3 drawing through EGL, in a window or on Mesa's CPU rasteriser with no display
-  libepoxy-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  libepoxy-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglm-dev
   # the content service
   libcpp-httplib-dev
   # tests and benchmarks

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/render/Camera3D.h"
+
+namespace engine {
+
+class GpuTexture;
+class Mesh;
+class ShaderProgram;
+class YuvTexture;
+
+// One directional light and an ambient term.
+struct Lighting {
+    glm::vec3 direction{-0.4f, -1.0f, -0.6f};  // the way the light travels
+    Color colour{1, 1, 1, 1};
+    Color ambient{0.35f, 0.35f, 0.38f, 1};
+};
+
+// One mesh to draw: its base colour (times a picture, an RGBA one or a video frame's YUV
+// planes, when it has one), where it is, whether light shades it, whether it blends over
+// what lies behind, and for a skinned mesh the joints' matrices (each joint's world
+// matrix times its inverse bind matrix).
+struct MeshDraw {
+    const Mesh* mesh = nullptr;
+    Color baseColour{1, 1, 1, 1};
+    const GpuTexture* picture = nullptr;
+    const YuvTexture* video = nullptr;
+    glm::mat4 model{1.0f};
+    bool lit = true;
+    bool blended = false;
+    std::vector<glm::mat4> joints;
+};
+
+struct Renderer3DStats {
+    std::size_t drawCalls = 0;
+    std::size_t triangles = 0;
+};
+
+// Draws meshes seen by a camera into the bound target: the opaque ones first, in the
+// order given, then the blended ones from the farthest to the nearest, without writing
+// depth. Made and used while a GpuContext is current.
+class Renderer3D {
+public:
+    // A skinned mesh has at most this many joints (what GL ES 3.0 guarantees room for).
+    static constexpr std::size_t kMaxJoints = 48;
+
+    static std::unique_ptr<Renderer3D> create(std::string& error);
+    ~Renderer3D();
+    Renderer3D(const Renderer3D&) = delete;
+    Renderer3D& operator=(const Renderer3D&) = delete;
+
+    void render(const Camera3D& camera, const std::vector<MeshDraw>& draws, const Lighting& lighting, int targetWidth,
+                int targetHeight);
+    const Renderer3DStats& stats() const { return stats_; }
+
+    // Cameras in the order they draw: by depth, equal depths in the order given.
+    static std::vector<const Camera3D*> drawingOrder(const std::vector<Camera3D>& cameras);
+
+private:
+    Renderer3D() = default;
+    void drawOne(const MeshDraw& draw);
+
+    std::unique_ptr<ShaderProgram> program_;
+    std::unique_ptr<GpuTexture> white_;
+    struct Uniforms {
+        int model, viewProjection, skinned, palette, pictureKind, picture, planeU, planeV, baseColour, lit, toLight,
+            lightColour, ambient;
+    } uniforms_{};
+    Renderer3DStats stats_;
+};
+
+}  // namespace engine
