@@ -1,10 +1,14 @@
-// 2,000 pictures of one atlas a frame at 720 x 1280, headless on the CPU rasteriser: the
-// engine's sprite batch against a plain GL program doing the same draws with no engine
-// around it, and against SDL's software 2D renderer, measured in the same run. The ratios
-// end the output.
+// Drawing at 720 x 1280, headless on the CPU rasteriser, each case against a plain GL
+// program doing the same draws with no engine around it, measured in the same run:
+// (a) 2,000 pictures of one atlas a frame through the sprite batch (and against SDL's
+// software 2D renderer too), (b) a scene of 50,000 lit triangles through the 3D renderer,
+// (c) a 720p YUV video frame uploaded and drawn. The ratios end the output.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include <cstdint>
 #include <iostream>
@@ -17,6 +21,10 @@
 #include "engine/render/EglContext.h"
 #include "engine/render/Framebuffer.h"
 #include "engine/render/GpuTexture.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshShapes.h"
+#include "engine/render/Renderer3D.h"
+#include "engine/render/YuvTexture.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/SpriteBatch.h"
 
@@ -185,6 +193,188 @@ void BM_SdlSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_SdlSoftware)->Unit(benchmark::kMillisecond);
 
+// (b): 4,167 cubes in a grid, 50,004 triangles in one mesh, lit by one light.
+engine::MeshData manyCubes() {
+    engine::MeshData all;
+    engine::MeshData cube = engine::MeshShapes::cube(0.3f);
+    for (int i = 0; i < 4167; ++i) {
+        glm::vec3 at(static_cast<float>(i % 17) - 8, static_cast<float>((i / 17) % 15) - 7, -static_cast<float>(i / 255) * 0.5f);
+        auto base = static_cast<std::uint32_t>(all.positions.size());
+        for (std::size_t c = 0; c < cube.positions.size(); ++c) {
+            all.positions.push_back(cube.positions[c] + at);
+            all.normals.push_back(cube.normals[c]);
+            all.uvs.push_back(cube.uvs[c]);
+        }
+        for (auto index : cube.indices) all.indices.push_back(base + index);
+    }
+    return all;
+}
+
+glm::mat4 sceneView() { return glm::lookAt(glm::vec3(3, 4, 14), glm::vec3(0, 0, -4), glm::vec3(0, 1, 0)); }
+
+void BM_Renderer3D(benchmark::State& state) {
+    gl();
+    std::string error;
+    auto renderer = engine::Renderer3D::create(error);
+    auto mesh = engine::Mesh::upload(manyCubes(), error);
+    engine::Camera3D camera;
+    camera.clearColour = engine::Color{0.6f, 0.8f, 1, 1};
+    camera.view = sceneView();
+    engine::MeshDraw draw;
+    draw.mesh = mesh.get();
+    draw.baseColour = {1, 0.7f, 0.3f, 1};
+    std::vector<engine::MeshDraw> draws{draw};
+    for (auto _ : state) {
+        gl().target->bind();
+        renderer->render(camera, draws, {}, kWidth, kHeight);
+        glFinish();
+    }
+}
+BENCHMARK(BM_Renderer3D)->Unit(benchmark::kMillisecond);
+
+void BM_PlainGl3D(benchmark::State& state) {
+    gl();
+    const char* vertexSource = R"(#version 300 es
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+uniform mat4 viewProjection;
+out vec3 vNormal;
+void main() { vNormal = normal; gl_Position = viewProjection * vec4(position, 1.0); }
+)";
+    const char* fragmentSource = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+uniform vec3 toLight;
+out vec4 colour;
+void main() { colour = vec4(vec3(1.0, 0.7, 0.3) * (0.35 + max(dot(normalize(vNormal), toLight), 0.0)), 1.0); }
+)";
+    std::string error;
+    auto program = engine::ShaderProgram::build(vertexSource, fragmentSource, error);
+    auto mesh = engine::Mesh::upload(manyCubes(), error);
+    glm::mat4 viewProjection =
+        glm::perspective(glm::radians(60.0f), float(kWidth) / float(kHeight), 0.3f, 1000.0f) * sceneView();
+    for (auto _ : state) {
+        gl().target->bind();
+        glClearColor(0.6f, 0.8f, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        program->use();
+        glUniformMatrix4fv(program->uniform("viewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(program->uniform("toLight"), 1, glm::value_ptr(glm::normalize(glm::vec3(0.4f, 1, 0.6f))));
+        mesh->draw();
+        glDisable(GL_DEPTH_TEST);
+        glFinish();
+    }
+}
+BENCHMARK(BM_PlainGl3D)->Unit(benchmark::kMillisecond);
+
+// (c): a 1280 x 720 frame's planes, with a decoder's padded rows.
+struct VideoFrame {
+    static constexpr int kVideoWidth = 1280, kVideoHeight = 720, kStride = 1344;
+    std::vector<std::uint8_t> y = std::vector<std::uint8_t>(std::size_t(kStride) * kVideoHeight, 120);
+    std::vector<std::uint8_t> u = std::vector<std::uint8_t>(std::size_t(kStride / 2) * kVideoHeight / 2, 100);
+    std::vector<std::uint8_t> v = std::vector<std::uint8_t>(std::size_t(kStride / 2) * kVideoHeight / 2, 160);
+};
+
+engine::Camera3D videoCamera() {
+    engine::Camera3D camera = {};
+    camera.projection = engine::Camera3D::Projection::Orthographic;
+    camera.orthographicSize = 8;
+    camera.clearColour = engine::Color{0, 0, 0, 1};
+    camera.view = glm::lookAt(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0));
+    return camera;
+}
+
+void BM_VideoFrame(benchmark::State& state) {
+    gl();
+    std::string error;
+    auto renderer = engine::Renderer3D::create(error);
+    auto quad = engine::Mesh::upload(engine::MeshShapes::quad(9, 16.0f * 9 / 16 * 16 / 9), error);
+    VideoFrame frame;
+    engine::YuvTexture texture(VideoFrame::kVideoWidth, VideoFrame::kVideoHeight);
+    engine::MeshDraw draw;
+    draw.mesh = quad.get();
+    draw.video = &texture;
+    draw.lit = false;
+    std::vector<engine::MeshDraw> draws{draw};
+    for (auto _ : state) {
+        texture.update(frame.y, VideoFrame::kStride, frame.u, VideoFrame::kStride / 2, frame.v, VideoFrame::kStride / 2);
+        gl().target->bind();
+        renderer->render(videoCamera(), draws, {}, kWidth, kHeight);
+        glFinish();
+    }
+}
+BENCHMARK(BM_VideoFrame)->Unit(benchmark::kMillisecond);
+
+void BM_PlainGlVideo(benchmark::State& state) {
+    gl();
+    const char* vertexSource = R"(#version 300 es
+layout(location = 0) in vec3 position;
+layout(location = 2) in vec2 uv;
+uniform mat4 viewProjection;
+out vec2 vUv;
+void main() { vUv = uv; gl_Position = viewProjection * vec4(position, 1.0); }
+)";
+    const char* fragmentSource = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D planeY;
+uniform sampler2D planeU;
+uniform sampler2D planeV;
+out vec4 colour;
+void main() {
+    float y = (texture(planeY, vUv).r - 16.0 / 255.0) * 1.164;
+    float u = texture(planeU, vUv).r - 0.5;
+    float v = texture(planeV, vUv).r - 0.5;
+    colour = vec4(y + 1.596 * v, y - 0.392 * u - 0.813 * v, y + 2.017 * u, 1.0);
+}
+)";
+    std::string error;
+    auto program = engine::ShaderProgram::build(vertexSource, fragmentSource, error);
+    auto quad = engine::Mesh::upload(engine::MeshShapes::quad(9, 16.0f * 9 / 16 * 16 / 9), error);
+    VideoFrame frame;
+    GLuint planes[3];
+    glGenTextures(3, planes);
+    for (int i = 0; i < 3; ++i) {
+        glBindTexture(GL_TEXTURE_2D, planes[i]);
+        int w = i == 0 ? VideoFrame::kVideoWidth : VideoFrame::kVideoWidth / 2;
+        int h = i == 0 ? VideoFrame::kVideoHeight : VideoFrame::kVideoHeight / 2;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    engine::Camera3D camera = videoCamera();
+    glm::mat4 viewProjection = camera.projectionMatrix(float(kWidth) / float(kHeight)) * camera.view;
+    const std::vector<std::uint8_t>* data[3] = {&frame.y, &frame.u, &frame.v};
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            glBindTexture(GL_TEXTURE_2D, planes[i]);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, i == 0 ? VideoFrame::kStride : VideoFrame::kStride / 2);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, i == 0 ? VideoFrame::kVideoWidth : VideoFrame::kVideoWidth / 2,
+                            i == 0 ? VideoFrame::kVideoHeight : VideoFrame::kVideoHeight / 2, GL_RED, GL_UNSIGNED_BYTE,
+                            data[i]->data());
+        }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        gl().target->bind();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        program->use();
+        glUniformMatrix4fv(program->uniform("viewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        for (int i = 0; i < 3; ++i) {
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + i));
+            glBindTexture(GL_TEXTURE_2D, planes[i]);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glUniform1i(program->uniform("planeY"), 0);
+        glUniform1i(program->uniform("planeU"), 1);
+        glUniform1i(program->uniform("planeV"), 2);
+        quad->draw();
+        glFinish();
+    }
+    glDeleteTextures(3, planes);
+}
+BENCHMARK(BM_PlainGlVideo)->Unit(benchmark::kMillisecond);
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -213,5 +403,8 @@ int main(int argc, char** argv) {
                std::to_string(kPictures) + " pictures of one atlas: sprite batch / plain GL (goal 1.2 at most)");
     printRatio(reporter, "BM_SpriteBatch", "BM_SdlSoftware",
                std::to_string(kPictures) + " pictures of one atlas: sprite batch / SDL's software renderer (goal below 1)");
+    printRatio(reporter, "BM_Renderer3D", "BM_PlainGl3D", "50,004 lit triangles: 3D renderer / plain GL (goal 1.2 at most)");
+    printRatio(reporter, "BM_VideoFrame", "BM_PlainGlVideo",
+               "a 720p YUV frame uploaded and drawn: 3D renderer / plain GL (goal 1.2 at most)");
     return 0;
 }

@@ -13,76 +13,105 @@
 namespace engine {
 
 namespace {
-const char* kVertexShader = R"(#version 300 es
+// One source for every kind of draw; each kind is compiled with only what it needs (a CPU
+// rasteriser pays for every instruction of every pixel).
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
-layout(location = 3) in uvec4 joints;
-layout(location = 4) in vec4 weights;
 uniform mat4 model;
 uniform mat4 viewProjection;
-uniform bool skinned;
+#if SKINNED
+layout(location = 3) in uvec4 joints;
+layout(location = 4) in vec4 weights;
 uniform mat4 palette[48];
+#endif
 out vec3 vNormal;
 out vec2 vUv;
 void main() {
-    mat4 skin = mat4(1.0);
-    if (skinned)
-        skin = weights.x * palette[joints.x] + weights.y * palette[joints.y] + weights.z * palette[joints.z] +
-               weights.w * palette[joints.w];
-    mat4 placed = model * skin;
+#if SKINNED
+    mat4 placed = model * (weights.x * palette[joints.x] + weights.y * palette[joints.y] +
+                           weights.z * palette[joints.z] + weights.w * palette[joints.w]);
+#else
+    mat4 placed = model;
+#endif
+#if LIT
     vNormal = mat3(placed) * normal;
+#endif
     vUv = uv;
-    gl_Position = viewProjection * placed * vec4(position, 1.0);
+    gl_Position = viewProjection * (placed * vec4(position, 1.0));
 }
 )";
 
-const char* kFragmentShader = R"(#version 300 es
+const char* kFragmentShader = R"(
 precision mediump float;
 in vec3 vNormal;
 in vec2 vUv;
-uniform int pictureKind;
+uniform vec4 baseColour;
+#if PICTURE == 1
+uniform sampler2D picture;
+#elif PICTURE == 2
 uniform sampler2D picture;
 uniform sampler2D planeU;
 uniform sampler2D planeV;
-uniform vec4 baseColour;
-uniform bool lit;
+#endif
+#if LIT
 uniform vec3 toLight;
 uniform vec3 lightColour;
 uniform vec3 ambient;
+#endif
 out vec4 colour;
-vec4 pictureColour() {
-    if (pictureKind == 1) {
-        // BT.601, studio range: what video decoders give.
-        float y = (texture(picture, vUv).r - 16.0 / 255.0) * 1.164;
-        float u = texture(planeU, vUv).r - 0.5;
-        float v = texture(planeV, vUv).r - 0.5;
-        return vec4(y + 1.596 * v, y - 0.392 * u - 0.813 * v, y + 2.017 * u, 1.0);
-    }
-    return texture(picture, vUv);
-}
 void main() {
-    vec4 c = pictureColour() * baseColour;
-    if (lit) c.rgb *= ambient + lightColour * max(dot(normalize(vNormal), toLight), 0.0);
+#if PICTURE == 1
+    vec4 c = texture(picture, vUv) * baseColour;
+#elif PICTURE == 2
+    // BT.601, studio range: what video decoders give.
+    float y = (texture(picture, vUv).r - 16.0 / 255.0) * 1.164;
+    float u = texture(planeU, vUv).r - 0.5;
+    float v = texture(planeV, vUv).r - 0.5;
+    vec4 c = vec4(y + 1.596 * v, y - 0.392 * u - 0.813 * v, y + 2.017 * u, 1.0) * baseColour;
+#else
+    vec4 c = baseColour;
+#endif
+#if LIT
+    c.rgb *= ambient + lightColour * max(dot(normalize(vNormal), toLight), 0.0);
+#endif
     colour = c;
 }
 )";
+
+std::string variantHeader(int key) {
+    return "#version 300 es\n#define SKINNED " + std::to_string(key & 1) + "\n#define LIT " + std::to_string((key >> 1) & 1) +
+           "\n#define PICTURE " + std::to_string(key >> 2) + "\n";
+}
 
 glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 }  // namespace
 
 std::unique_ptr<Renderer3D> Renderer3D::create(std::string& error) {
     auto renderer = std::unique_ptr<Renderer3D>(new Renderer3D);
-    renderer->program_ = ShaderProgram::build(kVertexShader, kFragmentShader, error);
-    if (!renderer->program_) return nullptr;
-    const ShaderProgram& p = *renderer->program_;
-    renderer->uniforms_ = {p.uniform("model"),       p.uniform("viewProjection"), p.uniform("skinned"),
-                           p.uniform("palette"),     p.uniform("pictureKind"),    p.uniform("picture"),
-                           p.uniform("planeU"),      p.uniform("planeV"),         p.uniform("baseColour"),
-                           p.uniform("lit"),         p.uniform("toLight"),        p.uniform("lightColour"),
-                           p.uniform("ambient")};
-    renderer->white_ = std::make_unique<GpuTexture>(0, 0, std::span<const std::uint8_t>());
+    // The plainest kind is built at once: a driver that cannot build it cannot build any.
+    if (!renderer->variant(variantKey(false, true, 0), &error)) return nullptr;
     return renderer;
+}
+
+int Renderer3D::variantKey(bool skinned, bool lit, int picture) { return (skinned ? 1 : 0) | (lit ? 2 : 0) | (picture << 2); }
+
+const Renderer3D::Variant* Renderer3D::variant(int key, std::string* error) {
+    if (auto it = variants_.find(key); it != variants_.end()) return it->second.program ? &it->second : nullptr;
+    Variant& made = variants_[key];
+    std::string why;
+    std::string header = variantHeader(key);
+    made.program = ShaderProgram::build(header + kVertexShader, header + kFragmentShader, why);
+    if (!made.program) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    const ShaderProgram& p = *made.program;
+    made.uniforms = {p.uniform("model"),   p.uniform("viewProjection"), p.uniform("palette"),    p.uniform("picture"),
+                     p.uniform("planeU"),  p.uniform("planeV"),         p.uniform("baseColour"), p.uniform("toLight"),
+                     p.uniform("lightColour"), p.uniform("ambient")};
+    return &made;
 }
 
 Renderer3D::~Renderer3D() = default;
@@ -115,16 +144,7 @@ void Renderer3D::render(const Camera3D& camera, const std::vector<MeshDraw>& dra
     if (clear) glClear(clear);
     glDisable(GL_SCISSOR_TEST);
 
-    glm::mat4 viewProjection =
-        camera.projectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * camera.view;
-    program_->use();
-    glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(uniforms_.toLight, 1, glm::value_ptr(glm::normalize(-lighting.direction)));
-    glUniform3fv(uniforms_.lightColour, 1, glm::value_ptr(rgb(lighting.colour)));
-    glUniform3fv(uniforms_.ambient, 1, glm::value_ptr(rgb(lighting.ambient)));
-    glUniform1i(uniforms_.picture, 0);
-    glUniform1i(uniforms_.planeU, 1);
-    glUniform1i(uniforms_.planeV, 2);
+    frame_ = {camera.projectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * camera.view, lighting};
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -149,26 +169,37 @@ void Renderer3D::render(const Camera3D& camera, const std::vector<MeshDraw>& dra
 }
 
 void Renderer3D::drawOne(const MeshDraw& draw) {
-    glUniformMatrix4fv(uniforms_.model, 1, GL_FALSE, glm::value_ptr(draw.model));
     bool skinned = draw.mesh->skinned() && !draw.joints.empty();
-    glUniform1i(uniforms_.skinned, skinned ? 1 : 0);
+    int picture = draw.video ? 2 : draw.picture ? 1 : 0;
+    const Variant* kind = variant(variantKey(skinned, draw.lit, picture), nullptr);
+    if (!kind) return;
+    const Uniforms& u = kind->uniforms;
+    kind->program->use();
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(frame_.viewProjection));
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(draw.model));
+    glUniform4f(u.baseColour, draw.baseColour.r, draw.baseColour.g, draw.baseColour.b, draw.baseColour.a);
     if (skinned) {
         auto count = static_cast<GLsizei>(std::min(draw.joints.size(), kMaxJoints));
-        glUniformMatrix4fv(uniforms_.palette, count, GL_FALSE, glm::value_ptr(draw.joints.front()));
+        glUniformMatrix4fv(u.palette, count, GL_FALSE, glm::value_ptr(draw.joints.front()));
     }
-    glUniform4f(uniforms_.baseColour, draw.baseColour.r, draw.baseColour.g, draw.baseColour.b, draw.baseColour.a);
-    glUniform1i(uniforms_.lit, draw.lit ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
+    if (draw.lit) {
+        glUniform3fv(u.toLight, 1, glm::value_ptr(glm::normalize(-frame_.lighting.direction)));
+        glUniform3fv(u.lightColour, 1, glm::value_ptr(rgb(frame_.lighting.colour)));
+        glUniform3fv(u.ambient, 1, glm::value_ptr(rgb(frame_.lighting.ambient)));
+    }
     if (draw.video) {
-        glUniform1i(uniforms_.pictureKind, 1);
+        glUniform1i(u.picture, 0);
+        glUniform1i(u.planeU, 1);
+        glUniform1i(u.planeV, 2);
         for (int plane = 0; plane < 3; ++plane) {
             glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + plane));
             glBindTexture(GL_TEXTURE_2D, draw.video->plane(plane));
         }
         glActiveTexture(GL_TEXTURE0);
-    } else {
-        glUniform1i(uniforms_.pictureKind, 0);
-        glBindTexture(GL_TEXTURE_2D, (draw.picture ? draw.picture : white_.get())->handle());
+    } else if (draw.picture) {
+        glUniform1i(u.picture, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, draw.picture->handle());
     }
     draw.mesh->draw();
     ++stats_.drawCalls;

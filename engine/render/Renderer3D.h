@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,12 +10,12 @@
 
 #include "engine/core/Color.h"
 #include "engine/render/Camera3D.h"
+#include "engine/render/ShaderProgram.h"
 
 namespace engine {
 
 class GpuTexture;
 class Mesh;
-class ShaderProgram;
 class YuvTexture;
 
 // One directional light and an ambient term.
@@ -65,15 +66,28 @@ public:
     static std::vector<const Camera3D*> drawingOrder(const std::vector<Camera3D>& cameras);
 
 private:
+    struct Uniforms {
+        int model, viewProjection, palette, picture, planeU, planeV, baseColour, toLight, lightColour, ambient;
+    };
+    // A program for one kind of draw: skinned or not, lit or not, and its picture (none,
+    // RGBA, YUV).
+    struct Variant {
+        std::unique_ptr<ShaderProgram> program;
+        Uniforms uniforms{};
+    };
+    struct FrameValues {
+        glm::mat4 viewProjection{1.0f};
+        Lighting lighting;
+    };
+
     Renderer3D() = default;
+    static int variantKey(bool skinned, bool lit, int picture);
+    // Built on first use; null (and the reason, when asked) when the driver refuses it.
+    const Variant* variant(int key, std::string* error);
     void drawOne(const MeshDraw& draw);
 
-    std::unique_ptr<ShaderProgram> program_;
-    std::unique_ptr<GpuTexture> white_;
-    struct Uniforms {
-        int model, viewProjection, skinned, palette, pictureKind, picture, planeU, planeV, baseColour, lit, toLight,
-            lightColour, ambient;
-    } uniforms_{};
+    std::map<int, Variant> variants_;
+    FrameValues frame_;
     Renderer3DStats stats_;
 };
 
