@@ -85,7 +85,8 @@ bool SdlDisplay::startDrawing(std::unique_ptr<GpuContext> context, const std::st
     context_ = std::move(context);
     log_.info("drawing with " + context_->describe());
     std::string error;
-    painter_ = UiPainter::create(log_, spritesDir, error);
+    world_ = WorldRenderer::create(log_, error);
+    if (world_) painter_ = UiPainter::create(log_, spritesDir, error);
     if (!painter_) {
         log_.error("no drawing: " + error);
         return false;
@@ -100,6 +101,7 @@ SdlDisplay::~SdlDisplay() {
     // GL objects go while their context is still there.
     if (context_) context_->makeCurrent();
     painter_.reset();
+    world_.reset();
     frame_.reset();
     context_.reset();
     if (window_) SDL_DestroyWindow(window_);
@@ -159,7 +161,10 @@ void SdlDisplay::draw(Engine& engine) {
         height_ = height;
     }
     frame_->bind();
-    painter_->draw(engine);
+    // The world first, when a camera sees it; the interface over it.
+    bool world = world_->draw(engine, width, height);
+    frame_->bind();
+    painter_->draw(engine, world ? UiPainter::Under::World : UiPainter::Under::Background);
     if (!pendingShot_) return;
     shotResult_ = savePng(*pendingShot_);
     pendingShot_.reset();

@@ -8,6 +8,7 @@
 #include "engine/render/Framebuffer.h"
 #include "engine/render/GpuContext.h"
 #include "engine/sdl/UiPainter.h"
+#include "engine/world/WorldRenderer.h"
 
 struct SDL_Window;
 
@@ -45,6 +46,7 @@ public:
     std::optional<bool> screenshotResult() const { return shotResult_; }
     // What the last frame drew, for tests.
     const SpriteBatchStats& drawStats() const { return painter_->stats(); }
+    const Renderer3DStats& worldStats() const { return world_->stats(); }
 
 private:
     SdlDisplay(Kind kind, Log& log) : kind_(kind), log_(log) {}
@@ -58,6 +60,7 @@ private:
     SdlGlContext* windowContext_ = nullptr;  // the context, when it is a window's
     std::unique_ptr<GpuContext> context_;
     std::unique_ptr<Framebuffer> frame_;
+    std::unique_ptr<WorldRenderer> world_;
     std::unique_ptr<UiPainter> painter_;
     float windowScale_ = 1;
     int width_ = 0;

@@ -111,12 +111,12 @@ TTF_Font* UiPainter::font(int pixelSize, bool bold) {
 
 int UiPainter::topRow(const Rect& rect) const { return pixel(static_cast<float>(screenHeight_) - rect.y - rect.height); }
 
-void UiPainter::draw(Engine& engine) {
+void UiPainter::draw(Engine& engine, Under under) {
     int width = engine.screen().width();
     int height = engine.screen().height();
     screenHeight_ = height;
     batch_->begin(width, height);
-    batch_->fill({0, 0, static_cast<float>(width), static_cast<float>(height)}, kBackground);
+    if (under == Under::Background) batch_->fill({0, 0, static_cast<float>(width), static_cast<float>(height)}, kBackground);
     for (GameObject* element : UiLayout::drawOrder(engine)) {
         auto rect = UiLayout::screenRect(*element, engine.screen());
         Canvas* canvas = UiLayout::canvasOf(*element);

@@ -32,8 +32,10 @@ public:
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
-    // Draws the frame into the bound target of the screen's size.
-    void draw(Engine& engine);
+    // Draws the interface into the bound target of the screen's size: over the app's
+    // background colour, or over what the 3D world drew there first.
+    enum class Under { Background, World };
+    void draw(Engine& engine, Under under = Under::Background);
     bool hasFont() const { return regular_ != nullptr; }
     const SpriteBatchStats& stats() const { return batch_->stats(); }
 

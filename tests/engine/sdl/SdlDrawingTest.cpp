@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/platform/DialogLayout.h"
+#include "engine/render/MeshShapes.h"
 #include "engine/platform/DialogService.h"
 #include "engine/platform/Input.h"
 #include "engine/sdl/SdlDisplay.h"
@@ -12,6 +13,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/world/Camera.h"
+#include "engine/world/MeshRenderer.h"
 #include "tests/support/EngineRig.h"
 
 using engine::GameObject;
@@ -153,4 +156,27 @@ TEST_F(SdlDrawing, ButtonThatTakesNoTouchesLooksDifferent) {
     SDL_Color before = active.at(160, 940);
     SDL_Color after = inactive.at(160, 940);
     EXPECT_NE(before.r, after.r);
+}
+
+TEST_F(SdlDrawing, TheWorldIsDrawnUnderTheInterfaceWhenACameraSeesIt) {
+    auto& cameraObject = rig.engine().createObject("Camera");
+    cameraObject.transform().setLocalPosition({0, 0, 5});
+    auto& camera = cameraObject.addComponent<engine::Camera>();
+    camera.backgroundColour = {0, 0.5f, 0, 1};
+    auto& cube = rig.engine().createObject("Cube");
+    auto& renderer = cube.addComponent<engine::MeshRenderer>();
+    renderer.mesh = std::make_shared<engine::MeshData>(engine::MeshShapes::cube(1));
+    renderer.colour = {0, 0, 1, 1};
+    renderer.lit = false;
+    Picture picture = shoot();
+    ASSERT_TRUE(picture.loaded());
+    SDL_Color centre = picture.at(360, 640), corner = picture.at(20, 20), element = picture.at(160, 940);
+    EXPECT_EQ(centre.b, 255) << "the cube";
+    EXPECT_EQ(corner.g, 128) << "the camera's background, not the interface's";
+    EXPECT_EQ(element.r, 255) << "the interface over the world";
+    EXPECT_EQ(display->worldStats().drawCalls, 1u);
+
+    camera.setEnabled(false);
+    Picture without = shoot();
+    EXPECT_EQ(without.differing(10, 10, 20, 20, background), 0) << "no camera: the interface's background again";
 }

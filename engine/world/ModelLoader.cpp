@@ -1,0 +1,63 @@
+#include "engine/world/ModelLoader.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/world/MeshRenderer.h"
+
+namespace engine::ModelLoader {
+
+namespace {
+void place(GameObject& object, const ModelData::Node& node) {
+    Transform& t = object.transform();
+    t.setLocalPosition({node.translation.x, node.translation.y, node.translation.z});
+    t.setLocalRotation({node.rotation.x, node.rotation.y, node.rotation.z, node.rotation.w});
+    t.setLocalScale({node.scale.x, node.scale.y, node.scale.z});
+}
+
+void addMeshes(GameObject& object, const std::shared_ptr<const ModelData>& model, const ModelData::Node& node,
+               const std::vector<GameObject*>& objects) {
+    const ModelData::Mesh& mesh = model->meshes[static_cast<std::size_t>(node.mesh)];
+    for (std::size_t i = 0; i < mesh.primitives.size(); ++i) {
+        const ModelData::Primitive& primitive = mesh.primitives[i];
+        GameObject& holder = i == 0 ? object : object.engine().createObject(mesh.name, &object);
+        auto& renderer = holder.addComponent<MeshRenderer>();
+        // Shares the model's data: nothing is copied, and it lives as long as a renderer uses it.
+        renderer.mesh = std::shared_ptr<const MeshData>(model, &primitive.mesh);
+        if (primitive.material >= 0) {
+            const ModelData::Material& material = model->materials[static_cast<std::size_t>(primitive.material)];
+            renderer.colour = material.baseColour;
+            renderer.blended = material.blended;
+            if (material.image >= 0)
+                renderer.picture = std::shared_ptr<const ModelData::Image>(model, &model->images[static_cast<std::size_t>(material.image)]);
+        }
+        if (node.skin >= 0) {
+            const ModelData::Skin& skin = model->skins[static_cast<std::size_t>(node.skin)];
+            for (int joint : skin.joints) renderer.bones.emplace_back(objects[static_cast<std::size_t>(joint)]);
+            renderer.inverseBindMatrices = skin.inverseBindMatrices;
+        }
+    }
+}
+}  // namespace
+
+GameObject& instantiate(Engine& engine, const std::shared_ptr<const ModelData>& model, GameObject* parent) {
+    // Objects first, parents before children, so that skins can name any of them after.
+    std::vector<GameObject*> objects(model->nodes.size(), nullptr);
+    std::vector<int> pending(model->roots.rbegin(), model->roots.rend());
+    while (!pending.empty()) {
+        int index = pending.back();
+        pending.pop_back();
+        const ModelData::Node& node = model->nodes[static_cast<std::size_t>(index)];
+        GameObject* above = node.parent >= 0 ? objects[static_cast<std::size_t>(node.parent)] : parent;
+        GameObject& made = engine.createObject(node.name.empty() ? "Node" + std::to_string(index) : node.name, above);
+        place(made, node);
+        objects[static_cast<std::size_t>(index)] = &made;
+        for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) pending.push_back(*it);
+    }
+    for (std::size_t i = 0; i < model->nodes.size(); ++i)
+        if (model->nodes[i].mesh >= 0) addMeshes(*objects[i], model, model->nodes[i], objects);
+    if (!model->roots.empty()) return *objects[static_cast<std::size_t>(model->roots.front())];
+    return engine.createObject("Model", parent);
+}
+
+}  // namespace engine::ModelLoader

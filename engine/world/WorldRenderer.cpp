@@ -1,0 +1,77 @@
+#include "engine/world/WorldRenderer.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/world/Camera.h"
+#include "engine/world/MeshRenderer.h"
+#include "engine/world/WorldMatrix.h"
+
+namespace engine {
+
+namespace {
+// Drops cached GPU copies whose data nobody holds any more.
+template <class Cache>
+void forgetUnused(Cache& cache) {
+    std::erase_if(cache, [](const auto& entry) { return entry.second.first.expired(); });
+}
+}  // namespace
+
+std::unique_ptr<WorldRenderer> WorldRenderer::create(Log& log, std::string& error) {
+    auto renderer = Renderer3D::create(error);
+    if (!renderer) return nullptr;
+    return std::unique_ptr<WorldRenderer>(new WorldRenderer(log, std::move(renderer)));
+}
+
+const Mesh* WorldRenderer::meshFor(const std::shared_ptr<const MeshData>& data) {
+    auto& entry = meshes_[data.get()];
+    if (entry.first.expired() || !entry.second) {
+        std::string error;
+        entry = {data, Mesh::upload(*data, error)};
+        if (!entry.second) log_.error("a mesh cannot be drawn: " + error);
+    }
+    return entry.second.get();
+}
+
+const GpuTexture* WorldRenderer::pictureFor(const std::shared_ptr<const ModelData::Image>& image) {
+    if (!image || image->rgba.empty()) return nullptr;
+    auto& entry = pictures_[image.get()];
+    if (entry.first.expired() || !entry.second) entry = {image, std::make_unique<GpuTexture>(image->width, image->height, image->rgba)};
+    return entry.second.get();
+}
+
+bool WorldRenderer::draw(Engine& engine, int width, int height) {
+    std::vector<Camera*> cameras;
+    std::vector<MeshDraw> draws;
+    engine.forEachActiveObject([&](GameObject& object) {
+        for (Camera* camera : object.getComponents<Camera>())
+            if (camera->isActiveAndEnabled()) cameras.push_back(camera);
+        for (MeshRenderer* renderer : object.getComponents<MeshRenderer>()) {
+            if (!renderer->isActiveAndEnabled() || !renderer->mesh) continue;
+            MeshDraw draw;
+            draw.mesh = meshFor(renderer->mesh);
+            draw.baseColour = renderer->colour;
+            draw.picture = pictureFor(renderer->picture);
+            draw.model = localToWorld(object);
+            draw.lit = renderer->lit;
+            draw.blended = renderer->blended;
+            draw.joints = renderer->jointMatrices();
+            if (draw.mesh) draws.push_back(std::move(draw));
+        }
+        return false;
+    });
+    stats_ = {};
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (const Camera* camera : cameras) {
+        renderer_->render(camera->view(), draws, {}, width, height);
+        stats_.drawCalls += renderer_->stats().drawCalls;
+        stats_.triangles += renderer_->stats().triangles;
+    }
+    forgetUnused(meshes_);
+    forgetUnused(pictures_);
+    return !cameras.empty();
+}
+
+}  // namespace engine
