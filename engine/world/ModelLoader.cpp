@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/world/AnimationPlayer.h"
 #include "engine/world/MeshRenderer.h"
 
 namespace engine::ModelLoader {
@@ -56,8 +57,15 @@ GameObject& instantiate(Engine& engine, const std::shared_ptr<const ModelData>& 
     }
     for (std::size_t i = 0; i < model->nodes.size(); ++i)
         if (model->nodes[i].mesh >= 0) addMeshes(*objects[i], model, model->nodes[i], objects);
-    if (!model->roots.empty()) return *objects[static_cast<std::size_t>(model->roots.front())];
-    return engine.createObject("Model", parent);
+    GameObject& top = model->roots.empty() ? engine.createObject("Model", parent)
+                                           : *objects[static_cast<std::size_t>(model->roots.front())];
+    // A model that moves gets its player, with every node's object to move.
+    if (!model->animations.empty()) {
+        auto& player = top.addComponent<AnimationPlayer>();
+        player.model = model;
+        for (GameObject* object : objects) player.nodes.emplace_back(object);
+    }
+    return top;
 }
 
 }  // namespace engine::ModelLoader

@@ -6,6 +6,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/render/MeshShapes.h"
+#include "engine/world/AnimationPlayer.h"
 #include "engine/world/MeshRenderer.h"
 #include "engine/world/ModelLoader.h"
 #include "engine/world/WorldMatrix.h"
@@ -73,4 +74,40 @@ TEST(ModelLoader, NodesBecomeObjectsWithTheirMeshesMaterialsAndBones) {
 
     model.reset();
     EXPECT_EQ(renderer->mesh->positions.size(), 24u) << "the data lives while a renderer uses it";
+}
+
+TEST(ModelLoader, AModelsAnimationPlaysOnItsObjects) {
+    testing_support::EngineRig rig;
+    rig.loadScene("S", [](engine::Scene&) {});
+    auto model = skinnedModel();
+    ModelData::Channel lift;
+    lift.node = 3;
+    lift.path = ModelData::Channel::Path::Translation;
+    lift.times = {0, 1};
+    lift.values = {{0, 1, 0, 0}, {0, 3, 0, 0}};
+    ModelData::Channel turn;
+    turn.node = 2;
+    turn.path = ModelData::Channel::Path::Rotation;
+    turn.step = true;
+    turn.times = {0, 0.5f};
+    turn.values = {{0, 0, 0, 1}, {0, 0, 0.7071068f, 0.7071068f}};
+    model->animations.push_back({"Wave", {lift, turn}, 1.0f});
+    engine::GameObject& root = engine::ModelLoader::instantiate(rig.engine(), model);
+    auto* player = root.getComponent<engine::AnimationPlayer>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(player->play("Dance"));
+    ASSERT_TRUE(player->play("Wave"));
+    player->loop = false;
+    engine::GameObject* arm = rig.engine().find("Root/Hip/Arm");
+    engine::GameObject* hip = rig.engine().find("Root/Hip");
+
+    player->sample(0.25f);
+    EXPECT_FLOAT_EQ(arm->transform().localPosition().y, 1.5f) << "a quarter of the way";
+    EXPECT_FLOAT_EQ(hip->transform().localRotation().z, 0.0f) << "a step channel holds its key";
+    player->sample(0.75f);
+    EXPECT_FLOAT_EQ(arm->transform().localPosition().y, 2.5f);
+    EXPECT_NEAR(hip->transform().localRotation().z, 0.7071068f, 1e-6);
+
+    rig.frames(120);  // two seconds at 60 frames a second, past its end
+    EXPECT_FLOAT_EQ(arm->transform().localPosition().y, 3.0f) << "held at the end";
 }
