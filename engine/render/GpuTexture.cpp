@@ -35,4 +35,12 @@ void GpuTexture::update(std::span<const std::uint8_t> rgba) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
 }
 
+void GpuTexture::update(int x, int y, int width, int height, std::span<const std::uint8_t> rgba) {
+    NURA_VERIFY(x >= 0 && y >= 0 && x + width <= width_ && y + height <= height_);
+    NURA_VERIFY(rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+}
+
 }  // namespace engine

@@ -17,6 +17,8 @@ public:
 
     // Replaces the pixels of a picture of the same size.
     void update(std::span<const std::uint8_t> rgba);
+    // Replaces the pixels of a part of it (a width x height picture, top row first).
+    void update(int x, int y, int width, int height, std::span<const std::uint8_t> rgba);
     int width() const { return width_; }
     int height() const { return height_; }
     unsigned handle() const { return texture_; }

@@ -26,9 +26,11 @@ namespace engine {
 
 namespace {
 
-// Text textures kept at most; past that the cache starts again, as texts rarely repeat
-// once a screen has changed.
-constexpr std::size_t kMaxTextTextures = 600;
+// Text runs kept at most; past that (or once the atlas is full) the cache starts again at
+// the end of the frame, as texts rarely repeat once a screen has changed.
+constexpr std::size_t kMaxTextRuns = 600;
+// Every text run of a screen fits in it, so a screen's texts go out in one draw call.
+constexpr int kTextAtlasSize = 1024;
 
 const Color kBackground{250 / 255.0f, 247 / 255.0f, 240 / 255.0f, 1};
 const Color kDialogShade{0, 0, 0, 0.45f};
@@ -86,6 +88,7 @@ std::unique_ptr<UiPainter> UiPainter::create(Log& log, std::string spritesDir, s
     auto painter = std::unique_ptr<UiPainter>(new UiPainter(log, std::move(spritesDir)));
     painter->batch_ = SpriteBatch::create(error);
     if (!painter->batch_) return nullptr;
+    painter->textAtlas_ = std::make_unique<TextureAtlas>(kTextAtlasSize);
     if (TTF_WasInit() == 0 && TTF_Init() != 0) log.error(std::string("no text: ") + TTF_GetError());
     painter->regularPath_ = findFont(false);
     painter->boldPath_ = findFont(true);
@@ -125,7 +128,11 @@ void UiPainter::draw(Engine& engine, Under under) {
     // Only the top dialog is drawn; those under it are hidden by its shade.
     if (NativeDialog* top = engine.dialogs().top()) drawDialog(*top, width, height);
     batch_->end();
-    if (texts_.size() > kMaxTextTextures) texts_.clear();
+    if (textAtlasFull_ || texts_.size() > kMaxTextRuns) {
+        texts_.clear();
+        textAtlas_->clear();
+        textAtlasFull_ = false;
+    }
 }
 
 void UiPainter::drawElement(GameObject& element, const Rect& rect, float scale) {
@@ -199,19 +206,18 @@ void UiPainter::drawImage(const std::string& name, const Rect& rect, Color color
                  kWhole, color);
 }
 
-std::unique_ptr<GpuTexture> UiPainter::textureOf(SDL_Surface* surface) {
-    if (!surface) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return nullptr;
+UiPainter::Pixels UiPainter::pixelsOf(SDL_Surface* surface) {
+    Pixels pixels;
+    SDL_Surface* rgba = surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (!rgba) return pixels;
     auto rowBytes = static_cast<std::size_t>(rgba->w) * 4;
-    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(rgba->h));
+    pixels = {rgba->w, rgba->h, std::vector<std::uint8_t>(rowBytes * static_cast<std::size_t>(rgba->h))};
     for (int row = 0; row < rgba->h; ++row)
-        std::memcpy(pixels.data() + static_cast<std::size_t>(row) * rowBytes,
+        std::memcpy(pixels.rgba.data() + static_cast<std::size_t>(row) * rowBytes,
                     static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(row) * static_cast<std::size_t>(rgba->pitch),
                     rowBytes);
-    auto texture = std::make_unique<GpuTexture>(rgba->w, rgba->h, pixels);
     SDL_FreeSurface(rgba);
-    return texture;
+    return pixels;
 }
 
 const GpuTexture* UiPainter::sprite(const std::string& name) {
@@ -221,8 +227,9 @@ const GpuTexture* UiPainter::sprite(const std::string& name) {
     if (name.find('/') != std::string::npos || name.find("..") != std::string::npos) return nullptr;
     std::string path = spritesDir_ + "/" + name + ".png";
     if (SDL_Surface* surface = IMG_Load(path.c_str())) {
-        entry = textureOf(surface);
+        Pixels pixels = pixelsOf(surface);
         SDL_FreeSurface(surface);
+        if (!pixels.rgba.empty()) entry = std::make_unique<GpuTexture>(pixels.width, pixels.height, pixels.rgba);
     }
     return entry.get();
 }
@@ -249,18 +256,32 @@ void UiPainter::drawRawImage(const Texture& picture, const Rect& rect, Color col
                  kWhole, color);
 }
 
-const GpuTexture* UiPainter::textTexture(const std::string& text, int pixelSize, bool bold, Color color) {
+const UiPainter::TextPicture* UiPainter::textPicture(const std::string& text, int pixelSize, bool bold, Color color) {
     auto key = std::make_tuple(text, pixelSize, bold, packed(color));
-    if (auto it = texts_.find(key); it != texts_.end()) return it->second.get();
-    auto& entry = texts_[key];
+    if (auto it = texts_.find(key); it != texts_.end()) return it->second.texture ? &it->second : nullptr;
+    TextPicture& entry = texts_[key];
     TTF_Font* f = font(pixelSize, bold);
     if (!f || text.empty()) return nullptr;
     SDL_Color c{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
-    if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), c)) {
-        entry = textureOf(surface);
-        SDL_FreeSurface(surface);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), c);
+    Pixels pixels = pixelsOf(surface);
+    if (surface) SDL_FreeSurface(surface);
+    if (pixels.rgba.empty()) return nullptr;
+    entry.width = pixels.width;
+    entry.height = pixels.height;
+    // Whole runs, as SDL_ttf draws them (kerning and all), go into the atlas: the text
+    // looks as it always did, and a screen's texts share one texture.
+    if (auto placed = textAtlasFull_ ? std::nullopt : textAtlas_->add(pixels.width, pixels.height, pixels.rgba)) {
+        entry.texture = &textAtlas_->texture();
+        entry.uv = *placed;
+    } else {
+        // Placed pictures must not change under quads of this frame still to be drawn: the
+        // atlas starts again after the frame, and this run gets a texture of its own.
+        textAtlasFull_ = true;
+        entry.own = std::make_unique<GpuTexture>(pixels.width, pixels.height, pixels.rgba);
+        entry.texture = entry.own.get();
     }
-    return entry.get();
+    return &entry;
 }
 
 std::vector<std::vector<UiPainter::Run>> UiPainter::layoutLines(const std::string& text, bool rich, int pixelSize,
@@ -301,11 +322,12 @@ std::vector<std::vector<UiPainter::Run>> UiPainter::layoutLines(const std::strin
     return lines;
 }
 
-void UiPainter::blitAt(const GpuTexture& texture, int left, int top, Color tint) {
-    batch_->draw(&texture,
-                 {static_cast<float>(left), static_cast<float>(screenHeight_ - top - texture.height()),
-                  static_cast<float>(texture.width()), static_cast<float>(texture.height())},
-                 kWhole, tint);
+void UiPainter::blitAt(const TextPicture& text, int left, int top) {
+    // The colour is in the run's own pixels already.
+    batch_->draw(text.texture,
+                 {static_cast<float>(left), static_cast<float>(screenHeight_ - top - text.height), static_cast<float>(text.width),
+                  static_cast<float>(text.height)},
+                 text.uv, Color::white());
 }
 
 void UiPainter::drawText(const std::string& text, bool rich, const Rect& rect, int pixelSize, Color color) {
@@ -315,19 +337,18 @@ void UiPainter::drawText(const std::string& text, bool rich, const Rect& rect, i
     float total = static_cast<float>(lineHeight) * static_cast<float>(lines.size());
     float top = static_cast<float>(topRow(rect)) + (rect.height - total) / 2;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::vector<const GpuTexture*> parts;
+        std::vector<const TextPicture*> parts;
         int lineWidth = 0;
         for (const auto& run : lines[i]) {
-            const GpuTexture* entry = textTexture(run.text, pixelSize, run.bold, color);
+            const TextPicture* entry = textPicture(run.text, pixelSize, run.bold, color);
             parts.push_back(entry);
-            if (entry) lineWidth += entry->width();
+            if (entry) lineWidth += entry->width;
         }
         float x = rect.x + (rect.width - static_cast<float>(lineWidth)) / 2;
-        for (const GpuTexture* entry : parts) {
+        for (const TextPicture* entry : parts) {
             if (!entry) continue;
-            // The colour is in the text's own pixels already.
-            blitAt(*entry, pixel(x), pixel(top + static_cast<float>(i) * static_cast<float>(lineHeight)), Color::white());
-            x += static_cast<float>(entry->width());
+            blitAt(*entry, pixel(x), pixel(top + static_cast<float>(i) * static_cast<float>(lineHeight)));
+            x += static_cast<float>(entry->width);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/platform/Forward.h"
 #include "engine/render/GpuTexture.h"
 #include "engine/render/SpriteBatch.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/ui/Forward.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -51,6 +52,20 @@ private:
         std::unique_ptr<GpuTexture> texture;
         std::uint64_t generation = 0;
     };
+    // A text run as drawn by SDL_ttf: its place in the text atlas, or a texture of its own
+    // when the atlas had no room.
+    struct TextPicture {
+        const GpuTexture* texture = nullptr;
+        Rect uv{0, 0, 1, 1};
+        int width = 0;
+        int height = 0;
+        std::unique_ptr<GpuTexture> own;
+    };
+    struct Pixels {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> rgba;
+    };
 
     UiPainter(Log& log, std::string spritesDir) : log_(log), spritesDir_(std::move(spritesDir)) {}
     void drawElement(GameObject& element, const Rect& rect, float scale);
@@ -60,14 +75,14 @@ private:
     void drawImage(const std::string& sprite, const Rect& rect, Color color, float scale);
     void drawRawImage(const Texture& picture, const Rect& rect, Color color);
     void drawText(const std::string& text, bool rich, const Rect& rect, int pixelSize, Color color);
-    // A picture at its own size with its top left corner at this pixel, counted from the top.
-    void blitAt(const GpuTexture& texture, int left, int top, Color tint);
+    // A text run at its own size with its top left corner at this pixel, counted from the top.
+    void blitAt(const TextPicture& text, int left, int top);
     TTF_Font* font(int pixelSize, bool bold);
-    const GpuTexture* textTexture(const std::string& text, int pixelSize, bool bold, Color color);
+    const TextPicture* textPicture(const std::string& text, int pixelSize, bool bold, Color color);
     const GpuTexture* sprite(const std::string& name);
     std::vector<std::vector<Run>> layoutLines(const std::string& text, bool rich, int pixelSize, float width);
     int topRow(const Rect& rect) const;
-    static std::unique_ptr<GpuTexture> textureOf(SDL_Surface* surface);
+    static Pixels pixelsOf(SDL_Surface* surface);
 
     Log& log_;
     std::string spritesDir_;
@@ -77,7 +92,9 @@ private:
     std::string regularPath_;
     std::string boldPath_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-    std::map<std::tuple<std::string, int, bool, std::uint32_t>, std::unique_ptr<GpuTexture>> texts_;
+    std::map<std::tuple<std::string, int, bool, std::uint32_t>, TextPicture> texts_;
+    std::unique_ptr<TextureAtlas> textAtlas_;
+    bool textAtlasFull_ = false;
     std::map<std::string, std::unique_ptr<GpuTexture>> sprites_;
     std::map<const Texture*, CachedTexture> rawImages_;
 };

@@ -9,6 +9,7 @@
 #include "engine/render/EglContext.h"
 #include "engine/render/Framebuffer.h"
 #include "engine/render/GpuTexture.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/SpriteBatch.h"
 
@@ -128,4 +129,33 @@ TEST_F(SpriteBatchTest, ShadersThatDoNotBuildSayWhy) {
     EXPECT_EQ(broken, nullptr);
     EXPECT_NE(error.find("vertex shader"), std::string::npos) << error;
     EXPECT_NE(error.find("oops"), std::string::npos) << error;
+}
+
+TEST_F(SpriteBatchTest, AnAtlasPlacesPicturesApartUntilItIsFull) {
+    engine::TextureAtlas atlas(16);
+    std::vector<std::uint8_t> red(6 * 4 * 4), blue(6 * 4 * 4);
+    for (std::size_t i = 0; i < red.size(); i += 4) {
+        red[i] = 255;
+        red[i + 3] = 255;
+        blue[i + 2] = 255;
+        blue[i + 3] = 255;
+    }
+    auto first = atlas.add(6, 4, red);
+    auto second = atlas.add(6, 4, blue);
+    auto third = atlas.add(6, 4, red);  // no room left on the first shelf: a second one
+    ASSERT_TRUE(first && second && third);
+    EXPECT_FLOAT_EQ(second->x, 7.0f / 16) << "a pixel apart";
+    EXPECT_FLOAT_EQ(third->y, 5.0f / 16);
+    EXPECT_FALSE(atlas.add(17, 1, std::vector<std::uint8_t>(17 * 4)));
+    EXPECT_FALSE(atlas.add(6, 12, std::vector<std::uint8_t>(6 * 12 * 4))) << "no room below";
+
+    frame(Color::black(), [&](engine::SpriteBatch& b) {
+        b.draw(&atlas.texture(), {0, 0, 6, 4}, *first, Color::white());
+        b.draw(&atlas.texture(), {10, 0, 6, 4}, *second, Color::white());
+    });
+    EXPECT_EQ(at(2, 2), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(at(12, 2), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(batch->stats().drawCalls, 1u);
+    atlas.clear();
+    EXPECT_FLOAT_EQ(atlas.add(6, 4, red)->x, 0.0f);
 }

@@ -130,6 +130,11 @@ TEST_F(SdlDrawing, KoreanTextOfADialogIsDrawnInsideItsPanel) {
                                 static_cast<int>(r.height), {255, 255, 255, 255});
     EXPECT_GT(ink, 500) << "the message's glyphs";
     EXPECT_LT(ink, static_cast<int>(r.width * r.height) / 2);
+    // Plain shapes and text runs take turns: background, shade and panel; title and
+    // message; a button; its caption; the other button; its caption. Every run of text
+    // comes from the one text atlas, so that is all the draw calls there are.
+    EXPECT_EQ(display->drawStats().drawCalls, 6u);
+    EXPECT_GT(display->drawStats().quads, 100u) << "the rounded shapes' rows";
 }
 
 TEST_F(SdlDrawing, DialogButtonsArePressedWhereTheyAreDrawn) {
