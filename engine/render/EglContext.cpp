@@ -60,7 +60,8 @@ EglContext::~EglContext() {
     if (!display_) return;
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context_) eglDestroyContext(display_, context_);
-    eglTerminate(display_);
+    // The display stays initialised: EGL gives one display per platform to the whole
+    // process, and the next context (a test's, a resized picture's) takes it up again.
 }
 
 bool EglContext::makeCurrent() { return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE; }
