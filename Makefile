@@ -26,6 +26,7 @@ bench: build
 	@$(BUILD_DIR)/bin/engine_frame_bench
 	@$(BUILD_DIR)/bin/pack_download_bench
 	@$(BUILD_DIR)/bin/render_bench
+	@$(BUILD_DIR)/bin/tween_bench
 
 clean:
 	@rm -rf $(BUILD_DIR)

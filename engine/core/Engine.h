@@ -35,6 +35,7 @@ class Permissions;
 class PrefsStore;
 class Resources;
 class Screen;
+class TweenManager;
 class UiEvents;
 class UrlOpener;
 class WebClient;
@@ -138,6 +139,7 @@ public:
     WebClient& web() { return get<WebClient>(); }
     Resources& resources() { return get<Resources>(); }
     UiEvents& uiEvents() { return get<UiEvents>(); }
+    TweenManager& tweens() { return get<TweenManager>(); }
     const DataFolder& dataFolder() const { return get<DataFolder>(); }
     PlatformKind platform() const { return get<PlatformKind>(); }
 

@@ -6,6 +6,7 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PrefsStore.h"
 #include "engine/storage/Resources.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/UiEvents.h"
 
 namespace engine {
@@ -48,6 +49,8 @@ std::unique_ptr<Engine> buildEngine(EngineSetup setup) {
     e.install(std::make_unique<Resources>(e.log()));
     auto& ui = e.install(std::make_unique<UiEvents>());
     auto& permissions = e.install(std::make_unique<Permissions>(e, std::move(setup.permissions)));
+    auto& tweens = e.install(std::make_unique<TweenManager>());
+    e.addFrameHook(FramePhase::Tweens, [&e, &tweens] { e.runGuarded("a tween", [&] { tweens.advance(e.time().deltaTime()); }); });
 
     // The input phase, in this order: answers that arrived, the network, the devices, a
     // modal dialog's claim on them, sound, then presses of the interface.

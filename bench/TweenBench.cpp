@@ -1,0 +1,88 @@
+// 10,000 running tweens advanced for one frame, against a bare loop that evaluates the
+// same easing curves over the same values, measured in the same run. The ratio ends the
+// output.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/headless/HeadlessSetup.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/TweenManager.h"
+
+namespace {
+
+constexpr int kTweens = 10000;
+constexpr float kFrame = 1.0f / 60;
+
+engine::Ease curveOf(int i) { return static_cast<engine::Ease>(i % (static_cast<int>(engine::Ease::InOutBounce) + 1)); }
+
+void BM_BareLoop(benchmark::State& state) {
+    std::vector<float> out(kTweens), elapsed(kTweens, 0);
+    for (auto _ : state) {
+        for (int i = 0; i < kTweens; ++i) {
+            elapsed[static_cast<std::size_t>(i)] += kFrame;
+            float t = std::fmod(elapsed[static_cast<std::size_t>(i)], 100.0f) / 100.0f;
+            out[static_cast<std::size_t>(i)] = 0 + (10 - 0) * engine::ease(curveOf(i), t);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BareLoop);
+
+void BM_TweenManager(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "nura-bench-XXXXXX").string();
+    std::string dir = mkdtemp(pattern.data());
+    {
+        auto setup = engine::headlessSetup(dir);
+        setup.echoLog = false;
+        auto built = engine::buildEngine(std::move(setup));
+        engine::GameObject* target = nullptr;
+        built->scenes().registerScene("Bench", 0, [&](engine::Scene& scene) { target = &scene.createObject("Target"); });
+        built->scenes().loadScene("Bench");
+        built->step();
+        engine::TweenManager tweens;
+        std::vector<float> out(kTweens);
+        for (int i = 0; i < kTweens; ++i)
+            tweens.value(*target, 0, 10, 100, [&out, i](float v) { out[static_cast<std::size_t>(i)] = v; })
+                .setEase(curveOf(i))
+                .setLoopRestart();
+        for (auto _ : state) {
+            tweens.advance(kFrame);
+            benchmark::ClobberMemory();
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_TweenManager);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> perIteration;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    auto tween = reporter.perIteration.find("BM_TweenManager");
+    auto bare = reporter.perIteration.find("BM_BareLoop");
+    if (tween != reporter.perIteration.end() && bare != reporter.perIteration.end() && bare->second > 0)
+        std::cout << kTweens << " running tweens, one frame / a bare loop over the same curves (goal 2 at most): "
+                  << tween->second / bare->second << "\n";
+    return 0;
+}
