@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ engine::EngineSetup makeSetup(const AppOptions& options) {
     if (!options.headless) setup.urlOpener = std::make_unique<engine::DesktopUrlOpener>();
     setup.tracePath = options.trace;
     if (!options.service.empty()) setup.settings["service"] = options.service;
+    // Effects start after random delays that differ from run to run, as on a device.
+    setup.randomSeed = std::random_device{}();
     return setup;
 }
 

@@ -56,6 +56,7 @@ Engine::Engine(CoreSetup setup)
       tasks_(time_, log_),
       settings_(std::move(setup.settings)),
       localTime_(std::move(setup.localTime)),
+      random_(setup.randomSeed),
       scenes_(*this) {
     log_.setEcho(setup.echoLog);
     if (!setup.tracePath.empty() && !trace_.open(setup.tracePath))
@@ -71,6 +72,11 @@ LocalTime Engine::localTime() const {
     auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
             static_cast<int>(millis)};
+}
+
+float Engine::randomRange(float min, float max) {
+    std::uniform_real_distribution<float> range(min, max);
+    return range(random_);
 }
 
 std::string Engine::setting(const std::string& name, const std::string& fallback) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <random>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +58,8 @@ struct CoreSetup {
     std::map<std::string, std::string> settings;
     // Where local date and time come from; the system's clock when empty.
     std::function<LocalTime()> localTime;
+    // The seed of the engine's random numbers: tests give one, so their runs repeat.
+    std::uint32_t randomSeed = 5489u;
 };
 
 // Stages of the frame that services hook into: Input runs first (after posted actions),
@@ -112,6 +115,8 @@ public:
     std::string setting(const std::string& name, const std::string& fallback = "") const;
     const std::string& appId() const { return appId_; }
     LocalTime localTime() const;
+    // A random number from min to max, from the engine's own seeded source.
+    float randomRange(float min, float max);
 
     // Services: each installed once under its type (an interface's type for a back-end),
     // owned by the engine and let go in the reverse order, after the scenes.
@@ -198,6 +203,7 @@ private:
     TaskScheduler tasks_;
     std::map<std::string, std::string> settings_;
     std::function<LocalTime()> localTime_;
+    std::mt19937 random_;
     SceneManager scenes_;
     std::vector<Service> services_;
 

@@ -20,6 +20,7 @@ CoreSetup coreOf(EngineSetup& setup) {
     core.clock = std::move(setup.clock);
     core.settings = std::move(setup.settings);
     core.localTime = std::move(setup.localTime);
+    core.randomSeed = setup.randomSeed;
     return core;
 }
 

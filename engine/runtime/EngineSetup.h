@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +34,7 @@ struct EngineSetup {
     std::function<LocalTime()> localTime;
     std::unique_ptr<UrlOpener> urlOpener;
     std::unique_ptr<AudioBackend> audio;
+    std::uint32_t randomSeed = 5489u;
 };
 
 // Builds an engine: its core, then every service in the order the frame uses them, with

@@ -162,10 +162,16 @@ bool TweenManager::step(Tween& t, float deltaTime) {
         leg -= 1;
         along = 1;
     }
-    bool backwards = t.repeat_ == TweenRepeat::PingPong && leg % 2 == 1;
-    auto share = static_cast<float>(backwards ? 1 - along : std::clamp(along, 0.0, 1.0));
-    float eased = ease(t.ease_, share);
-    t.apply_(t.isValue_ ? lerp(t.from_, t.to_, eased) : eased);
+    auto valueAt = [&t](float share) { return t.isValue_ ? lerp(t.from_, t.to_, ease(t.ease_, share)) : ease(t.ease_, share); };
+    bool pingPong = t.repeat_ == TweenRepeat::PingPong;
+    if (leg > t.lastLeg_) {
+        // The leg just passed ends exactly where it ends: there on even legs, back on odd.
+        bool endedBack = pingPong && t.lastLeg_ % 2 == 1;
+        t.apply_(valueAt(endedBack ? 0.0f : 1.0f));
+        t.lastLeg_ = leg;
+    }
+    bool backwards = pingPong && leg % 2 == 1;
+    t.apply_(valueAt(static_cast<float>(backwards ? 1 - along : std::clamp(along, 0.0, 1.0))));
     return finished;
 }
 

@@ -57,6 +57,7 @@ private:
     float from_ = 0;
     float to_ = 1;
     int count_ = 1;
+    long long lastLeg_ = 0;  // the leg the last frame was on
     Ease ease_ = Ease::Linear;
     TweenRepeat repeat_ = TweenRepeat::Once;
     bool isValue_ = false;
@@ -68,9 +69,11 @@ private:
     std::function<void()> onComplete_;
 };
 
-// Runs every tween once a frame, in the frame's tween phase, on the frame clock. A tween
-// whose object is destroyed ends without calling back; callbacks may start and cancel
-// tweens while the tweens run (new ones start moving in the next frame).
+// Runs every tween once a frame, in the frame's tween phase, on the frame clock. A frame
+// that passes the end of a leg first hands over that leg's exact end value, then where it
+// is now, so a step callback sees every leg end at exactly its end. A tween whose object
+// is destroyed ends without calling back; callbacks may start and cancel tweens while the
+// tweens run (new ones start moving in the next frame).
 class TweenManager {
 public:
     // A value from `from` to `to`, handed to `onStep` every frame.
