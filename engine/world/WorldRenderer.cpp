@@ -1,12 +1,15 @@
 #include "engine/world/WorldRenderer.h"
 
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/world/Camera.h"
+#include "engine/render/MeshShapes.h"
 #include "engine/world/MeshRenderer.h"
+#include "engine/world/SpriteRenderer.h"
 #include "engine/world/WorldMatrix.h"
 
 namespace engine {
@@ -22,7 +25,10 @@ void forgetUnused(Cache& cache) {
 std::unique_ptr<WorldRenderer> WorldRenderer::create(Log& log, std::string& error) {
     auto renderer = Renderer3D::create(error);
     if (!renderer) return nullptr;
-    return std::unique_ptr<WorldRenderer>(new WorldRenderer(log, std::move(renderer)));
+    auto world = std::unique_ptr<WorldRenderer>(new WorldRenderer(log, std::move(renderer)));
+    world->unitQuad_ = Mesh::upload(MeshShapes::quad(1, 1), error);
+    if (!world->unitQuad_) return nullptr;
+    return world;
 }
 
 const Mesh* WorldRenderer::meshFor(const std::shared_ptr<const MeshData>& data) {
@@ -40,6 +46,23 @@ const GpuTexture* WorldRenderer::pictureFor(const std::shared_ptr<const ModelDat
     auto& entry = pictures_[image.get()];
     if (entry.first.expired() || !entry.second) entry = {image, std::make_unique<GpuTexture>(image->width, image->height, image->rgba)};
     return entry.second.get();
+}
+
+void WorldRenderer::addSprites(GameObject& object, std::vector<MeshDraw>& draws) {
+    for (SpriteRenderer* sprite : object.getComponents<SpriteRenderer>()) {
+        if (!sprite->isActiveAndEnabled() || !sprite->sprite || sprite->sprite->rgba.empty() || sprite->pixelsPerUnit <= 0)
+            continue;
+        MeshDraw draw;
+        draw.mesh = unitQuad_.get();
+        draw.picture = pictureFor(sprite->sprite);
+        draw.baseColour = sprite->color;
+        float width = static_cast<float>(sprite->sprite->width) / sprite->pixelsPerUnit;
+        float height = static_cast<float>(sprite->sprite->height) / sprite->pixelsPerUnit;
+        draw.model = glm::scale(localToWorld(object), glm::vec3(width, height, 1));
+        draw.lit = false;
+        draw.blended = true;
+        draws.push_back(std::move(draw));
+    }
 }
 
 bool WorldRenderer::draw(Engine& engine, int width, int height) {
@@ -60,6 +83,7 @@ bool WorldRenderer::draw(Engine& engine, int width, int height) {
             draw.joints = renderer->jointMatrices();
             if (draw.mesh) draws.push_back(std::move(draw));
         }
+        addSprites(object, draws);
         return false;
     });
     stats_ = {};

@@ -28,9 +28,11 @@ private:
     WorldRenderer(Log& log, std::unique_ptr<Renderer3D> renderer) : log_(log), renderer_(std::move(renderer)) {}
     const Mesh* meshFor(const std::shared_ptr<const MeshData>& data);
     const GpuTexture* pictureFor(const std::shared_ptr<const ModelData::Image>& image);
+    void addSprites(GameObject& object, std::vector<MeshDraw>& draws);
 
     Log& log_;
     std::unique_ptr<Renderer3D> renderer_;
+    std::unique_ptr<Mesh> unitQuad_;  // every sprite, scaled to its picture
     // Keyed by the data they came from; the weak half says when that data is gone.
     std::map<const MeshData*, std::pair<std::weak_ptr<const MeshData>, std::unique_ptr<Mesh>>> meshes_;
     std::map<const ModelData::Image*, std::pair<std::weak_ptr<const ModelData::Image>, std::unique_ptr<GpuTexture>>> pictures_;

@@ -8,6 +8,7 @@
 #include "app/ui/EffectYoYo.h"
 #include "app/ui/EffectYoYo_Blink.h"
 #include "app/ui/EffectYoYo_Camera.h"
+#include "app/ui/EffectYoYo_Sprite.h"
 #include "app/ui/WadleBook.h"
 #include "app/ui/Wheel_Loop.h"
 #include "engine/core/Scene.h"
@@ -161,4 +162,21 @@ TEST_F(EffectsTest, AWheelTurnsOnceEveryWheelSpeedAndAButtonAnimationSwitches) {
     EXPECT_TRUE(anim.activeSelf());
     control.WadleStop();
     EXPECT_FALSE(anim.activeSelf());
+}
+
+TEST_F(EffectsTest, APictureInTheWorldPulsesWithoutEnd) {
+    auto& star = rig.engine().createObject("Star");
+    auto& sprite = star.addComponent<engine::SpriteRenderer>();
+    sprite.sprite = std::make_shared<engine::ModelData::Image>(engine::ModelData::Image{2, 2, std::vector<std::uint8_t>(16, 255)});
+    auto& pulse = star.addComponent<EffectYoYo_Sprite>();
+    rig.frames(1);
+    pulse.ResetEffect(false);
+    seconds(0.15f);
+    EXPECT_NEAR(sprite.color.a, 0.5f, 0.05f);
+    seconds(10);
+    EXPECT_TRUE(rig.engine().tweens().isTweening(star));
+    pulse.CancleTween();
+    EXPECT_FALSE(rig.engine().tweens().isTweening(star));
+    EXPECT_FLOAT_EQ(sprite.color.a, 1);
+    EXPECT_FALSE(star.activeSelf());
 }

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/world/Camera.h"
 #include "engine/world/MeshRenderer.h"
+#include "engine/world/SpriteRenderer.h"
 #include "tests/support/EngineRig.h"
 
 using engine::GameObject;
@@ -184,4 +185,23 @@ TEST_F(SdlDrawing, TheWorldIsDrawnUnderTheInterfaceWhenACameraSeesIt) {
     camera.setEnabled(false);
     Picture without = shoot();
     EXPECT_EQ(without.differing(10, 10, 20, 20, background), 0) << "no camera: the interface's background again";
+}
+
+TEST_F(SdlDrawing, APictureInTheWorldIsDrawnAtItsSizeAndColour) {
+    auto& cameraObject = rig.engine().createObject("Camera");
+    cameraObject.transform().setLocalPosition({0, 0, 5});
+    auto& camera = cameraObject.addComponent<engine::Camera>();
+    camera.projection = engine::Camera3D::Projection::Orthographic;
+    camera.orthographicSize = 6.4f;  // 100 pixels a unit on a screen 1280 high
+    camera.backgroundColour = {0, 0, 0, 1};
+    auto& star = rig.engine().createObject("Star");
+    auto& sprite = star.addComponent<engine::SpriteRenderer>();
+    sprite.sprite = std::make_shared<engine::ModelData::Image>(engine::ModelData::Image{2, 2, std::vector<std::uint8_t>(16, 255)});
+    sprite.color = {1, 1, 0, 1};
+    sprite.pixelsPerUnit = 1;  // its 2 pixels make 2 units: 200 pixels on the screen
+    Picture picture = shoot();
+    EXPECT_EQ(picture.at(360, 640).r, 255);
+    EXPECT_EQ(picture.at(360, 640).b, 0) << "tinted yellow";
+    EXPECT_EQ(picture.differing(262, 542, 196, 196, {255, 255, 0, 255}), 0) << "200 pixels square";
+    EXPECT_EQ(picture.differing(240, 520, 10, 10, {0, 0, 0, 255}), 0) << "nothing outside it";
 }

@@ -1,0 +1,52 @@
+#include "app/ui/EffectYoYo_Sprite.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/world/MeshRenderer.h"
+
+namespace {
+constexpr float kLeg = 0.3f;
+
+// What a screen object's alpha is made of: the colours of every renderer on it and under it.
+void setObjectAlpha(engine::GameObject& object, float alpha) {
+    for (auto* sprite : object.getComponents<engine::SpriteRenderer>()) sprite->color.a = alpha;
+    for (auto* mesh : object.getComponents<engine::MeshRenderer>()) mesh->colour.a = alpha;
+    for (engine::GameObject* child : object.children()) setObjectAlpha(*child, alpha);
+}
+}  // namespace
+
+void EffectYoYo_Sprite::awake() { currentImg = getComponent<engine::SpriteRenderer>(); }
+
+void EffectYoYo_Sprite::ResetEffect(bool delay) {
+    isDelay = delay;
+    gameObject().setActive(true);
+    currentImg = getComponent<engine::SpriteRenderer>();
+    engine::TweenManager& tweens = engine().tweens();
+    tweens.cancel(boxID);
+    engine::Tween* tween = nullptr;
+    if (currentImg) {
+        currentImg->color = {1, 1, 1, 1};
+        engine::Ref<engine::SpriteRenderer> target = currentImg;
+        tween = &tweens.value(gameObject(), 0, 1, kLeg, [target](float value) {
+            if (target) target->color = {1, 1, 1, value};
+        });
+    } else {
+        setObjectAlpha(gameObject(), 1);
+        engine::Ref<engine::GameObject> target(&gameObject());
+        tween = &tweens.value(gameObject(), 1, 0, kLeg, [target](float value) {
+            if (target) setObjectAlpha(*target, value);
+        });
+    }
+    tween->setEase(engine::Ease::Linear).setLoopPingPong();
+    if (isDelay) tween->setDelay(engine().randomRange(0, kLeg));
+    boxID = tween->id();
+}
+
+void EffectYoYo_Sprite::CancleTween() {
+    engine().tweens().cancel(boxID);
+    boxID = 0;
+    currentImg = getComponent<engine::SpriteRenderer>();
+    if (currentImg) currentImg->color = {1, 1, 1, 1};
+    else setObjectAlpha(gameObject(), 1);
+    gameObject().setActive(false);
+}
