@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRatios.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessSetup.h"
@@ -52,11 +53,6 @@ struct InlinedObject {
     long ticks = 0;
 };
 
-std::string makeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "nura-bench-XXXXXX").string();
-    return mkdtemp(pattern.data());
-}
-
 template <class Object>
 void plainLoop(benchmark::State& state, int count) {
     std::vector<std::unique_ptr<Object>> objects;
@@ -79,7 +75,7 @@ BENCHMARK(BM_InlinedLoop);
 // An engine on a scene of `objects` objects, the first `workers` of them with per-frame
 // work, and `sleepers` tasks waiting for a long time; the benchmark runs its frames.
 void engineFrames(benchmark::State& state, int objects, int workers, int sleepers) {
-    std::string dir = makeTempDir();
+    std::string dir = bench::makeTempDir();
     {
         auto setup = engine::headlessSetup(dir);
         setup.echoLog = false;
@@ -117,40 +113,19 @@ BENCHMARK(BM_EngineFrameNoTasks);
 void BM_EngineFrameSleepingTasks(benchmark::State& state) { engineFrames(state, kObjects, 0, kSleepers); }
 BENCHMARK(BM_EngineFrameSleepingTasks);
 
-// Keeps the time per iteration of each benchmark to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> perIteration;
-};
-
-void printRatio(const RatioReporter& reporter, const char* measured, const char* reference, const std::string& label) {
-    auto a = reporter.perIteration.find(measured);
-    auto b = reporter.perIteration.find(reference);
-    if (a == reporter.perIteration.end() || b == reporter.perIteration.end() || b->second <= 0) return;
-    std::cout << label << ": " << a->second / b->second << "\n";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    printRatio(reporter, "BM_EngineFrame", "BM_InlinedLoop",
-               "for comparison: engine frame / a loop whose call the compiler inlined (no goal)");
-    printRatio(reporter, "BM_EngineFrame", "BM_PlainLoop",
-               "engine frame (" + std::to_string(kObjects) + " components with work, " + std::to_string(kTasks) +
-                   " sleeping tasks) / plain loop over " + std::to_string(kObjects) + " objects (goal 3 at most)");
-    printRatio(reporter, "BM_EngineFrameSparse", "BM_PlainLoopSparse",
-               "engine frame (" + std::to_string(kObjects) + " objects, " + std::to_string(kSparseWorkers) +
-                   " with work) / plain loop over " + std::to_string(kSparseWorkers) + " objects (goal 1.5 at most)");
-    printRatio(reporter, "BM_EngineFrameSleepingTasks", "BM_EngineFrameNoTasks",
-               "engine frame with " + std::to_string(kSleepers) + " sleeping tasks / the same frame with none (goal 1)");
-    return 0;
+    return bench::runAndPrintRatios(argc, argv, [](const bench::RatioReporter& reporter) {
+        reporter.printRatio("BM_EngineFrame", "BM_InlinedLoop",
+                   "for comparison: engine frame / a loop whose call the compiler inlined (no goal)");
+        reporter.printRatio("BM_EngineFrame", "BM_PlainLoop",
+                   "engine frame (" + std::to_string(kObjects) + " components with work, " + std::to_string(kTasks) +
+                       " sleeping tasks) / plain loop over " + std::to_string(kObjects) + " objects (goal 3 at most)");
+        reporter.printRatio("BM_EngineFrameSparse", "BM_PlainLoopSparse",
+                   "engine frame (" + std::to_string(kObjects) + " objects, " + std::to_string(kSparseWorkers) +
+                       " with work) / plain loop over " + std::to_string(kSparseWorkers) + " objects (goal 1.5 at most)");
+        reporter.printRatio("BM_EngineFrameSleepingTasks", "BM_EngineFrameNoTasks",
+                   "engine frame with " + std::to_string(kSleepers) + " sleeping tasks / the same frame with none (goal 1)");
+    });
 }

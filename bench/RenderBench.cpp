@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRatios.h"
 #include "engine/render/EglContext.h"
 #include "engine/render/Framebuffer.h"
 #include "engine/render/GpuTexture.h"
@@ -375,36 +376,16 @@ void main() {
 }
 BENCHMARK(BM_PlainGlVideo)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> perIteration;
-};
-
-void printRatio(const RatioReporter& reporter, const char* measured, const char* reference, const std::string& label) {
-    auto a = reporter.perIteration.find(measured);
-    auto b = reporter.perIteration.find(reference);
-    if (a == reporter.perIteration.end() || b == reporter.perIteration.end() || b->second <= 0) return;
-    std::cout << label << ": " << a->second / b->second << "\n";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    printRatio(reporter, "BM_SpriteBatch", "BM_PlainGl",
-               std::to_string(kPictures) + " pictures of one atlas: sprite batch / plain GL (goal 1.2 at most)");
-    printRatio(reporter, "BM_SpriteBatch", "BM_SdlSoftware",
-               std::to_string(kPictures) + " pictures of one atlas: sprite batch / SDL's software renderer (goal below 1)");
-    printRatio(reporter, "BM_Renderer3D", "BM_PlainGl3D", "50,004 lit triangles: 3D renderer / plain GL (goal 1.2 at most)");
-    printRatio(reporter, "BM_VideoFrame", "BM_PlainGlVideo",
-               "a 720p YUV frame uploaded and drawn: 3D renderer / plain GL (goal 1.2 at most)");
-    return 0;
+    return bench::runAndPrintRatios(argc, argv, [](const bench::RatioReporter& reporter) {
+        reporter.printRatio("BM_SpriteBatch", "BM_PlainGl",
+                   std::to_string(kPictures) + " pictures of one atlas: sprite batch / plain GL (goal 1.2 at most)");
+        reporter.printRatio("BM_SpriteBatch", "BM_SdlSoftware",
+                   std::to_string(kPictures) + " pictures of one atlas: sprite batch / SDL's software renderer (goal below 1)");
+        reporter.printRatio("BM_Renderer3D", "BM_PlainGl3D", "50,004 lit triangles: 3D renderer / plain GL (goal 1.2 at most)");
+        reporter.printRatio("BM_VideoFrame", "BM_PlainGlVideo",
+                   "a 720p YUV frame uploaded and drawn: 3D renderer / plain GL (goal 1.2 at most)");
+    });
 }

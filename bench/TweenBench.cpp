@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRatios.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessSetup.h"
@@ -37,8 +38,7 @@ void BM_BareLoop(benchmark::State& state) {
 BENCHMARK(BM_BareLoop);
 
 void BM_TweenManager(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "nura-bench-XXXXXX").string();
-    std::string dir = mkdtemp(pattern.data());
+    std::string dir = bench::makeTempDir();
     {
         auto setup = engine::headlessSetup(dir);
         setup.echoLog = false;
@@ -62,27 +62,11 @@ void BM_TweenManager(benchmark::State& state) {
 }
 BENCHMARK(BM_TweenManager);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    auto tween = reporter.perIteration.find("BM_TweenManager");
-    auto bare = reporter.perIteration.find("BM_BareLoop");
-    if (tween != reporter.perIteration.end() && bare != reporter.perIteration.end() && bare->second > 0)
-        std::cout << kTweens << " running tweens, one frame / a bare loop over the same curves (goal 2 at most): "
-                  << tween->second / bare->second << "\n";
-    return 0;
+    return bench::runAndPrintRatios(argc, argv, [](const bench::RatioReporter& reporter) {
+        reporter.printRatio("BM_TweenManager", "BM_BareLoop",
+                            std::to_string(kTweens) + " running tweens, one frame / a bare loop over the same curves (goal 2 at most)");
+    });
 }
