@@ -9,3 +9,16 @@ enum class BookItemState {
     DeleteGuard = 5,     // delete mode: cannot be deleted
     DeleteComplete = 6,  // delete mode: just deleted
 };
+
+// The state's name, as the trace and the log give it.
+constexpr const char* bookItemStateName(BookItemState state) {
+    switch (state) {
+        case BookItemState::NoDownLoad: return "NoDownLoad";
+        case BookItemState::DownLoad: return "DownLoad";
+        case BookItemState::Disable: return "Disable";
+        case BookItemState::Delete: return "Delete";
+        case BookItemState::DeleteGuard: return "DeleteGuard";
+        case BookItemState::DeleteComplete: return "DeleteComplete";
+    }
+    return "unknown";
+}

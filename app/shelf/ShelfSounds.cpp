@@ -16,16 +16,28 @@ const std::map<std::string, std::string>& table() {
     return sounds;
 }
 
+namespace {
+// The clip name of a role key in the screen's audio controller, and that controller.
+std::string clipNameOf(engine::Engine& engine, const std::string& key, Audio_Controller*& controller) {
+    controller = nullptr;
+    if (auto* holder = engine.findWithTag("ObjectManager")) controller = holder->getComponent<Audio_Controller>();
+    if (!controller || !controller->SoundNameDic()) return {};
+    auto it = controller->SoundNameDic()->find(key);
+    return it == controller->SoundNameDic()->end() ? std::string() : it->second;
+}
+}  // namespace
+
+engine::AudioClipPtr clip(engine::Engine& engine, const std::string& key) {
+    Audio_Controller* controller = nullptr;
+    std::string clipName = clipNameOf(engine, key, controller);
+    return controller && controller->Audio_List() ? controller->Audio_List()->GetAudioClip(clipName) : nullptr;
+}
+
 void play(engine::Engine& engine, const std::string& key) {
     Audio_Controller* controller = nullptr;
-    if (auto* holder = engine.findWithTag("ObjectManager")) controller = holder->getComponent<Audio_Controller>();
-    std::string clipName;
-    if (controller && controller->SoundNameDic()) {
-        auto it = controller->SoundNameDic()->find(key);
-        if (it != controller->SoundNameDic()->end()) clipName = it->second;
-    }
-    engine::AudioClipPtr clip = controller && controller->Audio_List() ? controller->Audio_List()->GetAudioClip(clipName) : nullptr;
-    AudioManager::Main(engine).PlayNewSoundClip(clip, clipName.empty() ? key : clipName, 1.0f, false, false, nullptr);
+    std::string clipName = clipNameOf(engine, key, controller);
+    engine::AudioClipPtr found = controller && controller->Audio_List() ? controller->Audio_List()->GetAudioClip(clipName) : nullptr;
+    AudioManager::Main(engine).PlayNewSoundClip(found, clipName.empty() ? key : clipName, 1.0f, false, false, nullptr);
 }
 
 }  // namespace ShelfSounds

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 
 // The shelf's sound-name table: role key to clip name of the shelf's clip list.
@@ -14,5 +15,7 @@ const std::map<std::string, std::string>& table();
 // controller of the screen's "ObjectManager": volume 1, not looped, not interrupting. A key
 // or clip that is not there throws, and the caller's operation stops there.
 void play(engine::Engine& engine, const std::string& key);
+// The clip of a role key, or null when the key or its clip is not there.
+engine::AudioClipPtr clip(engine::Engine& engine, const std::string& key);
 
 }  // namespace ShelfSounds

@@ -17,15 +17,17 @@ public:
     void SetIsSwipe(bool allowed) override { swipe = allowed; }
     bool IsDownLoading() const override { return downloading; }
     void SetIsDownLoading(bool running) override { downloading = running; }
-    bool IsMove() const override { return false; }
+    bool IsMove() const override { return moving; }
     Audio_Controller* AudioCon() const override { return getComponent<Audio_Controller>(); }
     std::vector<BookItemHooks*> ItemBookState_ControllerList() const override { return items; }
     engine::GameObject* dupge() const override { return cover; }
     void SwipeControll(SwipeState) override {}
     void Updating_InfoMsg(bool updating) override { infoMessages.push_back(updating); }
     void CompleteDownLoadCheck() override { ++completed; }
-    void Delete_Book(int) override {}
+    void Delete_Book(int bookNumber) override { deleted.push_back(bookNumber); }
     engine::GameObject* cover = nullptr;
+    bool moving = false;
+    std::vector<int> deleted;
     std::vector<BookItemHooks*> items;
     std::vector<bool> infoMessages;
     int completed = 0;
