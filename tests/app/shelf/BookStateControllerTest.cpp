@@ -217,6 +217,17 @@ TEST_F(BookItemTest, TheDimLayerPlaysItsSoundOnlyWhenNoPageMoves) {
     EXPECT_EQ(sounds(), before + 1);
 }
 
+TEST_F(BookItemTest, InitDelayCallsBackOnceThePartsAreBound) {
+    int called = 0;
+    item->isInit = false;
+    item->InitDelay([&] { ++called; });
+    frames(3);
+    EXPECT_EQ(called, 0) << "waits for the set-up";
+    item->isInit = true;
+    frames(2);
+    EXPECT_EQ(called, 1);
+}
+
 TEST_F(BookItemTest, TheCameraButtonBlinksOnlyWhenItShows) {
     item->SetBookState(BookItemState::NoDownLoad);
     item->ActiveBlink();
