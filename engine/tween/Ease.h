@@ -2,7 +2,7 @@
 
 namespace engine {
 
-// The easing curves of tweens: Robert Penner's set, each in, out and in-out.
+// The easing curves of tweens: the usual set, each in, out and in-out.
 enum class Ease {
     Linear,
     InQuad, OutQuad, InOutQuad,
