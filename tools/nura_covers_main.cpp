@@ -7,7 +7,6 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -71,9 +70,8 @@ bool drawCover(int index, TTF_Font* titleFont, TTF_Font* numberFont, const std::
     SDL_FillRect(cover, &band, SDL_MapRGBA(cover->format, 255, 255, 255, 255));
     fillCircle(cover, 46, 46, 32, SDL_MapRGBA(cover->format, 255, 255, 255, 255));
     SDL_Color ink{40, 40, 60, 255};
-    char number[8];
-    std::snprintf(number, sizeof number, "%d", index + 1);
-    blitCentred(TTF_RenderUTF8_Blended(numberFont, number, ink), cover, 46, 46);
+    std::string number = std::to_string(index + 1);
+    blitCentred(TTF_RenderUTF8_Blended(numberFont, number.c_str(), ink), cover, 46, 46);
     blitCentred(TTF_RenderUTF8_Blended(titleFont, book.title, ink), cover, kWidth / 2, kHeight - 60);
     bool ok = IMG_SavePNG(cover, path.c_str()) == 0;
     SDL_FreeSurface(cover);
@@ -101,8 +99,7 @@ int main(int argc, char** argv) {
     }
     int written = 0;
     for (int i = 0; i < 10; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/Cover_%02d.png", i + 1);
+        std::string name = std::string("/Cover_") + (i + 1 < 10 ? "0" : "") + std::to_string(i + 1) + ".png";
         if (drawCover(i, titleFont, numberFont, std::string(argv[1]) + name)) ++written;
         else std::cerr << "nura-covers: cannot write " << name << ": " << SDL_GetError() << "\n";
     }

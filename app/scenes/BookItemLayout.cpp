@@ -1,6 +1,5 @@
 #include "app/scenes/BookItemLayout.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/scenes/Layout.h"
@@ -43,8 +42,7 @@ BookState_Controller& build(engine::Scene& scene, engine::GameObject& page, int 
     front.transform().setAnchors({0, 0}, {1, 1});
     front.transform().setSize({0, 0});
 
-    char cover[32];
-    std::snprintf(cover, sizeof cover, "Cover_%02d", slot + 1);
+    std::string cover = std::string("Cover_") + (slot + 1 < 10 ? "0" : "") + std::to_string(slot + 1);
     Layout::panel(scene, front, "Book", {kWidth, 380}, {0, 20}, engine::Color::white()).getComponent<engine::Image>()->sprite = cover;
     auto& title = Layout::panel(scene, front, "Title", {kWidth, 40}, {0, -190}, {1, 1, 1, 0});
     title.getComponent<engine::Image>()->raycastTarget = false;
