@@ -86,7 +86,7 @@ TEST(BookItemLayout, SixItemsInTheirSixStatesLookApart) {
                                     BookItemState::Delete,     BookItemState::DeleteGuard, BookItemState::DeleteComplete};
     std::vector<BookState_Controller*> items;
     for (int i = 0; i < 6; ++i)
-        items.push_back(&shelf.item(page, i % 4, i, {-180.0f + 360.0f * static_cast<float>(i % 2), 430.0f - 440.0f * static_cast<float>(i / 2)}));
+        items.push_back(&shelf.item(page, i % 4, i, {-180.0f + 360.0f * static_cast<float>(i % 2), 430.0f - 430.0f * static_cast<float>(i / 2)}));
     shelf.shelfApp.app.frames(1);
     shelf.shelf->cover->setActive(false);
     for (int i = 0; i < 6; ++i) items[static_cast<std::size_t>(i)]->SetBookState(states[i]);
@@ -99,9 +99,12 @@ TEST(BookItemLayout, SixItemsInTheirSixStatesLookApart) {
     ASSERT_NE(loaded, nullptr);
     SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    // Items in one row are 360 pixels apart; the left one's rectangle starts at x 30.
+    // Items in one row are 360 pixels apart; the left one's rectangle starts at x 30, the
+    // rows 430 pixels apart from the top.
+    ASSERT_EQ(picture->w, 720);
+    ASSERT_EQ(picture->h, 1280);
     for (int row = 0; row < 3; ++row) {
-        int top = 1280 - static_cast<int>(640 + 430 - 440 * row + 210);
+        int top = 430 * row;
         double apart = regionDifference(picture, 30, 390, top, 300, 420);
         EXPECT_GT(apart, 5.0) << bookItemStateName(states[2 * row]) << " against " << bookItemStateName(states[2 * row + 1]);
     }
