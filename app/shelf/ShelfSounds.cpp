@@ -36,8 +36,7 @@ engine::AudioClipPtr clip(engine::Engine& engine, const std::string& key) {
 void play(engine::Engine& engine, const std::string& key) {
     Audio_Controller* controller = nullptr;
     std::string clipName = clipNameOf(engine, key, controller);
-    engine::AudioClipPtr found = controller && controller->Audio_List() ? controller->Audio_List()->GetAudioClip(clipName) : nullptr;
-    AudioManager::Main(engine).PlayNewSoundClip(found, clipName.empty() ? key : clipName, 1.0f, false, false, nullptr);
+    AudioManager::Main(engine).PlayNewSoundClip(clip(engine, key), clipName.empty() ? key : clipName, 1.0f, false, false, nullptr);
 }
 
 }  // namespace ShelfSounds

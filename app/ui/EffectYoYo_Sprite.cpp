@@ -1,11 +1,11 @@
 #include "app/ui/EffectYoYo_Sprite.h"
 
+#include "app/ui/FadePulse.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/world/MeshRenderer.h"
 
 namespace {
-constexpr float kLeg = 0.3f;
 
 // What a screen object's alpha is made of: the colours of every renderer on it and under it.
 void setObjectAlpha(engine::GameObject& object, float alpha) {
@@ -21,25 +21,21 @@ void EffectYoYo_Sprite::ResetEffect(bool delay) {
     isDelay = delay;
     gameObject().setActive(true);
     currentImg = getComponent<engine::SpriteRenderer>();
-    engine::TweenManager& tweens = engine().tweens();
-    tweens.cancel(boxID);
-    engine::Tween* tween = nullptr;
+    engine().tweens().cancel(boxID);
+    FadePulse::Shape endless{0, 1, 0, isDelay, false};
     if (currentImg) {
         currentImg->color = {1, 1, 1, 1};
         engine::Ref<engine::SpriteRenderer> target = currentImg;
-        tween = &tweens.value(gameObject(), 0, 1, kLeg, [target](float value) {
+        boxID = FadePulse::pulse(gameObject(), 0, 1, endless, [target](float value) {
             if (target) target->color = {1, 1, 1, value};
         });
-    } else {
-        setObjectAlpha(gameObject(), 1);
-        engine::Ref<engine::GameObject> target(&gameObject());
-        tween = &tweens.value(gameObject(), 1, 0, kLeg, [target](float value) {
-            if (target) setObjectAlpha(*target, value);
-        });
+        return;
     }
-    tween->setEase(engine::Ease::Linear).setLoopPingPong();
-    if (isDelay) tween->setDelay(engine().randomRange(0, kLeg));
-    boxID = tween->id();
+    setObjectAlpha(gameObject(), 1);
+    engine::Ref<engine::GameObject> target(&gameObject());
+    boxID = FadePulse::pulse(gameObject(), 1, 0, endless, [target](float value) {
+        if (target) setObjectAlpha(*target, value);
+    });
 }
 
 void EffectYoYo_Sprite::CancleTween() {

@@ -17,19 +17,21 @@ void setElementAlpha(engine::GameObject& element, float alpha) {
     for (engine::GameObject* child : element.children()) setElementAlpha(*child, alpha);
 }
 
-void shapeTween(engine::Tween& tween, engine::GameObject& element, const Shape& shape) {
-    tween.setEase(engine::Ease::Linear).setLoopPingPong(shape.yoyoCount);
-    if (shape.withDelay) tween.setDelay(element.engine().randomRange(0, kLeg));
-}
 }  // namespace
 
+engine::TweenId pulse(engine::GameObject& on, float from, float to, const Shape& shape, std::function<void(float)> setAlpha) {
+    auto& tween = on.engine().tweens().value(on, from, to, kLeg, std::move(setAlpha));
+    tween.setEase(engine::Ease::Linear).setLoopPingPong(shape.yoyoCount);
+    if (shape.withDelay) tween.setDelay(on.engine().randomRange(0, kLeg));
+    return tween.id();
+}
+
 engine::TweenId start(engine::GameObject& element, engine::Image* image, const Shape& shape, bool elementFallback) {
-    engine::TweenManager& tweens = element.engine().tweens();
     if (image) {
         image->color = {1, 1, 1, 1};
         engine::Ref<engine::Image> target(image);
         bool blink = shape.hardBlink;
-        auto& tween = tweens.value(image->gameObject(), shape.from, shape.to, kLeg, [target, blink](float value) {
+        return pulse(image->gameObject(), shape.from, shape.to, shape, [target, blink](float value) {
             if (!target) return;
             // A hard blink switches only when a leg reaches its end exactly.
             if (blink) {
@@ -39,19 +41,15 @@ engine::TweenId start(engine::GameObject& element, engine::Image* image, const S
             }
             target->color = {1, 1, 1, value};
         });
-        shapeTween(tween, element, shape);
-        return tween.id();
     }
     if (!elementFallback) return 0;
     // The element's alpha goes to 1 at once and the pulse starts from there; its id is the
     // one that runs, so that a later cancel reaches it.
     setElementAlpha(element, 1);
     engine::Ref<engine::GameObject> target(&element);
-    auto& tween = tweens.value(element, 1, 0, kLeg, [target](float value) {
+    return pulse(element, 1, 0, shape, [target](float value) {
         if (target) setElementAlpha(*target, value);
     });
-    shapeTween(tween, element, shape);
-    return tween.id();
 }
 
 void cancel(engine::GameObject& element, engine::Image* image, engine::TweenId& boxID, bool elementFallback) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/Forward.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Forward.h"
@@ -16,6 +18,9 @@ struct Shape {
     bool hardBlink = false;  // the alpha is 0 or 1 only, switched at each leg's end
 };
 
+// A pulse of 0.3 s legs there and back from `from` to `to`, linear, repeated and delayed as
+// the shape says, handing each step's alpha to `setAlpha`; its tween's id.
+engine::TweenId pulse(engine::GameObject& on, float from, float to, const Shape& shape, std::function<void(float)> setAlpha);
 // Starts a pulse on the element's image, or, without one and when allowed, on the alpha
 // of every graphic under the element; the running tween's id, or 0 when nothing started.
 engine::TweenId start(engine::GameObject& element, engine::Image* image, const Shape& shape, bool elementFallback);

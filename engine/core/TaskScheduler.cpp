@@ -102,36 +102,29 @@ void TaskScheduler::wakeTimers() {
         if (!record->dead && !record->stopped && record->wait == TaskWait::Seconds) resume(*record);
 }
 
-void TaskScheduler::runPolled() {
-    // Tasks that wait again during the pass join the new list; none is due before the next
-    // frame.
-    std::vector<TaskRecord*> pass;
-    pass.swap(polled_);
-    std::vector<TaskRecord*> still;
-    for (TaskRecord* record : pass) {
-        if (record->dead || record->stopped) continue;
-        if (isDue(*record)) resume(*record);
-        else if (!record->dead && !record->stopped) still.push_back(record);
-    }
-    still.insert(still.end(), polled_.begin(), polled_.end());
-    polled_ = std::move(still);
-    inStartOrder(polled_);
-}
+void TaskScheduler::runPolled() { resumeDue(polled_, [this](TaskRecord& record) { return isDue(record); }); }
 
 void TaskScheduler::runEndOfFramePhase() {
     endOfFramePassed_ = true;
+    resumeDue(endOfFrame_, [this](const TaskRecord& record) { return record.dueFrame <= time_.frameCount(); });
+    sweep();
+}
+
+template <class Due>
+void TaskScheduler::resumeDue(std::vector<TaskRecord*>& waiting, Due due) {
+    // Tasks that wait again during the pass join the new list; none is due before the next
+    // frame. The list stays in order of start.
     std::vector<TaskRecord*> pass;
-    pass.swap(endOfFrame_);
+    pass.swap(waiting);
     std::vector<TaskRecord*> still;
     for (TaskRecord* record : pass) {
         if (record->dead || record->stopped) continue;
-        if (record->dueFrame <= time_.frameCount()) resume(*record);
-        else still.push_back(record);
+        if (due(*record)) resume(*record);
+        else if (!record->dead && !record->stopped) still.push_back(record);
     }
-    still.insert(still.end(), endOfFrame_.begin(), endOfFrame_.end());
-    endOfFrame_ = std::move(still);
-    inStartOrder(endOfFrame_);
-    sweep();
+    still.insert(still.end(), waiting.begin(), waiting.end());
+    waiting = std::move(still);
+    inStartOrder(waiting);
 }
 
 void TaskScheduler::inStartOrder(std::vector<TaskRecord*>& list) {

@@ -83,6 +83,9 @@ public:
 private:
     void wakeTimers();
     void runPolled();
+    // Resumes the tasks of the list whose wait is over; the others stay on it.
+    template <class Due>
+    void resumeDue(std::vector<TaskRecord*>& waiting, Due due);
     bool isDue(TaskRecord& record);
     void leaveTimerQueue(TaskRecord& record);
     static void inStartOrder(std::vector<TaskRecord*>& list);

@@ -32,6 +32,13 @@ Tween& TweenManager::add(GameObject& target, float seconds, std::function<void(f
     return *tweens_.back();
 }
 
+Tween& TweenManager::between(GameObject& target, Vec3 from, Vec3 to, float seconds, void (*set)(Transform&, Vec3)) {
+    Ref<GameObject> object(&target);
+    return add(target, seconds, [object, from, to, set](float f) {
+        if (object) set(object->transform(), lerp(from, to, f));
+    });
+}
+
 Tween& TweenManager::custom(GameObject& target, float seconds, std::function<void(float)> apply) {
     return add(target, seconds, std::move(apply));
 }
@@ -46,11 +53,8 @@ Tween& TweenManager::value(GameObject& target, float from, float to, float secon
 }
 
 Tween& TweenManager::moveLocal(GameObject& target, Vec3 to, float seconds) {
-    Ref<GameObject> object(&target);
-    Vec3 from = target.transform().localPosition();
-    return add(target, seconds, [object, from, to](float f) {
-        if (object) object->transform().setLocalPosition(lerp(from, to, f));
-    });
+    return between(target, target.transform().localPosition(), to, seconds,
+                   [](Transform& t, Vec3 v) { t.setLocalPosition(v); });
 }
 
 Tween& TweenManager::moveLocalX(GameObject& target, float to, float seconds) {
@@ -74,11 +78,7 @@ Tween& TweenManager::moveRectX(GameObject& target, float to, float seconds) {
 }
 
 Tween& TweenManager::scale(GameObject& target, Vec3 to, float seconds) {
-    Ref<GameObject> object(&target);
-    Vec3 from = target.transform().localScale();
-    return add(target, seconds, [object, from, to](float f) {
-        if (object) object->transform().setLocalScale(lerp(from, to, f));
-    });
+    return between(target, target.transform().localScale(), to, seconds, [](Transform& t, Vec3 v) { t.setLocalScale(v); });
 }
 
 Tween& TweenManager::rotateAroundZ(GameObject& target, float degrees, float seconds) {

@@ -104,6 +104,8 @@ public:
 
 private:
     Tween& add(GameObject& target, float seconds, std::function<void(float)> apply);
+    // From one value of the target's transform to another, set through `set`.
+    Tween& between(GameObject& target, Vec3 from, Vec3 to, float seconds, void (*set)(Transform&, Vec3));
     // True when the tween has run its course this frame.
     bool step(Tween& tween, float deltaTime);
 
