@@ -37,7 +37,6 @@ class PrefsStore;
 class Resources;
 class Screen;
 class TweenManager;
-class UiEvents;
 class UrlOpener;
 class WebClient;
 enum class PlatformKind;
@@ -143,7 +142,6 @@ public:
     AudioSystem& audio() { return get<AudioSystem>(); }
     WebClient& web() { return get<WebClient>(); }
     Resources& resources() { return get<Resources>(); }
-    UiEvents& uiEvents() { return get<UiEvents>(); }
     TweenManager& tweens() { return get<TweenManager>(); }
     const DataFolder& dataFolder() const { return get<DataFolder>(); }
     PlatformKind platform() const { return get<PlatformKind>(); }

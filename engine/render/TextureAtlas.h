@@ -23,7 +23,6 @@ public:
     // Forgets every picture; what was placed is overwritten by what comes next.
     void clear();
     const GpuTexture& texture() const { return *texture_; }
-    int size() const { return size_; }
 
 private:
     int size_;

@@ -37,7 +37,6 @@ public:
     // background colour, or over what the 3D world drew there first.
     enum class Under { Background, World };
     void draw(Engine& engine, Under under = Under::Background);
-    bool hasFont() const { return regular_ != nullptr; }
     const SpriteBatchStats& stats() const { return batch_->stats(); }
 
     // The first Korean font found among the usual places, and its bold face.
