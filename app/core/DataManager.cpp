@@ -418,23 +418,9 @@ void DataManager::OnHttpRequest(int id, engine::WebRequest& request, const Callb
     if (action) action(id, request, parameters);
 }
 
-bool DataManager::loadBool(const char* key, bool& mirror) {
-    std::string text = engine().prefs().getString(key);
-    if (text.empty()) return mirror;
-    auto value = PrefsValues::parseBool(text);
-    if (!value) {
-        engine().log().warning(std::string("stored ") + key + " '" + engine::excerpt(text) + "' is neither True nor False; keeping " +
-                               PrefsValues::boolText(mirror));
-        return mirror;
-    }
-    mirror = *value;
-    return mirror;
-}
+bool DataManager::loadBool(const char* key, bool& mirror) { return PrefsValues::loadBool(engine().prefs(), engine().log(), key, mirror); }
 
-void DataManager::saveBool(const char* key, bool value, bool& mirror) {
-    mirror = value;
-    engine().prefs().setString(key, PrefsValues::boolText(value));
-}
+void DataManager::saveBool(const char* key, bool value, bool& mirror) { PrefsValues::saveBool(engine().prefs(), key, value, mirror); }
 
 void DataManager::saveList(const char* key, const std::vector<int>& list) {
     engine().prefs().setString(key, PrefsValues::intArrayText(list));

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonParse.h"
+#include "engine/core/Log.h"
+#include "engine/storage/PrefsStore.h"
 
 namespace PrefsValues {
 
@@ -40,6 +42,24 @@ std::optional<std::vector<int>> parseIntArray(std::string_view text) {
         values.push_back(static_cast<int>(value));
     }
     return values;
+}
+
+bool loadBool(engine::PrefsStore& prefs, engine::Log& log, const char* key, bool& mirror) {
+    std::string text = prefs.getString(key);
+    if (text.empty()) return mirror;
+    auto value = parseBool(text);
+    if (!value) {
+        log.warning(std::string("stored ") + key + " '" + engine::excerpt(text) + "' is neither True nor False; keeping " +
+                    boolText(mirror));
+        return mirror;
+    }
+    mirror = *value;
+    return mirror;
+}
+
+void saveBool(engine::PrefsStore& prefs, const char* key, bool value, bool& mirror) {
+    mirror = value;
+    prefs.setString(key, boolText(value));
 }
 
 }  // namespace PrefsValues

@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Forward.h"
+#include "engine/storage/Forward.h"
+
 // The text forms of stored values: booleans as "True" and "False", integer arrays as
 // compact JSON ("[1,1,1,0,0,0,0,0,0,0]").
 namespace PrefsValues {
@@ -16,5 +19,12 @@ std::optional<bool> parseBool(std::string_view text);
 std::string intArrayText(const std::vector<int>& values);
 // A JSON array of integers; nothing for any other text.
 std::optional<std::vector<int>> parseIntArray(std::string_view text);
+
+// The load rule of a stored boolean and its mirror field: an absent or empty value keeps
+// the mirror, as does a text that is no boolean (said in the log); otherwise the mirror
+// takes the stored value. Returns the mirror.
+bool loadBool(engine::PrefsStore& prefs, engine::Log& log, const char* key, bool& mirror);
+// Stores the value and sets the mirror.
+void saveBool(engine::PrefsStore& prefs, const char* key, bool value, bool& mirror);
 
 }  // namespace PrefsValues

@@ -33,10 +33,11 @@ engine::AudioClipPtr clip(engine::Engine& engine, const std::string& key) {
     return controller && controller->Audio_List() ? controller->Audio_List()->GetAudioClip(clipName) : nullptr;
 }
 
-void play(engine::Engine& engine, const std::string& key) {
+std::shared_ptr<Sound> play(engine::Engine& engine, const std::string& key, bool loop) {
     Audio_Controller* controller = nullptr;
     std::string clipName = clipNameOf(engine, key, controller);
-    AudioManager::Main(engine).PlayNewSoundClip(clip(engine, key), clipName.empty() ? key : clipName, 1.0f, false, false, nullptr);
+    return AudioManager::Main(engine).PlayNewSoundClip(clip(engine, key), clipName.empty() ? key : clipName, 1.0f, loop, false,
+                                                       nullptr);
 }
 
 }  // namespace ShelfSounds

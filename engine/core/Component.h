@@ -15,7 +15,7 @@ namespace engine {
 // A piece of behaviour on an object. The engine calls, in this order over its life:
 // awake (set-up, once, when its object is first active), onEnable, start (once, before its
 // first frame), then every frame update and lateUpdate, onApplicationFocus on focus changes,
-// onDisable whenever it stops being active and enabled, and onDestroy last.
+// onPointerDown and onPointerUp on presses of the object's collider, onDisable whenever it stops being active and enabled, and onDestroy last.
 //
 // The engine visits a component every frame only when its class overrides update (or
 // lateUpdate), which it reads from the class when the component is added: a scene of
@@ -57,6 +57,10 @@ protected:
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onApplicationFocus(bool /*focused*/) {}
+    // The pointer went down on this object's collider, and went up after such a press
+    // (wherever it is then).
+    virtual void onPointerDown() {}
+    virtual void onPointerUp() {}
 
 private:
     friend class Engine;

@@ -146,6 +146,19 @@ void Engine::setFocus(bool focused) {
     }
 }
 
+void Engine::sendPointerDown(GameObject& object) { sendPointer(object, "pointer press", &Component::onPointerDown); }
+
+void Engine::sendPointerUp(GameObject& object) { sendPointer(object, "pointer release", &Component::onPointerUp); }
+
+void Engine::sendPointer(GameObject& object, const char* stage, void (Component::*call)()) {
+    if (!object.activeInHierarchy()) return;
+    // A component may add or destroy components while it hears the press.
+    std::vector<Ref<Component>> heard;
+    for (const auto& c : object.components()) heard.emplace_back(c.get());
+    for (const auto& c : heard)
+        if (c && c->isActiveAndEnabled()) guarded(*c, stage, [&] { ((*c).*call)(); });
+}
+
 void Engine::runGuarded(const std::string& what, const std::function<void()>& action) {
     try {
         action();

@@ -150,6 +150,10 @@ public:
     void post(std::function<void()> action) { posted_.push_back(std::move(action)); }
     // The app gained or lost the system's focus.
     void setFocus(bool focused);
+    // A press of the object's collider began, or such a press ended: every active and
+    // enabled component of the object hears it.
+    void sendPointerDown(GameObject& object);
+    void sendPointerUp(GameObject& object);
     void addFrameHook(FramePhase phase, std::function<void()> hook);
     // Runs an action of a dialog, button, answer or post; a failure is logged, not thrown on.
     void runGuarded(const std::string& what, const std::function<void()>& action);
@@ -167,6 +171,7 @@ private:
     void guarded(Component& component, const char* stage, F&& call);
     void reportComponentFailure(Component& component, const char* stage, std::string_view what);
     void runHooks(FramePhase phase);
+    void sendPointer(GameObject& object, const char* stage, void (Component::*call)());
     void runStarts();
     void runUpdates(std::vector<Component*>& list, bool late);
     void callFrameWork(const std::vector<Component*>& list, std::size_t i, std::size_t count, bool late);

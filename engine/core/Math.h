@@ -55,4 +55,12 @@ struct Rect {
     Vec2 center() const { return {x + width / 2, y + height / 2}; }
 };
 
+// A half-line from its origin along its direction (of length 1).
+struct Ray {
+    Vec3 origin;
+    Vec3 direction;
+
+    Vec3 pointAt(float distance) const { return origin + direction * distance; }
+};
+
 }  // namespace engine

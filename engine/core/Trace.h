@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,9 +26,21 @@ public:
     bool isOpen() const { return out_ != nullptr; }
     void emit(std::string_view event, const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
 
+    // Hears every event as its line reads (frame, time, event, fields), whether or not a
+    // file is open; a script that waits for an event listens so. Returns the id to remove it.
+    using ListenerId = std::uint64_t;
+    ListenerId listen(std::function<void(const nlohmann::ordered_json& line)> listener);
+    void stopListening(ListenerId id);
+
 private:
     const FrameTime& time_;
     std::unique_ptr<std::ofstream> out_;
+    struct Listener {
+        ListenerId id;
+        std::function<void(const nlohmann::ordered_json&)> hear;
+    };
+    std::vector<Listener> listeners_;
+    ListenerId nextListener_ = 1;
 };
 
 }  // namespace engine

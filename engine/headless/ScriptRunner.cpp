@@ -3,17 +3,70 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/physics2d/BoxCollider2D.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/world/Camera.h"
 
 namespace engine {
+
+// Keeps the events whose names the script waits for, from the runner's first tick on. An
+// "until event" line looks through what is kept and takes away everything up to and with
+// the event it finds, so the next such line waits for a later event.
+struct ScriptRunner::EventHistory : std::enable_shared_from_this<EventHistory> {
+    static constexpr std::size_t kMostKept = 10000;
+
+    std::set<std::string> wanted;
+    std::deque<nlohmann::ordered_json> kept;
+    bool listening = false;
+
+    void listenTo(Engine& engine) {
+        if (listening || wanted.empty()) return;
+        listening = true;
+        engine.trace().listen([self = shared_from_this()](const nlohmann::ordered_json& line) { self->hear(line); });
+    }
+
+    void hear(const nlohmann::ordered_json& line) {
+        if (!wanted.count(line.value("event", std::string()))) return;
+        kept.push_back(line);
+        if (kept.size() > kMostKept) kept.pop_front();
+    }
+
+    static bool fieldIs(const nlohmann::ordered_json& line, const std::string& key, const std::string& value) {
+        if (!line.contains(key)) return false;
+        const auto& field = line[key];
+        return field.is_string() ? field.get<std::string>() == value : field.dump() == value;
+    }
+
+    bool take(const std::string& name, const std::vector<std::pair<std::string, std::string>>& fields) {
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (kept[i].value("event", std::string()) != name) continue;
+            bool all = true;
+            for (const auto& [key, value] : fields) all = all && fieldIs(kept[i], key, value);
+            if (!all) continue;
+            kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return true;
+        }
+        return false;
+    }
+
+    std::string lastOf(const std::string& name) const {
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+            if (it->value("event", std::string()) == name) return "last was " + excerpt(it->dump(), 200);
+        return "none since the last match";
+    }
+};
 
 namespace {
 using Outcome = ScriptRunner::Outcome;
@@ -126,8 +179,34 @@ std::unique_ptr<ScriptRunner::Action> parseWait(const std::vector<std::string>& 
     return nullptr;
 }
 
-std::unique_ptr<ScriptRunner::Action> parseUntil(const std::vector<std::string>& words, std::string& error) {
+// "event NAME [KEY=VALUE ...] [timeout S]": the pairs up to "timeout", then the timeout.
+std::unique_ptr<ScriptRunner::Action> parseUntilEvent(const std::vector<std::string>& words, std::string& error,
+                                                       const std::shared_ptr<ScriptRunner::EventHistory>& history) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::size_t at = 2;
+    for (; at < words.size() && words[at] != "timeout"; ++at) {
+        auto equals = words[at].find('=');
+        if (equals == std::string::npos || equals == 0) {
+            error = "expected KEY=VALUE, not '" + scriptWord(words[at]) + "'";
+            return nullptr;
+        }
+        fields.emplace_back(words[at].substr(0, equals), words[at].substr(equals + 1));
+    }
     double timeout = 0;
+    if (!readTimeout(words, at, timeout, error)) return nullptr;
+    std::string name = words[1];
+    history->wanted.insert(name);
+    std::string what = "event " + name;
+    for (const auto& [key, value] : fields) what += " " + key + "=" + value;
+    return std::make_unique<Until>(
+        scriptWord(what), timeout, [history, name, fields](Engine&) { return history->take(name, fields); },
+        [history, name](Engine&) { return history->lastOf(name); });
+}
+
+std::unique_ptr<ScriptRunner::Action> parseUntil(const std::vector<std::string>& words, std::string& error,
+                                                  const std::shared_ptr<ScriptRunner::EventHistory>& history) {
+    double timeout = 0;
+    if (words.size() >= 2 && words[0] == "event") return parseUntilEvent(words, error, history);
     if (words.size() >= 2 && words[0] == "scene") {
         if (!readTimeout(words, 2, timeout, error)) return nullptr;
         std::string name = words[1];
@@ -140,7 +219,7 @@ std::unique_ptr<ScriptRunner::Action> parseUntil(const std::vector<std::string>&
         return std::make_unique<Until>(
             "dialog", timeout, [](Engine& e) { return e.dialogs().anyShowing(); }, dialogState);
     }
-    error = "expected 'until scene NAME [timeout S]' or 'until dialog [timeout S]'";
+    error = "expected 'until scene NAME [timeout S]', 'until dialog [timeout S]' or 'until event NAME [KEY=VALUE ...] [timeout S]'";
     return nullptr;
 }
 
@@ -223,6 +302,64 @@ std::unique_ptr<ScriptRunner::Action> parseTap(const std::vector<std::string>& w
     return nullptr;
 }
 
+// The screen rectangle of the first collider on an object tagged "Drop_Area", through the
+// main camera; nothing when there is no such collider or camera.
+std::optional<Rect> dropAreaOnScreen(Engine& engine) {
+    Camera* camera = Camera::main(engine);
+    if (!camera) return std::nullopt;
+    Vec2 screenSize{static_cast<float>(engine.screen().width()), static_cast<float>(engine.screen().height())};
+    for (GameObject* area : engine.findAllWithTag("Drop_Area"))
+        if (auto* collider = area->getComponent<BoxCollider2D>(); collider && collider->isActiveAndEnabled()) {
+            BoxCollider2D::Bounds b = collider->worldBounds();
+            Vec3 low = camera->worldToScreenPoint({b.min.x, b.min.y, b.z}, screenSize);
+            Vec3 high = camera->worldToScreenPoint({b.max.x, b.max.y, b.z}, screenSize);
+            return Rect{std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x), std::fabs(high.y - low.y)};
+        }
+    return std::nullopt;
+}
+
+// A quick drag through the input: down on the drop area, a few moves, up; the finger
+// travels half the area's width (or height) in the direction, through its centre.
+class Swipe : public ScriptRunner::Action {
+public:
+    static constexpr int kMoves = 4;
+    Swipe(std::string name, Vec2 direction) : name_(std::move(name)), direction_(direction) {}
+
+    Outcome step(Engine& engine) override {
+        if (frame_ < 0) {
+            auto area = dropAreaOnScreen(engine);
+            if (!area) return failed("swipe " + name_ + ": no active collider tagged Drop_Area seen by a main camera");
+            Vec2 half{direction_.x * area->width / 4, direction_.y * area->height / 4};
+            from_ = area->center() - half;
+            to_ = area->center() + half;
+            engine.input().queuePointer(PointerAction::Down, from_);
+        } else if (frame_ < kMoves) {
+            float share = static_cast<float>(frame_ + 1) / kMoves;
+            engine.input().queuePointer(PointerAction::Move, from_ + (to_ - from_) * share);
+        } else if (frame_ == kMoves) {
+            engine.input().queuePointer(PointerAction::Up, to_);
+        } else {
+            return done();
+        }
+        ++frame_;
+        return waiting();
+    }
+
+private:
+    std::string name_;
+    Vec2 direction_;
+    Vec2 from_, to_;
+    int frame_ = -1;
+};
+
+std::unique_ptr<ScriptRunner::Action> parseSwipe(const std::vector<std::string>& words, std::string& error) {
+    static const std::map<std::string, Vec2> kDirections{{"left", {-1, 0}}, {"right", {1, 0}}, {"up", {0, 1}}, {"down", {0, -1}}};
+    if (words.size() == 1)
+        if (auto it = kDirections.find(words[0]); it != kDirections.end()) return std::make_unique<Swipe>(it->first, it->second);
+    error = "expected 'swipe left', 'swipe right', 'swipe up' or 'swipe down'";
+    return nullptr;
+}
+
 std::unique_ptr<ScriptRunner::Action> parseQuit(const std::vector<std::string>& words, std::string& error) {
     if (!words.empty()) {
         error = "'quit' takes no words";
@@ -235,12 +372,15 @@ std::unique_ptr<ScriptRunner::Action> parseQuit(const std::vector<std::string>& 
 }
 }  // namespace
 
-ScriptRunner::ScriptRunner() {
+ScriptRunner::ScriptRunner() : history_(std::make_shared<EventHistory>()) {
     addAction("wait", parseWait);
-    addAction("until", parseUntil);
+    addAction("until", [history = history_](const std::vector<std::string>& words, std::string& error) {
+        return parseUntil(words, error, history);
+    });
     addAction("key", parseKey);
     addAction("dialog", parseDialog);
     addAction("tap", parseTap);
+    addAction("swipe", parseSwipe);
     addAction("quit", parseQuit);
 }
 
@@ -327,6 +467,7 @@ bool ScriptRunner::parse(std::string_view text, std::string& error) {
 }
 
 void ScriptRunner::tick(Engine& engine) {
+    history_->listenTo(engine);
     while (!failed() && !finished()) {
         Line& line = actions_[next_];
         Outcome outcome = line.action->step(engine);

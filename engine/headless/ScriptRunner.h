@@ -13,7 +13,8 @@ namespace engine {
 
 // Plays a script of user actions against a running engine, one action a line:
 //   wait N | wait 1.5s | until scene NAME [timeout S] | until dialog [timeout S]
-//   key back | dialog press "CAPTION" | dialog dismiss | tap NAME | tap PARENT/NAME | quit
+//   until event NAME [KEY=VALUE ...] [timeout S] | key back | dialog press "CAPTION" |
+//   dialog dismiss | tap NAME | tap PARENT/NAME | swipe left|right|up|down | quit
 // Blank lines and lines starting with # are skipped. Later modules add their own actions.
 // A failed action (an until that timed out, a button that is not there) ends the script
 // with a message that names its line.
@@ -57,6 +58,9 @@ public:
     // Splits a line into words; "double quoted" words may hold spaces, \" and \\.
     static bool splitWords(std::string_view line, std::vector<std::string>& words, std::string& error);
 
+    // The trace's events that the script's "until event" lines wait for.
+    struct EventHistory;
+
 private:
     struct Line {
         int number;
@@ -64,6 +68,7 @@ private:
         std::unique_ptr<Action> action;
     };
 
+    std::shared_ptr<EventHistory> history_;
     std::map<std::string, Parser> parsers_;
     std::vector<Line> actions_;
     std::size_t next_ = 0;

@@ -10,6 +10,8 @@ void Input::queueKeyPress(Key key) {
 void Input::beginFrame(float deltaTime) {
     for (auto& k : keys_) k.down = k.up = false;
     pointer_.down = pointer_.up = false;
+    scroll_ = queuedScroll_;
+    queuedScroll_ = 0;
 
     // A touch that ended last frame is gone; one that did not move is stationary now.
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
@@ -86,6 +88,7 @@ void Input::consumePointer() {
     pointer_.down = pointer_.up = false;
     pointer_.held = false;
     touches_.clear();
+    scroll_ = 0;
 }
 
 }  // namespace engine

@@ -40,6 +40,8 @@ public:
     bool getMouseButton(int button) const { return button == 0 && pointer_.held; }
     bool getMouseButtonUp(int button) const { return button == 0 && pointer_.up; }
     Vec2 mousePosition() const { return pointer_.position; }
+    // The wheel's turn this frame, in notches; up (away from the user) is positive.
+    float mouseScrollDelta() const { return scroll_; }
 
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& touch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
@@ -50,6 +52,7 @@ public:
     void queuePointer(PointerAction action, Vec2 position) {
         events_.push_back({Event::Kind::Pointer, Key::Count, false, action, position});
     }
+    void queueScroll(float notches) { queuedScroll_ += notches; }
 
     // Applies the queued events; called by the frame loop with the frame's length.
     void beginFrame(float deltaTime);
@@ -79,6 +82,8 @@ private:
 
     std::array<KeyState, static_cast<std::size_t>(Key::Count)> keys_{};
     PointerState pointer_;
+    float scroll_ = 0;
+    float queuedScroll_ = 0;
     std::vector<Touch> touches_;
     std::vector<Event> events_;
     std::vector<Key> pendingReleases_;   // pressed by queueKeyPress, not yet down

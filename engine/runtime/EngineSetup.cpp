@@ -1,7 +1,12 @@
 #include "engine/runtime/EngineSetup.h"
 
+#include "engine/gestures/Gestures.h"
 #include "engine/net/WebClient.h"
+#include "engine/physics2d/ColliderPresses.h"
+#include "engine/physics2d/Physics2D.h"
 #include "engine/platform/DialogService.h"
+#include "engine/platform/FolderGallery.h"
+#include "engine/platform/HostActivity.h"
 #include "engine/platform/Input.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PrefsStore.h"
@@ -51,10 +56,16 @@ std::unique_ptr<Engine> buildEngine(EngineSetup setup) {
     auto& ui = e.install(std::make_unique<UiEvents>());
     auto& permissions = e.install(std::make_unique<Permissions>(e, std::move(setup.permissions)));
     auto& tweens = e.install(std::make_unique<TweenManager>());
+    e.install(std::make_unique<Physics2D>());
+    auto& colliderPresses = e.install(std::make_unique<ColliderPresses>());
+    auto& gestures = e.install(std::make_unique<Gestures>());
+    e.install(std::make_unique<HostActivity>(e.trace()));
+    if (setup.gallery) e.install(std::move(setup.gallery));
+    else e.install<Gallery>(std::make_unique<FolderGallery>(e.dataFolder().dataDir() + "/gallery", e.trace()));
     e.addFrameHook(FramePhase::Tweens, [&e, &tweens] { e.runGuarded("a tween", [&] { tweens.advance(e.time().deltaTime()); }); });
 
     // The input phase, in this order: answers that arrived, the network, the devices, a
-    // modal dialog's claim on them, sound, then presses of the interface.
+    // modal dialog's claim on them, sound, presses of the interface, of colliders, gestures.
     e.addFrameHook(FramePhase::Input, [&e, &permissions] {
         e.runGuarded("a permission answer", [&permissions] { permissions.deliverAnswers(); });
     });
@@ -63,6 +74,10 @@ std::unique_ptr<Engine> buildEngine(EngineSetup setup) {
     e.addFrameHook(FramePhase::Input, [&e, &dialogs] { dialogs.takeInput(e); });
     e.addFrameHook(FramePhase::Input, [&e, &audio] { audio.advance(e.time().deltaTime()); });
     e.addFrameHook(FramePhase::Input, [&e, &ui] { e.runGuarded("a press", [&e, &ui] { ui.process(e); }); });
+    e.addFrameHook(FramePhase::Input, [&e, &colliderPresses] {
+        e.runGuarded("a collider press", [&e, &colliderPresses] { colliderPresses.process(e); });
+    });
+    e.addFrameHook(FramePhase::Input, [&e, &gestures] { e.runGuarded("a gesture", [&e, &gestures] { gestures.process(e); }); });
     return engine;
 }
 

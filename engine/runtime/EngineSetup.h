@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/net/Network.h"
 #include "engine/platform/Permissions.h"
+#include "engine/platform/Gallery.h"
 #include "engine/platform/PlatformKind.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/UrlOpener.h"
@@ -33,6 +34,8 @@ struct EngineSetup {
     // Where local date and time come from; the system's clock when empty.
     std::function<LocalTime()> localTime;
     std::unique_ptr<UrlOpener> urlOpener;
+    // The photo gallery; a folder gallery in the data folder ("gallery") when empty.
+    std::unique_ptr<Gallery> gallery;
     std::unique_ptr<AudioBackend> audio;
     std::uint32_t randomSeed = 5489u;
 };

@@ -129,6 +129,9 @@ void SdlDisplay::pollEvents(Engine& engine, SimulatedScreen& screen) {
                 if (e.motion.state & SDL_BUTTON_LMASK)
                     engine.input().queuePointer(PointerAction::Move, point(e.motion.x, e.motion.y));
                 break;
+            case SDL_MOUSEWHEEL:
+                engine.input().queueScroll(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+                break;
             case SDL_KEYDOWN:
                 if (auto key = keyOf(e.key.keysym.scancode); key && !e.key.repeat) engine.input().queueKey(*key, true);
                 break;

@@ -39,4 +39,16 @@ int Resources::loadClips(const std::string& folder) {
     return added;
 }
 
+std::optional<Picture> Resources::picture(const std::string& name) const {
+    bool plain = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+                 name.find('\\') == std::string::npos;
+    if (!plain || pictureFolder_.empty()) {
+        log_.warning("no built-in picture '" + excerpt(name, 60) + "'");
+        return std::nullopt;
+    }
+    auto picture = Picture::load(pictureFolder_ + "/" + name + ".png");
+    if (!picture) log_.warning("built-in picture '" + name + "' cannot be read from '" + pictureFolder_ + "'");
+    return picture;
+}
+
 }  // namespace engine

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/storage/Picture.h"
 #include "engine/core/Forward.h"
 
 namespace engine {
@@ -29,11 +31,17 @@ public:
     // without its ending; returns how many were added. Unreadable files are logged and
     // skipped.
     int loadClips(const std::string& folder);
+    // Built-in pictures are the PNG files of this folder, read when asked for.
+    void setPictureFolder(std::string folder) { pictureFolder_ = std::move(folder); }
+    // The built-in picture of that name (the file's name without ".png"), or nothing, said
+    // in the log, when there is none; a name that is not a plain file name finds nothing.
+    std::optional<Picture> picture(const std::string& name) const;
 
 private:
     Log& log_;
     std::map<std::string, AudioClipPtr> clips_;
     std::map<std::string, TextAsset> texts_;
+    std::string pictureFolder_;
 };
 
 }  // namespace engine

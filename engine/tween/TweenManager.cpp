@@ -125,6 +125,10 @@ void TweenManager::cancel(GameObject& target) {
         if (tween->target_.get() == &target) tween->cancelled_ = true;
 }
 
+void TweenManager::cancelAll() {
+    for (auto& tween : tweens_) tween->cancelled_ = true;
+}
+
 bool TweenManager::isTweening(const GameObject& target) const {
     return std::any_of(tweens_.begin(), tweens_.end(),
                        [&](const auto& t) { return !t->cancelled_ && t->target_.get() == &target; });

@@ -97,6 +97,8 @@ public:
     void cancel(TweenId id);
     // Every tween of the object.
     void cancel(GameObject& target);
+    // Every tween there is.
+    void cancelAll();
     bool isTweening(const GameObject& target) const;
     std::size_t runningCount() const;
 

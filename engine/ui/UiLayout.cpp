@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 
 namespace engine::UiLayout {
 
@@ -22,10 +23,28 @@ struct Placed {
     Mapping toScreen;
 };
 
+// Where a child of a row lies: its centre's x from the row's centre.
+std::optional<float> placeInRow(const GameObject& child) {
+    const GameObject* parent = child.parent();
+    const auto* row = parent ? parent->getComponent<HorizontalLayoutGroup>() : nullptr;
+    if (!row) return std::nullopt;
+    float total = 0, before = 0;
+    int count = 0;
+    for (const GameObject* sibling : parent->children()) {
+        if (!sibling->activeSelf()) continue;
+        if (sibling == &child) before = total + (count ? row->spacing : 0);
+        total += (count ? row->spacing : 0) + sibling->transform().size().x;
+        ++count;
+    }
+    return before + child.transform().size().x / 2 - total / 2;
+}
+
 Rect childRect(const Transform& t, const Rect& parent) {
     Vec2 size = t.size();
     Vec2 pivot = t.pivot();
     Vec2 pos = t.anchoredPosition();
+    // A child of a row: its pivot sits where the row puts its centre.
+    if (auto x = placeInRow(t.gameObject())) pos.x = *x - size.x * (0.5f - pivot.x);
     float minX = parent.x + t.anchorMin().x * parent.width + pos.x - size.x * pivot.x;
     float minY = parent.y + t.anchorMin().y * parent.height + pos.y - size.y * pivot.y;
     float maxX = parent.x + t.anchorMax().x * parent.width + pos.x + size.x * (1 - pivot.x);

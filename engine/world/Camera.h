@@ -25,6 +25,19 @@ public:
 
     // What the renderer needs of it, at the object's place now.
     Camera3D view() const;
+
+    // Width over height of the part of a screen of that size (pixels) it covers.
+    float aspect(Vec2 screenSize) const;
+    // A world point to screen pixels (from the bottom left); z is how far in front of the
+    // camera the point lies, in world units.
+    Vec3 worldToScreenPoint(Vec3 world, Vec2 screenSize) const;
+    // The world point under the screen pixel (x, y) that lies z world units in front.
+    Vec3 screenToWorldPoint(Vec3 screen, Vec2 screenSize) const;
+    // The ray from the near plane through the screen pixel, away from the camera.
+    Ray screenPointToRay(Vec2 screen, Vec2 screenSize) const;
+
+    // The first active, enabled camera on an object tagged "MainCamera", or null.
+    static Camera* main(const Engine& engine);
 };
 
 }  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A picture in memory: width x height pixels of RGBA, top row first.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    // Reads a PNG or JPEG file; nothing when it cannot be read or decoded.
+    static std::optional<Picture> load(const std::string& path);
+    // The picture as PNG file bytes; empty when it holds no pixels.
+    std::vector<std::uint8_t> encodePng() const;
+};
+
+}  // namespace engine
