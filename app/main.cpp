@@ -113,6 +113,7 @@ int run(const AppOptions& options) {
     if (!headless)
         if (auto sound = engine::SdlAudio::open(engine.log())) engine.audio().setBackend(std::move(sound));
     engine.resources().loadClips(std::string(NURA_ASSETS_DIR) + "/clips");
+    engine.resources().setPictureFolder(sprites);
     registerAppScenes(engine.scenes());
     engine.scenes().loadScene(0);
 

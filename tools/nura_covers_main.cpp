@@ -1,11 +1,14 @@
 // nura-covers OUT_DIR: draws the covers of the ten books as PNG files ("Cover_01.png" ...
 // "Cover_10.png"), each a bright picture of its own with the book's number, a Korean title
 // of its science subject and a pattern of shapes spread over the whole cover (so that a
-// cover is easy to tell apart, by a child and by the page tracker alike). No outside art.
+// cover is easy to tell apart, by a child and by the page tracker alike), and the books'
+// sample page ("qel_000_03_3D.png"), a detailed space scene full of corners and edges, the
+// picture that the app saves to the gallery and the camera recognises. No outside art.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -53,6 +56,90 @@ void blitCentred(SDL_Surface* text, SDL_Surface* onto, int cx, int cy) {
     SDL_Rect at{cx - text->w / 2, cy - text->h / 2, text->w, text->h};
     SDL_BlitSurface(text, nullptr, onto, &at);
     SDL_FreeSurface(text);
+}
+
+// Fills the triangle (a, b, c) row by row.
+void fillTriangle(SDL_Surface* surface, SDL_Point a, SDL_Point b, SDL_Point c, Uint32 colour) {
+    int top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
+    for (int y = top; y <= bottom; ++y) {
+        double lo = 1e9, hi = -1e9;
+        for (auto [p, q] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
+            if ((y < p.y && y < q.y) || (y > p.y && y > q.y) || p.y == q.y) continue;
+            double x = p.x + static_cast<double>(y - p.y) * (q.x - p.x) / (q.y - p.y);
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        if (lo > hi) continue;
+        SDL_Rect row{static_cast<int>(lo), y, static_cast<int>(hi - lo) + 1, 1};
+        SDL_FillRect(surface, &row, colour);
+    }
+}
+
+void fillRect(SDL_Surface* surface, int x, int y, int w, int h, Uint32 colour) {
+    SDL_Rect r{x, y, w, h};
+    SDL_FillRect(surface, &r, colour);
+}
+
+// The sample page: a rocket over a night sky with planets, stars and a moon base.
+bool drawSamplePage(TTF_Font* titleFont, TTF_Font* textFont, const std::string& path) {
+    constexpr int kPageWidth = 800, kPageHeight = 600;
+    SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, kPageWidth, kPageHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!page) return false;
+    auto rgb = [&](int r, int g, int b) { return SDL_MapRGBA(page->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 255); };
+    for (int y = 0; y < kPageHeight; ++y) fillRect(page, 0, y, kPageWidth, 1, rgb(20 + y / 8, 30 + y / 6, 90 + y / 5));
+    std::mt19937 random(4242);
+    std::uniform_int_distribution<int> sx(10, kPageWidth - 10), sy(10, 420), sr(1, 4);
+    for (int i = 0; i < 120; ++i) fillCircle(page, sx(random), sy(random), sr(random), rgb(255, 250, 200));
+    // A ringed planet, a red planet, the moon.
+    fillRect(page, 470, 128, 200, 10, rgb(230, 200, 120));
+    fillCircle(page, 570, 130, 60, rgb(240, 170, 60));
+    fillRect(page, 520, 110, 100, 8, rgb(200, 120, 40));
+    fillRect(page, 515, 150, 110, 8, rgb(200, 120, 40));
+    fillCircle(page, 130, 110, 38, rgb(220, 80, 60));
+    fillCircle(page, 118, 100, 8, rgb(170, 50, 40));
+    fillCircle(page, 145, 125, 6, rgb(170, 50, 40));
+    fillCircle(page, 700, 330, 45, rgb(235, 235, 240));
+    fillCircle(page, 688, 318, 9, rgb(200, 200, 210));
+    fillCircle(page, 715, 345, 7, rgb(200, 200, 210));
+    // The ground of the moon base, with domes and a flag.
+    fillRect(page, 0, 470, kPageWidth, 130, rgb(150, 150, 165));
+    for (int x = 0; x < kPageWidth; x += 90) fillCircle(page, x + 30, 500, 14, rgb(120, 120, 135));
+    fillCircle(page, 620, 470, 50, rgb(120, 200, 240));
+    fillRect(page, 570, 470, 100, 50, rgb(150, 150, 165));
+    fillCircle(page, 720, 480, 28, rgb(250, 220, 90));
+    fillRect(page, 692, 480, 56, 30, rgb(150, 150, 165));
+    fillRect(page, 100, 380, 6, 90, rgb(240, 240, 240));
+    fillRect(page, 106, 380, 50, 32, rgb(240, 60, 60));
+    fillRect(page, 106, 390, 50, 8, rgb(255, 255, 255));
+    // The rocket: body, nose, window, fins and flame.
+    fillRect(page, 340, 200, 90, 200, rgb(245, 245, 250));
+    fillTriangle(page, {340, 200}, {430, 200}, {385, 110}, rgb(230, 60, 70));
+    fillCircle(page, 385, 260, 26, rgb(60, 90, 160));
+    fillCircle(page, 385, 260, 17, rgb(140, 210, 250));
+    fillTriangle(page, {340, 330}, {340, 400}, {295, 410}, rgb(230, 60, 70));
+    fillTriangle(page, {430, 330}, {430, 400}, {475, 410}, rgb(230, 60, 70));
+    fillRect(page, 352, 320, 66, 10, rgb(60, 90, 160));
+    fillTriangle(page, {350, 400}, {420, 400}, {385, 470}, rgb(255, 170, 40));
+    fillTriangle(page, {365, 400}, {405, 400}, {385, 445}, rgb(255, 240, 120));
+    // A frame of coloured tiles, so the page's edge and corners stand out.
+    const Uint32 tiles[] = {rgb(250, 90, 90), rgb(255, 200, 60), rgb(90, 200, 120), rgb(80, 160, 250), rgb(180, 110, 230)};
+    for (int i = 0, x = 0; x < kPageWidth; x += 40, ++i) {
+        fillRect(page, x, 0, 40, 12, tiles[i % 5]);
+        fillRect(page, x, kPageHeight - 12, 40, 12, tiles[(i + 2) % 5]);
+    }
+    for (int i = 0, y = 0; y < kPageHeight; y += 40, ++i) {
+        fillRect(page, 0, y, 12, 40, tiles[(i + 1) % 5]);
+        fillRect(page, kPageWidth - 12, y, 12, 40, tiles[(i + 3) % 5]);
+    }
+    SDL_Color white{255, 255, 255, 255}, ink{40, 40, 60, 255};
+    blitCentred(TTF_RenderUTF8_Blended(titleFont, "우주로 떠나요!", white), page, kPageWidth / 2, 50);
+    blitCentred(TTF_RenderUTF8_Blended(textFont, "로켓은 불을 뿜으며 하늘 높이 날아올라요.", ink), page, kPageWidth / 2, 545);
+    blitCentred(TTF_RenderUTF8_Blended(textFont, "토성", white), page, 570, 210);
+    blitCentred(TTF_RenderUTF8_Blended(textFont, "화성", white), page, 130, 170);
+    blitCentred(TTF_RenderUTF8_Blended(textFont, "달", ink), page, 700, 330);
+    bool ok = IMG_SavePNG(page, path.c_str()) == 0;
+    SDL_FreeSurface(page);
+    return ok;
 }
 
 bool drawCover(int index, TTF_Font* titleFont, TTF_Font* numberFont, const std::string& path) {
@@ -103,9 +190,13 @@ int main(int argc, char** argv) {
         if (drawCover(i, titleFont, numberFont, std::string(argv[1]) + name)) ++written;
         else std::cerr << "nura-covers: cannot write " << name << ": " << SDL_GetError() << "\n";
     }
+    TTF_Font* textFont = TTF_OpenFont(findFont(false).c_str(), 26);
+    bool sample = textFont && drawSamplePage(titleFont, textFont, std::string(argv[1]) + "/qel_000_03_3D.png");
+    if (!sample) std::cerr << "nura-covers: cannot draw the sample page: " << SDL_GetError() << "\n";
+    if (textFont) TTF_CloseFont(textFont);
     TTF_CloseFont(titleFont);
     TTF_CloseFont(numberFont);
     TTF_Quit();
     SDL_Quit();
-    return written == 10 ? 0 : 1;
+    return written == 10 && sample ? 0 : 1;
 }

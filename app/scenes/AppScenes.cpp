@@ -5,7 +5,7 @@
 void registerAppScenes(engine::SceneManager& scenes) {
     scenes.registerScene("Permission", 0, buildPermissionScene);
     scenes.registerScene("Start", 1, buildStartScene);
-    scenes.registerScene("qel_Main", 2, buildShelfStandInScene);
+    scenes.registerScene("qel_Main", 2, buildShelfScene);
     scenes.registerScene("qel_Loading", 3, buildLoadingScene);
     scenes.registerScene("qel_AR", 4, buildArStandInScene);
     scenes.registerScene("qel_Ani", 5, buildAniStandInScene);

@@ -5,7 +5,7 @@
 // The scene layouts of the app, each made as a scene editor would make it.
 void buildPermissionScene(engine::Scene& scene);
 void buildStartScene(engine::Scene& scene);
-void buildShelfStandInScene(engine::Scene& scene);
+void buildShelfScene(engine::Scene& scene);
 void buildLoadingScene(engine::Scene& scene);
 void buildArStandInScene(engine::Scene& scene);
 void buildAniStandInScene(engine::Scene& scene);

@@ -143,6 +143,7 @@ private:
     void finishPageMove();
     void arrangeRing();
     void playDrag();
+    bool popupShowing() const;
     void ContentCheckFlag(engine::Button* _btn);
     void showInfo(const std::string& text);
     void showHelpPicture(int p);

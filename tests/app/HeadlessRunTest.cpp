@@ -162,7 +162,8 @@ TEST(HeadlessRun, QuitPopupClosedWithNoAndQuitWithYes) {
     std::vector<std::string> road;
     for (const auto& e : run.trace) {
         if (e["event"] == "quit_popup") road.push_back(e["shown"] ? "popup shown" : "popup hidden");
-        if (e["event"] == "sound") road.push_back("sound " + e["clip"].get<std::string>());
+        // The shelf's music plays under the popup; the road is the popup's own sounds.
+        if (e["event"] == "sound" && e["clip"] != "Main_BGM") road.push_back("sound " + e["clip"].get<std::string>());
         if (e["event"] == "quit") road.push_back("quit");
     }
     EXPECT_EQ(road, (std::vector<std::string>{"popup shown", "sound BtnSnd", "popup hidden", "popup shown",
@@ -227,9 +228,10 @@ TEST(HeadlessRun, MaxFramesStopsARunWithoutAScript) {
 }
 
 TEST(HeadlessRun, ScreensLookAsTheyDidOnTheEarlierDrawingPath) {
-    // The pictures in tests/data/screens were taken with the SDL 2D renderer the app used
-    // before it drew through GL ES; the new path must give the same pixels, up to the
-    // rounding of blending (a channel may differ by 2 at most).
+    // The permission, start and update pictures in tests/data/screens were taken with the
+    // SDL 2D renderer the app used before it drew through GL ES, the quit picture over the
+    // shelf screen when it came; the drawing must give the same pixels, up to the rounding
+    // of blending (a channel may differ by 2 at most).
     TempDir dir;
     std::filesystem::copy(NURA_DEMO_ROOT, dir.path() + "/root", std::filesystem::copy_options::recursive);
     std::ofstream(dir.path() + "/root/service/2131/version.json") << R"({"Version":99,"upDataURL":"https://store.example/nura"})";

@@ -18,6 +18,7 @@
 #include "engine/net/Network.h"
 #include "engine/platform/PlatformKind.h"
 #include "engine/storage/Resources.h"
+#include "tests/support/BareShelfScene.h"
 #include "tests/support/EngineRig.h"
 #include "tests/support/TestHttpServer.h"
 
@@ -67,10 +68,14 @@ inline EngineRig::Tweak controllableNetwork(engine::FixedNetwork*& control) {
     };
 }
 
+// Which shelf screen an app rig's "qel_Main" is: the app's own, or a bare one for tests of
+// one shelf part with doubles beside it.
+enum class ShelfScreen { Bare, Real };
+
 // The real app's scenes on the real engine with the test back-ends, talking to a service.
 class AppRig {
 public:
-    explicit AppRig(const std::string& service, const EngineRig::Tweak& tweak = nullptr)
+    explicit AppRig(const std::string& service, const EngineRig::Tweak& tweak = nullptr, ShelfScreen shelf = ShelfScreen::Bare)
         : rig_(traceDir_.path() + "/trace.jsonl", [&](engine::EngineSetup& setup) {
               setup.settings["service"] = service;
               // As the app runs by default: every permission already granted.
@@ -84,6 +89,8 @@ public:
         WWWHelper::container.reset();
         rig_.engine().resources().loadClips(std::string(NURA_ASSETS_DIR) + "/clips");
         registerAppScenes(rig_.engine().scenes());
+        rig_.engine().resources().setPictureFolder(std::string(NURA_ASSETS_DIR) + "/sprites");
+        if (shelf == ShelfScreen::Bare) rig_.engine().scenes().registerScene("qel_Main", 2, buildBareShelfScene);
     }
     ~AppRig() { DataManager::ResetStatics(); }
 
