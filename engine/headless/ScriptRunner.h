@@ -15,7 +15,8 @@ namespace engine {
 //   wait N | wait 1.5s | until scene NAME [timeout S] | until dialog [timeout S]
 //   until event NAME [KEY=VALUE ...] [timeout S] | key back | dialog press "CAPTION" |
 //   dialog dismiss | tap NAME | tap PARENT/NAME | swipe left|right|up|down | quit
-// Blank lines and lines starting with # are skipped. Later modules add their own actions.
+// "until event" compares each field as the trace writes it (numbers and texts alike); a
+// pair with spaces is quoted whole ("name=두 단어"). Blank lines and lines starting with # are skipped. Later modules add their own actions.
 // A failed action (an until that timed out, a button that is not there) ends the script
 // with a message that names its line.
 class ScriptRunner {

@@ -50,6 +50,12 @@ TEST(ScriptRunner, BadLinesAreRefusedWithTheirLineNumber) {
         {"wait 2.5", "script line 1: expected 'wait FRAMES'"},
         {"until dialog timeout 1e308", "script line 1: expected 'timeout SECONDS'"},
         {"until scene qel_Main timeout inf", "script line 1: expected 'timeout SECONDS'"},
+        {"until event", "script line 1: expected 'until scene NAME"},
+        {"until event page num", "script line 1: expected KEY=VALUE, not 'num'"},
+        {"until event page =1", "script line 1: expected KEY=VALUE, not '=1'"},
+        {"until event page num=1 timeout", "script line 1: expected 'timeout SECONDS'"},
+        {"swipe sideways", "script line 1: expected 'swipe left'"},
+        {"swipe", "script line 1: expected 'swipe left'"},
     };
     for (const auto& c : cases) {
         ScriptRunner script;
@@ -174,4 +180,45 @@ TEST(ScriptRunner, ModulesAddTheirOwnActions) {
     ASSERT_TRUE(script.parse("tap Yes\ntap No\n", error)) << error;
     play(script, rig);
     EXPECT_EQ(taps, 2);
+}
+
+TEST(ScriptRunner, UntilEventWaitsForAnEventWithThoseFieldsAndTakesItAway) {
+    EngineRig rig;
+    ScriptRunner script;
+    std::string error;
+    ASSERT_TRUE(script.parse("until event item_state slot=0 state=DownLoad timeout 5\n"
+                             "until event item_state slot=0 state=DownLoad timeout 5\n"
+                             "until event flag on=true \"name=두 단어\" timeout 5\n",
+                             error))
+        << error;
+    auto& trace = rig.engine().trace();
+    script.tick(rig.engine());
+    // Before the wait began, one matching event and others that only look alike.
+    trace.emit("item_state", {{"slot", 0}, {"state", "DownLoad"}});
+    trace.emit("item_state", {{"slot", 1}, {"state", "DownLoad"}});
+    trace.emit("item_state", {{"slot", "0"}, {"state", "Disable"}});
+    script.tick(rig.engine());
+    EXPECT_FALSE(script.finished());
+    rig.frames(1);
+    script.tick(rig.engine());
+    EXPECT_FALSE(script.finished()) << "the first match is taken; the second line waits for a later one";
+    trace.emit("item_state", {{"slot", 0}, {"state", "DownLoad"}});
+    trace.emit("flag", {{"on", true}, {"name", "두 단어"}});
+    script.tick(rig.engine());
+    EXPECT_TRUE(script.finished());
+    EXPECT_FALSE(script.failed()) << script.failure();
+}
+
+TEST(ScriptRunner, UntilEventThatTimesOutSaysWhatItLastSaw) {
+    EngineRig rig;
+    ScriptRunner script;
+    std::string error;
+    ASSERT_TRUE(script.parse("until event page num=2 timeout 0.5\n", error)) << error;
+    script.tick(rig.engine());
+    rig.engine().trace().emit("page", {{"num", 1}});
+    play(script, rig);
+    ASSERT_TRUE(script.failed());
+    EXPECT_EQ(script.failure().rfind("script line 1: until event page num=2: not reached after 0.5 s (last was ", 0), 0u)
+        << script.failure();
+    EXPECT_NE(script.failure().find("\"num\":1"), std::string::npos) << script.failure();
 }

@@ -6,9 +6,11 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiRaycaster.h"
 #include "tests/support/EngineRig.h"
@@ -201,4 +203,50 @@ TEST(ScriptTap, TapsTheElementByNameOrPathThroughTheRealInput) {
     EXPECT_EQ(s.clicks, 2);
     ASSERT_TRUE(script.failed());
     EXPECT_EQ(script.failure(), "script line 3: tap Cover: no active element with that name");
+}
+
+TEST(UiLayout, ARowPlacesItsChildrenBySiblingOrderAndFollowsAReorderAtOnce) {
+    EngineRig rig;
+    GameObject* row = nullptr;
+    GameObject* pages[3] = {};
+    rig.loadScene("Row", [&](engine::Scene& scene) {
+        auto& canvas = scene.createObject("Canvas");
+        canvas.addComponent<engine::Canvas>();
+        row = &element(scene, canvas, "Row", {626, 880}, {0, 20});
+        row->addComponent<engine::HorizontalLayoutGroup>().spacing = 40;
+        for (int i = 0; i < 3; ++i) pages[i] = &element(scene, *row, "Page", {626, 880}, {999, 0});
+    });
+    auto centreX = [&](GameObject* page) { return engine::UiLayout::screenRect(*page, rig.engine().screen())->center().x; };
+    EXPECT_FLOAT_EQ(centreX(pages[0]), 360 - 666);
+    EXPECT_FLOAT_EQ(centreX(pages[1]), 360);
+    EXPECT_FLOAT_EQ(centreX(pages[2]), 360 + 666);
+    EXPECT_FLOAT_EQ(engine::UiLayout::screenRect(*pages[1], rig.engine().screen())->center().y, 660) << "y is the child's own";
+
+    pages[0]->setAsLastSibling();
+    EXPECT_FLOAT_EQ(centreX(pages[1]), 360 - 666);
+    EXPECT_FLOAT_EQ(centreX(pages[0]), 360 + 666);
+    row->transform().setLocalPosition({-666, 20, 0});
+    EXPECT_FLOAT_EQ(centreX(pages[0]), 360) << "the row moves its children with it";
+    pages[2]->setActive(false);
+    row->transform().setLocalPosition({0, 20, 0});
+    EXPECT_FLOAT_EQ(centreX(pages[1]), 360 - 333) << "hidden children take no place";
+}
+
+TEST(UiEvents, SwitchingOneToggleOfAGroupOnSwitchesTheOthersOff) {
+    EngineRig rig;
+    std::vector<engine::Toggle*> dots;
+    rig.loadScene("Dots", [&](engine::Scene& scene) {
+        auto& canvas = scene.createObject("Canvas");
+        canvas.addComponent<engine::Canvas>();
+        auto& group = element(scene, canvas, "Group", {200, 40});
+        group.addComponent<engine::ToggleGroup>();
+        for (int i = 0; i < 3; ++i) dots.push_back(&element(scene, group, "Dot", {40, 40}).addComponent<engine::Toggle>());
+    });
+    dots[0]->setIsOn(true);
+    dots[2]->setIsOn(true);
+    EXPECT_FALSE(dots[0]->isOn());
+    EXPECT_FALSE(dots[1]->isOn());
+    EXPECT_TRUE(dots[2]->isOn());
+    dots[2]->setIsOn(false);
+    EXPECT_FALSE(dots[0]->isOn()) << "switching off turns no other on";
 }
