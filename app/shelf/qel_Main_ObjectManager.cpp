@@ -257,14 +257,18 @@ void qel_Main_ObjectManager::SetCurrentPage(int _num, const std::string& _dir) {
     float target = _dir == "LEFT" ? x + pageWidth : _dir == "RIGHT" ? x - pageWidth : 0;
     // A move to the centre slides nothing, so the ring can be in order from its first frame.
     if (_dir != "LEFT" && _dir != "RIGHT") arrangeRing();
+    // A move that starts while another slides (the first centring, for one) takes its
+    // place: the earlier one's end would put the ring in order under the new move.
+    engine().tweens().cancel(pageTween_);
     engine::Ref<qel_Main_ObjectManager> self(this);
-    engine()
-        .tweens()
-        .moveRectX(*itemParent_RT, target, kPageMoveSeconds)
-        .setEase(engine::Ease::OutCubic)
-        .setOnComplete([self] {
-            if (self) self->finishPageMove();
-        });
+    pageTween_ = engine()
+                     .tweens()
+                     .moveRectX(*itemParent_RT, target, kPageMoveSeconds)
+                     .setEase(engine::Ease::OutCubic)
+                     .setOnComplete([self] {
+                         if (self) self->finishPageMove();
+                     })
+                     .id();
 }
 
 void qel_Main_ObjectManager::finishPageMove() {

@@ -12,6 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/platform/NativeDialog.h"
 #include "engine/storage/Picture.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -159,4 +160,6 @@ private:
     BookItemState firstStateOf(std::size_t slot) const;
     BookItemState deleteModeStateOf(std::size_t slot) const;
     void setEveryItem(BookItemState (qel_Main_ObjectManager::*stateOf)(std::size_t) const);
+
+    engine::TweenId pageTween_ = 0;
 };

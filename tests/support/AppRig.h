@@ -134,16 +134,26 @@ public:
         return found;
     }
     DataManager& manager() { return *DataManager::current; }
-    // Plays script lines (taps, keys, dialog presses) to their end; false when one failed.
-    bool play(const std::string& lines) {
+    static constexpr int kMostScriptFrames = 20000;
+    // Plays script lines (taps, keys, dialog presses) to their end; false when one failed,
+    // which fails the test at the caller's line with the script's own message.
+    bool play(const std::string& lines, std::source_location caller = std::source_location::current()) {
         engine::ScriptRunner script;
         std::string error;
-        if (!script.parse(lines, error)) return false;
-        for (int i = 0; i < 3000 && !script.finished() && !script.failed(); ++i) {
+        if (!script.parse(lines, error)) {
+            ADD_FAILURE_AT(caller.file_name(), static_cast<int>(caller.line())) << error;
+            return false;
+        }
+        // Every frame gives the network a millisecond of real time, as a device's frame would.
+        for (int i = 0; i < kMostScriptFrames && !script.finished() && !script.failed(); ++i) {
             script.tick(rig_.engine());
             rig_.frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return script.finished() && !script.failed();
+        if (script.finished() && !script.failed()) return true;
+        ADD_FAILURE_AT(caller.file_name(), static_cast<int>(caller.line()))
+            << (script.failed() ? script.failure() : "the script did not end within its frames");
+        return false;
     }
     // The usual move: through the loading scene to the scene, under the cover overlay.
     void goTo(const std::string& scene) {
