@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/PrefsStore.h"
+#include "tests/support/DemoRoot.h"
 #include "tests/support/EngineRig.h"
 #include "tools/ContentService.h"
 
@@ -255,4 +256,48 @@ TEST(HeadlessRun, ScreensLookAsTheyDidOnTheEarlierDrawingPath) {
         EXPECT_LE(largestDifference(shot, std::string(NURA_SCREENS_DIR) + "/" + c.name + ".png"), 2) << c.name;
         EXPECT_GE(largestDifference(shot, std::string(NURA_SCREENS_DIR) + "/" + c.name + ".png"), 0) << c.name;
     }
+}
+
+TEST(HeadlessRun, TheShelfRoadDownloadsPagesDeletesAndOpensTheCamera) {
+    testing_support::DemoRoot root;
+    ASSERT_TRUE(root.ok());
+    DemoService demo(root.path());
+    TempDir dir;
+    std::ifstream scriptFile(std::string(NURA_DEMO_ROOT) + "/../shelf-road.script");
+    std::stringstream script;
+    script << scriptFile.rdbuf();
+    RunResult run = runApp(dir, script.str(), demo.flag());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    std::vector<std::string> road;
+    for (const auto& e : run.trace) {
+        std::string name = e["event"];
+        if (name == "page") road.push_back("page " + std::to_string(e["num"].get<int>()));
+        if (name == "scene") road.push_back("scene " + e["name"].get<std::string>());
+        if (name == "dialog" && e.value("shown", false)) road.push_back("dialog");
+        if (name == "item_state" && e["slot"].get<int>() < 2 && e["state"] != "Disable" && e["state"] != "DeleteGuard")
+            road.push_back(std::to_string(e["slot"].get<int>()) + " " + e["state"].get<std::string>());
+    }
+    std::string joined;
+    for (const auto& r : road) joined += r + "; ";
+    for (const char* milestone : {"0 DownLoad; ", "page 1; page 2; page 0; ", "0 Delete; ", "0 DeleteComplete; ",
+                                  "0 NoDownLoad; 1 NoDownLoad; ", "1 DownLoad; ", "scene qel_Loading; scene qel_AR; "})
+        EXPECT_NE(joined.find(milestone), std::string::npos) << milestone << " in " << joined;
+    EXPECT_LT(joined.find("0 DeleteComplete"), joined.find("1 DownLoad"));
+
+    std::string files = dir.path() + "/data/sdcard/Android/data/kr.nura.science/files/Data/";
+    EXPECT_FALSE(std::filesystem::exists(files + "01")) << "book 1 was deleted";
+    EXPECT_TRUE(std::filesystem::exists(files + "02/AssetBundleInfo.txt"));
+    EXPECT_TRUE(std::filesystem::exists(files + "02/qel_002_01.bundle"));
+    testing_support::QuietLog quiet;
+    engine::PrefsStore prefs(dir.path() + "/data/prefs.db", quiet.log);
+    EXPECT_EQ(prefs.getString("bookDownLoad"), "[0,1,0,0,0,0,0,0,0,0]");
+    EXPECT_EQ(prefs.getString("bookVersion"), "[0,1,0,0,0,0,0,0,0,0]");
+    EXPECT_EQ(prefs.getString("IsArPopup"), "True");
+    EXPECT_EQ(prefs.getString("IsFirstHelpPopup"), "True");
+    int bookTwoInfo = 0;
+    for (const auto& e : run.trace)
+        if (e["event"] == "request" && e["url"].get<std::string>().find("/packs/02/AssetBundleInfo.txt") != std::string::npos)
+            ++bookTwoInfo;
+    EXPECT_EQ(bookTwoInfo, 2) << "the download and the camera's update check";
 }
