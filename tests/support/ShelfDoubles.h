@@ -21,13 +21,14 @@ public:
     Audio_Controller* AudioCon() const override { return getComponent<Audio_Controller>(); }
     std::vector<BookItemHooks*> ItemBookState_ControllerList() const override { return items; }
     engine::GameObject* dupge() const override { return cover; }
-    void SwipeControll(SwipeState) override {}
+    void SwipeControll(SwipeState state) override { swipes.push_back(state); }
     void Updating_InfoMsg(bool updating) override { infoMessages.push_back(updating); }
     void CompleteDownLoadCheck() override { ++completed; }
     void Delete_Book(int bookNumber) override { deleted.push_back(bookNumber); }
     engine::GameObject* cover = nullptr;
     bool moving = false;
     std::vector<int> deleted;
+    std::vector<SwipeState> swipes;
     std::vector<BookItemHooks*> items;
     std::vector<bool> infoMessages;
     int completed = 0;

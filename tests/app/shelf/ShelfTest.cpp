@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "app/content/BookFolder.h"
+#include "app/scenes/AppScenes.h"
 #include "app/shelf/BookState_Controller.h"
+#include "app/shelf/FingerSwipe_Controll.h"
 #include "app/shelf/Swipe_Controll.h"
 #include "app/shelf/qel_Main_ObjectManager.h"
 #include "engine/platform/DialogService.h"
@@ -21,11 +23,13 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Picture.h"
 #include "engine/storage/PrefsStore.h"
+#include "engine/storage/Resources.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiLayout.h"
 #include "tests/support/AppRig.h"
 #include "tests/support/DemoRoot.h"
+#include "tests/support/ShelfDoubles.h"
 #include "tools/ContentService.h"
 
 namespace fs = std::filesystem;
@@ -504,4 +508,100 @@ TEST_F(ShelfTest, TheSampleOnIosGoesToTheGalleryAndItsAnswerJudgesIt) {
     gallery.setPermission(engine::GalleryPermission::Denied);
     ASSERT_TRUE(play("tap SaveBtn\nuntil dialog timeout 5\n"));
     EXPECT_EQ(dialogMessage(), "이미지가 정상적으로 저장되지 않았습니다.");
+}
+
+TEST_F(ShelfTest, AHoldNeverSwitchesSwipesBackOnThatTheShelfSwitchedOff) {
+    open();
+    auto& input = engine().input();
+    input.queuePointer(engine::PointerAction::Down, {500, 600});
+    app->frames(2);
+    shelf->SetIsSwipe(false);  // a request begins while the finger is down
+    input.queuePointer(engine::PointerAction::Move, {200, 600});
+    app->frames(3);
+    EXPECT_FALSE(shelf->IsSwipe());
+    input.queuePointer(engine::PointerAction::Up, {200, 600});
+    app->frames(30);
+    EXPECT_FALSE(shelf->IsSwipe());
+    EXPECT_EQ(shelf->currentPageNum, 0);
+}
+
+TEST(ShelfWithoutTheAppManager, OpensWithItsItemsUntouchedAndTakesSwipes) {
+    testing_support::EngineRig rig;
+    rig.engine().resources().loadClips(std::string(NURA_ASSETS_DIR) + "/clips");
+    rig.loadScene("qel_Main", buildShelfScene);
+    rig.frames(30);
+    auto* shelf = rig.engine().findComponent<qel_Main_ObjectManager>();
+    ASSERT_NE(shelf, nullptr);
+    EXPECT_TRUE(shelf->itemStateList.empty());
+    ASSERT_EQ(shelf->itemBookState_ControllerList.size(), 10u);
+    for (auto* item : shelf->itemBookState_ControllerList) EXPECT_FALSE(item->currentBookState) << "no state from an empty list";
+    EXPECT_FALSE(shelf->dupge()->activeSelf());
+    EXPECT_TRUE(shelf->IsSwipe());
+    EXPECT_FALSE(shelf->ar_Popup->activeSelf()) << "hidden without the app manager";
+    EXPECT_TRUE(shelf->firstHelpPopup->activeSelf());
+    shelf->SwipeControll(SwipeState::Left);
+    rig.frames(30);
+    EXPECT_EQ(shelf->currentPageNum, 0) << "not behind the first-run help";
+    shelf->FirstHelpPopupClose();
+    shelf->SwipeControll(SwipeState::Left);
+    rig.frames(30);
+    EXPECT_EQ(shelf->currentPageNum, 1);
+    shelf->Delete_Book(1);  // nothing to delete without the catalogue
+    EXPECT_EQ(shelf->itemBookState_ControllerList[0]->currentBookState, std::nullopt);
+}
+
+TEST(FingerSwipeControll, ReportsTheLargerDirectionOnlyWhenAllowed) {
+    testing_support::EngineRig rig;
+    rig.loadScene("Fingers", [](engine::Scene&) {});
+    auto& holder = rig.engine().createObject("Shelf");
+    holder.setTag("ObjectManager");
+    auto& testShelf = holder.addComponent<testing_support::TestShelf>();
+    auto& detector = rig.engine().createObject("Detector").addComponent<FingerSwipe_Controll>();
+    auto& label = rig.engine().createObject("Label").addComponent<engine::Text>();
+    detector.InfoText = &label;
+    rig.frames(1);
+    struct Case {
+        engine::Vec2 delta;
+        std::vector<SwipeState> swipes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{-120, 30}, {SwipeState::Left}, "You swiped left!"},
+        {{120, -30}, {SwipeState::Right}, "You swiped right!"},
+        {{20, -200}, {SwipeState::Down}, "You swiped down!"},
+        {{-20, 200}, {SwipeState::Up}, "You swiped up!"},
+        {{0, 0}, {}, "You swiped up!"},      // passes no test: the last text stays
+        {{100, 100}, {}, "You swiped up!"},  // |x| = |y|
+    };
+    engine::Finger finger;
+    finger.startScreenPosition = {300, 300};
+    detector.SetIsSwipe(false);
+    finger.screenPosition = finger.startScreenPosition + engine::Vec2{-120, 0};
+    detector.OnFingerSwipe(finger);
+    EXPECT_TRUE(testShelf.swipes.empty()) << "not allowed";
+    detector.SetIsSwipe(true);
+    for (const auto& c : cases) {
+        testShelf.swipes.clear();
+        finger.screenPosition = finger.startScreenPosition + c.delta;
+        detector.OnFingerSwipe(finger);
+        EXPECT_EQ(testShelf.swipes, c.swipes) << c.delta.x << "," << c.delta.y;
+        EXPECT_EQ(label.text, c.text);
+    }
+
+    // Through the gesture layer: a quick drag is heard, and not after the detector is off.
+    testShelf.swipes.clear();
+    auto& input = rig.engine().input();
+    auto flick = [&] {
+        input.queuePointer(engine::PointerAction::Down, {500, 600});
+        rig.frames(1);
+        input.queuePointer(engine::PointerAction::Move, {300, 600});
+        rig.frames(1);
+        input.queuePointer(engine::PointerAction::Up, {300, 600});
+        rig.frames(1);
+    };
+    flick();
+    EXPECT_EQ(testShelf.swipes, (std::vector<SwipeState>{SwipeState::Left}));
+    detector.setEnabled(false);
+    flick();
+    EXPECT_EQ(testShelf.swipes.size(), 1u);
 }
