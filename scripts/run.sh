@@ -31,9 +31,9 @@ port=$(cat "$port_file")
 mkdir -p "$data_dir"
 args=(--data-dir "$data_dir" --service "http://127.0.0.1:$port" --trace build/run-trace.jsonl)
 # With a display the app opens its window for a person to use; without one, a run with no
-# arguments of its own plays the start road headless.
+# arguments of its own plays the shelf road headless.
 if [[ -z "${DISPLAY:-}" && $# -eq 0 ]]; then
-  args+=(--headless --script demo/start-road.script)
+  args+=(--headless --script demo/shelf-road.script)
 fi
 build/bin/nura "${args[@]}" "$@"
 echo "trace of the run: build/run-trace.jsonl"
