@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FramePacer.h"
+#include "app/core/DataManager.h"
 #include "engine/desktop/AskingPermissions.h"
 #include "engine/desktop/DesktopPaths.h"
 #include "engine/desktop/DesktopUrlOpener.h"
@@ -27,7 +28,7 @@ namespace {
 std::unique_ptr<engine::PermissionBackend> makePermissions(const AppOptions& options) {
     using Mode = AppOptions::PermissionMode;
     std::unique_ptr<engine::ScriptedPermissions> permissions;
-    if (options.permissions == Mode::Ask) permissions = std::make_unique<engine::AskingPermissions>();
+    if (options.permissions == Mode::Ask) permissions = std::make_unique<engine::AskingPermissions>(DataManager::APP_NAME);
     else permissions = std::make_unique<engine::ScriptedPermissions>();
     switch (options.permissions) {
         case Mode::Granted: permissions->grantAll(); break;

@@ -26,6 +26,8 @@ public:
     void requestWithoutAnswer(const std::string& permission) override;
     bool openAppSettings(const std::string& packageName) override;
     void deliverAnswers() override;
+    // Asked and not yet answered: the answer waits for the next frame.
+    bool isQuestionOpen(const std::string& permission) const override;
 
     void grant(const std::string& permission) { granted_.insert(permission); }
     // Every permission counts as granted, asked for or not.
@@ -44,7 +46,6 @@ protected:
     void answerLater(std::shared_ptr<PermissionCallbacks> receiver, const std::string& permission,
                      PermissionAnswer answer);
     void noteAsked(const std::string& permission) { asked_.push_back(permission); }
-    bool isQuestionOpen(const std::string& permission) const;
 
 private:
     struct PendingAnswer {

@@ -34,11 +34,16 @@ Permissions::Permissions(Engine& engine, std::unique_ptr<PermissionBackend> back
 bool Permissions::isGranted(const std::string& permission) const { return backend_->isGranted(permission); }
 
 void Permissions::request(const std::vector<std::string>& permissions, std::shared_ptr<PermissionCallbacks> receiver) {
-    engine_.trace().emit("permission_request", {{"names", permissions}});
+    // The receiver hears every answer; only what the user sees anew is traced.
+    std::vector<std::string> shown;
+    for (const auto& permission : permissions)
+        if (!backend_->isQuestionOpen(permission)) shown.push_back(permission);
+    if (!shown.empty()) engine_.trace().emit("permission_request", {{"names", shown}});
     backend_->request(permissions, std::move(receiver));
 }
 
 void Permissions::requestWithoutAnswer(const std::string& permission) {
+    if (backend_->isQuestionOpen(permission)) return;
     engine_.trace().emit("permission_request", {{"names", std::vector<std::string>{permission}}});
     backend_->requestWithoutAnswer(permission);
 }

@@ -30,6 +30,8 @@ public:
     virtual void request(const std::vector<std::string>& permissions, std::shared_ptr<PermissionCallbacks> receiver) = 0;
     // Asks the user and tells nobody the answer.
     virtual void requestWithoutAnswer(const std::string& permission) = 0;
+    // The user has this permission's question before them now, still unanswered.
+    virtual bool isQuestionOpen(const std::string& /*permission*/) const { return false; }
     // Opens the app's page of the system settings; false when that cannot be done.
     virtual bool openAppSettings(const std::string& packageName) = 0;
     // Hands the answers that have arrived to their receivers, on the main thread.
@@ -38,7 +40,9 @@ public:
 
 // Runtime permissions by their platform names ("android.permission.CAMERA"), as the app
 // sees them: every question and every visit to the settings page goes to the trace, and
-// the settings page takes the app's focus while it is open.
+// the settings page takes the app's focus while it is open. As on a phone, asking for a
+// permission whose question is open shows nothing new and is not traced again; a receiver
+// that asks so hears the open question's answer.
 class Permissions {
 public:
     Permissions(Engine& engine, std::unique_ptr<PermissionBackend> backend);
