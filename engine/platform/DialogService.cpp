@@ -90,7 +90,7 @@ void DialogService::pressButtonUnderPointer(Engine& engine) {
     NativeDialog* dialog = top();
     if (!dialog) return;
     Input& input = engine.input();
-    auto layout = DialogLayout::of(*dialog, engine.screen().width(), engine.screen().height());
+    auto layout = DialogLayout::of(*dialog, engine.screen().width(), engine.screen().height(), textMeasure());
     if (input.getMouseButtonDown(0)) buttonDown_ = layout.buttonAt(input.mousePosition());
     if (!input.getMouseButtonUp(0)) return;
     int released = layout.buttonAt(input.mousePosition());

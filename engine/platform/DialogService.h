@@ -8,6 +8,7 @@
 
 #include "engine/core/Forward.h"
 #include "engine/platform/NativeDialog.h"
+#include "engine/platform/TextMeasure.h"
 
 namespace engine {
 
@@ -36,6 +37,11 @@ public:
     // on one of its drawn buttons presses it, and no touch reaches what lies below.
     void takeInput(Engine& engine);
 
+    // How the dialogs' texts are measured for their layout: the display's fonts once it has
+    // them (null goes back to the estimate). The display draws with the same measure.
+    void setTextMeasure(const TextMeasure* measure) { measure_ = measure; }
+    const TextMeasure& textMeasure() const { return measure_ ? *measure_ : estimate_; }
+
 private:
     friend class NativeDialog;
 
@@ -51,6 +57,8 @@ private:
     std::vector<std::shared_ptr<NativeDialog>> showing_;
     std::size_t shownCount_ = 0;
     int buttonDown_ = -1;
+    EstimatedTextMeasure estimate_;
+    const TextMeasure* measure_ = nullptr;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/headless/SimulatedScreen.h"
+#include "engine/platform/DialogService.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/EglContext.h"
@@ -154,6 +155,9 @@ void SdlDisplay::pollEvents(Engine& engine, SimulatedScreen& screen) {
 }
 
 void SdlDisplay::draw(Engine& engine) {
+    // Dialogs are laid out for presses with the fonts they are drawn with. The display goes
+    // before the engine it draws, so the engine never keeps a measure that is gone.
+    engine.dialogs().setTextMeasure(painter_.get());
     if (kind_ == Kind::Offscreen && !pendingShot_) return;
     int width = engine.screen().width();
     int height = engine.screen().height();

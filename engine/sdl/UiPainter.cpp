@@ -102,7 +102,7 @@ UiPainter::~UiPainter() {
         if (f) TTF_CloseFont(f);
 }
 
-TTF_Font* UiPainter::font(int pixelSize, bool bold) {
+TTF_Font* UiPainter::font(int pixelSize, bool bold) const {
     pixelSize = std::clamp(pixelSize, 6, 400);
     auto key = std::make_pair(pixelSize, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
@@ -110,6 +110,18 @@ TTF_Font* UiPainter::font(int pixelSize, bool bold) {
     TTF_Font* opened = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
     fonts_[key] = opened;
     return opened;
+}
+
+float UiPainter::width(std::string_view text, float pixelSize, bool bold) const {
+    int w = 0, h = 0;
+    TTF_Font* f = font(pixel(pixelSize), bold);
+    if (!f || text.empty() || TTF_SizeUTF8(f, std::string(text).c_str(), &w, &h) != 0) return 0;
+    return static_cast<float>(w);
+}
+
+float UiPainter::lineHeight(float pixelSize) const {
+    TTF_Font* f = font(pixel(pixelSize), false);
+    return f ? static_cast<float>(TTF_FontLineSkip(f)) : pixelSize * 1.25f;
 }
 
 int UiPainter::topRow(const Rect& rect) const { return pixel(static_cast<float>(screenHeight_) - rect.y - rect.height); }
@@ -353,16 +365,28 @@ void UiPainter::drawText(const std::string& text, bool rich, const Rect& rect, i
     }
 }
 
+void UiPainter::drawLines(const std::vector<std::string>& lines, bool bold, const Rect& rect, int pixelSize, Color color) {
+    if (!regular_) return;
+    float step = lineHeight(static_cast<float>(pixelSize));
+    float top = static_cast<float>(topRow(rect)) + (rect.height - step * static_cast<float>(lines.size())) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TextPicture* entry = lines[i].empty() ? nullptr : textPicture(lines[i], pixelSize, bold, color);
+        if (!entry) continue;
+        float x = rect.x + (rect.width - static_cast<float>(entry->width)) / 2;
+        blitAt(*entry, pixel(x), pixel(top + static_cast<float>(i) * step));
+    }
+}
+
 void UiPainter::drawDialog(const NativeDialog& dialog, int width, int height) {
-    auto layout = DialogLayout::of(dialog, width, height);
+    auto layout = DialogLayout::of(dialog, width, height, *this);
     float u = layout.unit;
     fillRect({0, 0, static_cast<float>(width), static_cast<float>(height)}, kDialogShade);
     fillRounded(layout.panel, 28 * u, kDialogPanel);
-    drawText("<b>" + dialog.title() + "</b>", true, layout.title, pixel(38 * u), kInk);
-    drawText(dialog.message(), false, layout.message, pixel(32 * u), kInk);
+    drawLines(layout.titleLines, true, layout.title, pixel(layout.titleSize), kInk);
+    drawLines(layout.messageLines, false, layout.message, pixel(layout.messageSize), kInk);
     for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
         fillRounded(layout.buttons[i], 24 * u, kDialogButton);
-        drawText(dialog.buttons()[i].caption, false, layout.buttons[i], pixel(34 * u), kInk);
+        drawLines({dialog.buttons()[i].caption}, false, layout.buttons[i], pixel(layout.captionSize), kInk);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Forward.h"
 #include "engine/platform/Forward.h"
+#include "engine/platform/TextMeasure.h"
 #include "engine/render/GpuTexture.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/TextureAtlas.h"
@@ -24,8 +25,9 @@ namespace engine {
 // through the GL sprite batch: rectangles, rounded shapes, pictures, raw images and Korean
 // text (SDL_ttf), in the engine's draw order. Pictures, texts and raw images become
 // textures once and are kept until they change, so a frame with nothing new uploads
-// nothing. Made and used while a GpuContext is current.
-class UiPainter {
+// nothing. Made and used while a GpuContext is current. It measures text with the fonts it
+// draws with, for the dialogs' layout.
+class UiPainter : public TextMeasure {
 public:
     // Null, with the reason, when the drawing path cannot be built.
     static std::unique_ptr<UiPainter> create(Log& log, std::string spritesDir, std::string& error);
@@ -41,6 +43,9 @@ public:
 
     // The first Korean font found among the usual places, and its bold face.
     static std::string findFont(bool bold);
+
+    float width(std::string_view text, float pixelSize, bool bold) const override;
+    float lineHeight(float pixelSize) const override;
 
 private:
     struct Run {
@@ -74,9 +79,11 @@ private:
     void drawImage(const std::string& sprite, const Rect& rect, Color color, float scale);
     void drawRawImage(const Texture& picture, const Rect& rect, Color color);
     void drawText(const std::string& text, bool rich, const Rect& rect, int pixelSize, Color color);
+    // Lines already broken, each centred in the rectangle's width, the block in its height.
+    void drawLines(const std::vector<std::string>& lines, bool bold, const Rect& rect, int pixelSize, Color color);
     // A text run at its own size with its top left corner at this pixel, counted from the top.
     void blitAt(const TextPicture& text, int left, int top);
-    TTF_Font* font(int pixelSize, bool bold);
+    TTF_Font* font(int pixelSize, bool bold) const;
     const TextPicture* textPicture(const std::string& text, int pixelSize, bool bold, Color color);
     const GpuTexture* sprite(const std::string& name);
     std::vector<std::vector<Run>> layoutLines(const std::string& text, bool rich, int pixelSize, float width);
@@ -90,7 +97,8 @@ private:
     TTF_Font* regular_ = nullptr;
     std::string regularPath_;
     std::string boldPath_;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    // Opened when first asked for, measuring included.
+    mutable std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     std::map<std::tuple<std::string, int, bool, std::uint32_t>, TextPicture> texts_;
     std::unique_ptr<TextureAtlas> textAtlas_;
     bool textAtlasFull_ = false;

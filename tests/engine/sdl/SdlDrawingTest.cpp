@@ -125,7 +125,7 @@ TEST_F(SdlDrawing, KoreanTextOfADialogIsDrawnInsideItsPanel) {
     dialog->addButton("확인", [] {});
     dialog->show();
     Picture picture = shoot();
-    auto layout = engine::DialogLayout::of(*dialog, 720, 1280);
+    auto layout = engine::DialogLayout::of(*dialog, 720, 1280, rig.engine().dialogs().textMeasure());
     auto r = layout.message;
     int ink = picture.differing(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
                                 static_cast<int>(r.height), {255, 255, 255, 255});
@@ -144,7 +144,8 @@ TEST_F(SdlDrawing, DialogButtonsArePressedWhereTheyAreDrawn) {
     dialog->addButton("종료", [&] { pressed.push_back("종료"); });
     dialog->addButton("확인", [&] { pressed.push_back("확인"); });
     dialog->show();
-    auto layout = engine::DialogLayout::of(*dialog, 720, 1280);
+    rig.frames(1);  // the display lends its fonts to the layout as it draws
+    auto layout = engine::DialogLayout::of(*dialog, 720, 1280, rig.engine().dialogs().textMeasure());
     engine::Vec2 confirm = layout.buttons[1].center();
     rig.engine().input().queuePointer(engine::PointerAction::Down, confirm);
     rig.frames(1);
