@@ -37,6 +37,13 @@ void SimulatedScreen::resize(int width, int height) {
     longSide_ = std::max(width, height);
 }
 
+void SimulatedScreen::fitTo(int width, int height) {
+    resize(width, height);
+    if (width > height && isPortrait(current_)) current_ = ScreenOrientation::LandscapeLeft;
+    if (width < height && !isPortrait(current_)) current_ = ScreenOrientation::Portrait;
+    device_ = current_;
+}
+
 void SimulatedScreen::follow() {
     if (requested_ == ScreenOrientation::AutoRotation && autoRotation_.allows(device_)) current_ = device_;
 }

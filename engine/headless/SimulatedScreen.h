@@ -26,6 +26,9 @@ public:
     ScreenOrientation deviceOrientation() const { return device_; }
     // The display changes size (a window resized); the long and short sides follow it.
     void resize(int width, int height);
+    // The screen becomes exactly this size, turned to its shape: a desktop window is the
+    // screen, whatever the app asked for (the app's asking turns the window instead).
+    void fitTo(int width, int height);
 
 private:
     void follow();

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -45,14 +46,12 @@ std::unique_ptr<SdlDisplay> SdlDisplay::openWindow(int width, int height, Log& l
         return nullptr;
     }
     std::unique_ptr<SdlDisplay> display(new SdlDisplay(Kind::Window, log));
-    SDL_Rect usable{0, 0, width, height};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        display->windowScale_ = std::min({1.0f, 0.92f * static_cast<float>(usable.w) / static_cast<float>(width),
-                                          0.92f * static_cast<float>(usable.h) / static_cast<float>(height)});
+    auto [windowWidth, windowHeight] = display->fitToDesktop(width, height);
+    if (windowWidth != width || windowHeight != height)
+        log.info("the window is " + std::to_string(windowWidth) + "x" + std::to_string(windowHeight) + ": " +
+                 std::to_string(width) + "x" + std::to_string(height) + " is larger than the display");
     SdlGlContext::askForGlEs();
-    display->window_ = SDL_CreateWindow("NURA과학", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        static_cast<int>(static_cast<float>(width) * display->windowScale_),
-                                        static_cast<int>(static_cast<float>(height) * display->windowScale_),
+    display->window_ = SDL_CreateWindow("NURA과학", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
                                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!display->window_) {
         log.warning(std::string("no window: ") + SDL_GetError());
@@ -67,6 +66,26 @@ std::unique_ptr<SdlDisplay> SdlDisplay::openWindow(int width, int height, Log& l
     display->windowContext_ = context.get();
     if (!display->startDrawing(std::move(context), spritesDir, width, height)) return nullptr;
     return display;
+}
+
+std::pair<int, int> SdlDisplay::fitToDesktop(int width, int height) const {
+    SDL_Rect usable{0, 0, width, height};
+    float scale = 1;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        scale = std::min({1.0f, 0.92f * static_cast<float>(usable.w) / static_cast<float>(width),
+                          0.92f * static_cast<float>(usable.h) / static_cast<float>(height)});
+    return {std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale))),
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)))};
+}
+
+void SdlDisplay::fitScreenToWindow(SimulatedScreen& screen) {
+    // The screen is the window's drawable pixels, one for one: what is drawn is never
+    // scaled on its way to the window, so text is rasterised at the size it is seen.
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    screen.fitTo(std::max(1, drawableWidth), std::max(1, drawableHeight));
+    width_ = screen.width();
+    height_ = screen.height();
 }
 
 std::unique_ptr<SdlDisplay> SdlDisplay::openOffscreen(int width, int height, Log& log, const std::string& spritesDir) {
@@ -113,7 +132,18 @@ SdlDisplay::~SdlDisplay() {
 
 void SdlDisplay::pollEvents(Engine& engine, SimulatedScreen& screen) {
     if (kind_ != Kind::Window) return;
-    auto point = [&](int x, int y) { return Vec2{static_cast<float>(x), static_cast<float>(screen.height() - y)}; };
+    if (!fitted_) {
+        fitScreenToWindow(screen);
+        fitted_ = true;
+    }
+    // Mouse positions come in window points; the screen counts drawable pixels.
+    int windowWidth = 1, windowHeight = 1;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    float toPixelsX = static_cast<float>(screen.width()) / static_cast<float>(std::max(1, windowWidth));
+    float toPixelsY = static_cast<float>(screen.height()) / static_cast<float>(std::max(1, windowHeight));
+    auto point = [&](int x, int y) {
+        return Vec2{static_cast<float>(x) * toPixelsX, static_cast<float>(screen.height()) - static_cast<float>(y) * toPixelsY};
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -142,12 +172,7 @@ void SdlDisplay::pollEvents(Engine& engine, SimulatedScreen& screen) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.setFocus(true);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.setFocus(false);
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    screen.resize(std::max(1, static_cast<int>(static_cast<float>(e.window.data1) / windowScale_)),
-                                  std::max(1, static_cast<int>(static_cast<float>(e.window.data2) / windowScale_)));
-                    width_ = screen.width();
-                    height_ = screen.height();
-                }
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitScreenToWindow(screen);
                 break;
             default: break;
         }
@@ -197,11 +222,17 @@ void SdlDisplay::present(const SimulatedScreen& screen) {
 }
 
 void SdlDisplay::fitWindow(int width, int height) {
-    // The app turned the screen: the window turns with it.
+    // The app turned the screen: the window turns with it, within the desktop, and the
+    // screen follows the window's new size when it comes.
     width_ = width;
     height_ = height;
-    SDL_SetWindowSize(window_, static_cast<int>(static_cast<float>(width) * windowScale_),
-                      static_cast<int>(static_cast<float>(height) * windowScale_));
+    int windowWidth = 1, windowHeight = 1, drawableWidth = 1, drawableHeight = 1;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    float pointsPerPixel = static_cast<float>(windowWidth) / static_cast<float>(std::max(1, drawableWidth));
+    auto [w, h] = fitToDesktop(static_cast<int>(static_cast<float>(width) * pointsPerPixel),
+                               static_cast<int>(static_cast<float>(height) * pointsPerPixel));
+    SDL_SetWindowSize(window_, w, h);
 }
 
 }  // namespace engine

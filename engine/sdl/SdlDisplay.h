@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/Forward.h"
 #include "engine/render/Framebuffer.h"
@@ -18,17 +19,18 @@ class SimulatedScreen;
 class SdlGlContext;
 
 // Where the app is drawn: a window on the desktop, or memory when there is no display.
-// Both draw through the same GL ES path into a picture of the screen's size: a window's
-// context shows it scaled to the window, a context without a display (EGL surfaceless)
-// keeps it in memory. A window takes the mouse as a finger, Escape (and a mouse's back
+// Both draw through the same GL ES path into a picture of the screen's size: in a window
+// the screen is the window's drawable pixels (it follows every resize, and the window
+// turns when the app turns the screen), a context without a display (EGL surfaceless)
+// keeps the picture in memory. A window takes the mouse as a finger, Escape (and a mouse's back
 // button) as the back key, passes focus changes on and quits the app when it is closed.
 // Pictures of what is drawn can be written as PNG files in both cases.
 class SdlDisplay {
 public:
     enum class Kind { Window, Offscreen };
 
-    // A window for a screen of this size, scaled down to fit the desktop; null when there
-    // is no display.
+    // A window for a screen of this size, scaled down to fit the desktop (said once); null
+    // when there is no display.
     static std::unique_ptr<SdlDisplay> openWindow(int width, int height, Log& log, const std::string& spritesDir);
     static std::unique_ptr<SdlDisplay> openOffscreen(int width, int height, Log& log, const std::string& spritesDir);
     ~SdlDisplay();
@@ -52,6 +54,9 @@ private:
     SdlDisplay(Kind kind, Log& log) : kind_(kind), log_(log) {}
     bool startDrawing(std::unique_ptr<GpuContext> context, const std::string& spritesDir, int width, int height);
     void fitWindow(int width, int height);
+    // A window size of this shape that fits the desktop, at most this size.
+    std::pair<int, int> fitToDesktop(int width, int height) const;
+    void fitScreenToWindow(SimulatedScreen& screen);
     bool savePng(const std::string& path) const;
 
     Kind kind_;
@@ -62,7 +67,7 @@ private:
     std::unique_ptr<Framebuffer> frame_;
     std::unique_ptr<WorldRenderer> world_;
     std::unique_ptr<UiPainter> painter_;
-    float windowScale_ = 1;
+    bool fitted_ = false;
     int width_ = 0;
     int height_ = 0;
     std::optional<std::string> pendingShot_;

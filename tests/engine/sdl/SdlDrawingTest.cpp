@@ -17,47 +17,15 @@
 #include "engine/world/MeshRenderer.h"
 #include "engine/world/SpriteRenderer.h"
 #include "tests/support/EngineRig.h"
+#include "tests/support/ScreenPicture.h"
 
 using engine::GameObject;
 using testing_support::EngineRig;
 using testing_support::TempDir;
+using Picture = testing_support::ScreenPicture;
 
 namespace {
 
-// A picture of the engine's screen, read back from the PNG the display wrote.
-class Picture {
-public:
-    explicit Picture(const std::string& path) : surface_(IMG_Load(path.c_str())) {}
-    ~Picture() {
-        if (surface_) SDL_FreeSurface(surface_);
-    }
-    bool loaded() const { return surface_ != nullptr; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
-    // The colour at a point given as the engine gives it: origin at the bottom left.
-    SDL_Color at(int x, int yFromBottom) const {
-        int y = surface_->h - 1 - yFromBottom;
-        Uint32 pixel = 0;
-        auto* row = static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch;
-        std::memcpy(&pixel, row + x * surface_->format->BytesPerPixel, surface_->format->BytesPerPixel);
-        SDL_Color c;
-        SDL_GetRGBA(pixel, surface_->format, &c.r, &c.g, &c.b, &c.a);
-        return c;
-    }
-    // How many pixels of the rectangle differ from the colour.
-    int differing(int x, int y, int w, int h, SDL_Color background) const {
-        int n = 0;
-        for (int yy = y; yy < y + h; ++yy)
-            for (int xx = x; xx < x + w; ++xx) {
-                SDL_Color c = at(xx, yy);
-                if (std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) > 30) ++n;
-            }
-        return n;
-    }
-
-private:
-    SDL_Surface* surface_;
-};
 
 class SdlDrawing : public ::testing::Test {
 protected:
