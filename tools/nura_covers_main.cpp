@@ -3,7 +3,9 @@
 // of its science subject and a pattern of shapes spread over the whole cover (so that a
 // cover is easy to tell apart, by a child and by the page tracker alike), and the books'
 // sample page ("qel_000_03_3D.png"), a detailed space scene full of corners and edges, the
-// picture that the app saves to the gallery and the camera recognises. No outside art.
+// picture that the app saves to the gallery and the camera recognises), the permission
+// screen's icons ("icon_storage.png", "icon_camera.png") and the start screen's title art
+// ("title_art.png"). No outside art.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -142,6 +144,86 @@ bool drawSamplePage(TTF_Font* titleFont, TTF_Font* textFont, const std::string& 
     return ok;
 }
 
+// A rectangle with round corners of radius r.
+void fillRoundRect(SDL_Surface* surface, int x, int y, int w, int h, int r, Uint32 colour) {
+    fillRect(surface, x + r, y, w - 2 * r, h, colour);
+    fillRect(surface, x, y + r, w, h - 2 * r, colour);
+    for (auto [cx, cy] : {std::pair{x + r, y + r}, {x + w - r - 1, y + r}, {x + r, y + h - r - 1}, {x + w - r - 1, y + h - r - 1}})
+        fillCircle(surface, cx, cy, r, colour);
+}
+
+SDL_Surface* transparentSurface(int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface) SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 0));
+    return surface;
+}
+
+bool save(SDL_Surface* surface, const std::string& path) {
+    bool ok = surface && IMG_SavePNG(surface, path.c_str()) == 0;
+    if (surface) SDL_FreeSurface(surface);
+    return ok;
+}
+
+// The storage icon: a memory card with its contacts and a folder of pictures in front.
+bool drawStorageIcon(const std::string& path) {
+    SDL_Surface* icon = transparentSurface(192, 192);
+    if (!icon) return false;
+    auto rgb = [&](int r, int g, int b) { return SDL_MapRGBA(icon->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 255); };
+    fillRoundRect(icon, 34, 14, 124, 164, 18, rgb(40, 120, 220));
+    fillTriangle(icon, {34, 14}, {80, 14}, {34, 56}, SDL_MapRGBA(icon->format, 0, 0, 0, 0));
+    for (int i = 0; i < 4; ++i) fillRect(icon, 70 + i * 20, 26, 10, 30, rgb(255, 210, 70));
+    fillRoundRect(icon, 52, 96, 92, 66, 10, rgb(255, 255, 255));
+    fillTriangle(icon, {60, 150}, {90, 114}, {116, 150}, rgb(90, 190, 110));
+    fillTriangle(icon, {96, 150}, {118, 126}, {138, 150}, rgb(60, 160, 90));
+    fillCircle(icon, 124, 112, 8, rgb(255, 190, 40));
+    return save(icon, path);
+}
+
+// The camera icon: a body with its lens, flash and button.
+bool drawCameraIcon(const std::string& path) {
+    SDL_Surface* icon = transparentSurface(192, 192);
+    if (!icon) return false;
+    auto rgb = [&](int r, int g, int b) { return SDL_MapRGBA(icon->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 255); };
+    fillRoundRect(icon, 64, 34, 64, 30, 8, rgb(60, 70, 90));
+    fillRoundRect(icon, 14, 52, 164, 116, 22, rgb(70, 80, 100));
+    fillRect(icon, 14, 84, 164, 14, rgb(250, 150, 40));
+    fillCircle(icon, 96, 112, 44, rgb(235, 240, 250));
+    fillCircle(icon, 96, 112, 34, rgb(40, 60, 110));
+    fillCircle(icon, 96, 112, 20, rgb(90, 170, 240));
+    fillCircle(icon, 86, 102, 7, rgb(255, 255, 255));
+    fillRoundRect(icon, 138, 62, 26, 14, 5, rgb(255, 230, 120));
+    return save(icon, path);
+}
+
+// The title art: the app's name over a night sky, a rocket, and the ten books in a row.
+bool drawTitleArt(TTF_Font* titleFont, TTF_Font* textFont, const std::string& path) {
+    constexpr int kArtWidth = 640, kArtHeight = 420;
+    SDL_Surface* art = transparentSurface(kArtWidth, kArtHeight);
+    if (!art) return false;
+    auto rgb = [&](int r, int g, int b) { return SDL_MapRGBA(art->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 255); };
+    for (int y = 0; y < kArtHeight; y += 2) fillRect(art, 0, y, kArtWidth, 2, rgb(40 + y / 6, 70 + y / 5, 160 + y / 8));
+    std::mt19937 random(77);
+    std::uniform_int_distribution<int> sx(30, kArtWidth - 30), sy(20, 220), sr(1, 3);
+    for (int i = 0; i < 60; ++i) fillCircle(art, sx(random), sy(random), sr(random), rgb(255, 250, 210));
+    fillCircle(art, 540, 80, 34, rgb(250, 200, 70));
+    fillRect(art, 495, 78, 90, 6, rgb(220, 150, 50));
+    fillRect(art, 40, 110, 34, 70, rgb(245, 245, 250));
+    fillTriangle(art, {40, 110}, {74, 110}, {57, 74}, rgb(230, 60, 70));
+    fillCircle(art, 57, 134, 9, rgb(90, 170, 240));
+    fillTriangle(art, {44, 180}, {70, 180}, {57, 206}, rgb(255, 180, 50));
+    for (int i = 0; i < 10; ++i) {
+        const Book& book = kBooks[i];
+        int x = 60 + i * 54;
+        fillRoundRect(art, x, 300, 44, 86, 6, SDL_MapRGBA(art->format, book.sky.r, book.sky.g, book.sky.b, 255));
+        fillRect(art, x + 6, 370, 32, 6, SDL_MapRGBA(art->format, book.accent.r, book.accent.g, book.accent.b, 255));
+    }
+    SDL_Color white{255, 255, 255, 255}, shadow{20, 30, 80, 255};
+    blitCentred(TTF_RenderUTF8_Blended(titleFont, "NURA과학", shadow), art, kArtWidth / 2 + 4, 154);
+    blitCentred(TTF_RenderUTF8_Blended(titleFont, "NURA과학", white), art, kArtWidth / 2, 150);
+    blitCentred(TTF_RenderUTF8_Blended(textFont, "열 권의 과학 그림책 친구", white), art, kArtWidth / 2, 240);
+    return save(art, path);
+}
+
 bool drawCover(int index, TTF_Font* titleFont, TTF_Font* numberFont, const std::string& path) {
     const Book& book = kBooks[index];
     SDL_Surface* cover = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
@@ -191,12 +273,18 @@ int main(int argc, char** argv) {
         else std::cerr << "nura-covers: cannot write " << name << ": " << SDL_GetError() << "\n";
     }
     TTF_Font* textFont = TTF_OpenFont(findFont(false).c_str(), 26);
-    bool sample = textFont && drawSamplePage(titleFont, textFont, std::string(argv[1]) + "/qel_000_03_3D.png");
+    TTF_Font* bigFont = TTF_OpenFont(bold.c_str(), 84);
+    std::string out = argv[1];
+    bool sample = textFont && drawSamplePage(titleFont, textFont, out + "/qel_000_03_3D.png");
     if (!sample) std::cerr << "nura-covers: cannot draw the sample page: " << SDL_GetError() << "\n";
+    bool pictures = drawStorageIcon(out + "/icon_storage.png") && drawCameraIcon(out + "/icon_camera.png") && bigFont &&
+                    textFont && drawTitleArt(bigFont, textFont, out + "/title_art.png");
+    if (!pictures) std::cerr << "nura-covers: cannot draw the icons and the title art: " << SDL_GetError() << "\n";
+    if (bigFont) TTF_CloseFont(bigFont);
     if (textFont) TTF_CloseFont(textFont);
     TTF_CloseFont(titleFont);
     TTF_CloseFont(numberFont);
     TTF_Quit();
     SDL_Quit();
-    return written == 10 && sample ? 0 : 1;
+    return written == 10 && sample && pictures ? 0 : 1;
 }

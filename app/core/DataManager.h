@@ -66,6 +66,10 @@ public:
     std::vector<int> bookDownLoadList = std::vector<int>(kBookCount, 0);
     std::array<std::string, kBookCount> m_WebFileAddressArray{};
 
+    // The two permissions the app cannot work without.
+    static constexpr const char* kWritePermission = "android.permission.WRITE_EXTERNAL_STORAGE";
+    static constexpr const char* kCameraPermission = "android.permission.CAMERA";
+
     // The web service's host when neither the command line nor NURA_SERVICE names one.
     static constexpr const char* kDefaultService = "http://127.0.0.1:8080";
 
@@ -116,8 +120,6 @@ protected:
     void onDestroy() override;
 
 private:
-    static constexpr const char* kWritePermission = "android.permission.WRITE_EXTERNAL_STORAGE";
-    static constexpr const char* kCameraPermission = "android.permission.CAMERA";
 
     bool bothPermissionsGranted();
     void continueWithPermissions();

@@ -23,7 +23,7 @@ engine::GameObject& makePopup(engine::Scene& scene, engine::GameObject& canvas, 
         row.transform().setSize({size.x - 60, 120});
         row.transform().setAnchoredPosition({0, size.y / 2 - 220 - 140.0f * static_cast<float>(i)});
         auto& item = row.addComponent<PermissionItem>();
-        auto& icon = Layout::panel(scene, row, "Icon", {96, 96}, {-(size.x - 60) / 2 + 60, 0}, {0.55f, 0.75f, 1, 1});
+        auto& icon = Layout::panel(scene, row, "Icon", {96, 96}, {-(size.x - 60) / 2 + 60, 0}, engine::Color::white());
         item.m_IconImage = icon.getComponent<engine::Image>();
         auto& content = scene.createObject("Content", &row);
         content.transform().setSize({size.x - 220, 120});

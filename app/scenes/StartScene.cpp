@@ -1,6 +1,7 @@
 #include "app/core/BackPopup_Controll.h"
 #include "app/core/DataManager.h"
 #include "app/core/DupgeMessage.h"
+#include "app/core/PermissionNotice.h"
 #include "app/scenes/AppScenes.h"
 #include "app/scenes/Layout.h"
 #include "engine/core/Engine.h"
@@ -28,6 +29,25 @@ void buildQuitPopup(engine::Scene& scene, engine::GameObject& manager) {
     back.setActive(false);
 }
 
+// The title art while the start road runs, and under it why the app waits when a
+// permission it needs was refused for good.
+void buildTitle(engine::Scene& scene) {
+    auto& canvas = Layout::canvas(scene, "StartCanvas");
+    Layout::fill(scene, canvas, "Background", {0.99f, 0.96f, 0.88f, 1});
+    auto& art = Layout::panel(scene, canvas, "TitleArt", {640, 420}, {0, 140}, engine::Color::white());
+    art.getComponent<engine::Image>()->sprite = "title_art";
+    auto& notice = scene.createObject("PermissionNotice", &canvas);
+    notice.transform().setSize({700, 120});
+    notice.transform().setAnchoredPosition({0, -170});
+    auto& text = notice.addComponent<engine::Text>();
+    text.text = "앱을 사용하려면 저장 공간과 카메라 권한이 필요합니다.";
+    text.fontSize = 26;  // one line on the narrowest screens
+    text.color = {0.35f, 0.3f, 0.45f, 1};
+    auto& watcher = canvas.addComponent<PermissionNotice>();
+    watcher.notice = &notice;
+    watcher.permissions = {DataManager::kWritePermission, DataManager::kCameraPermission};
+}
+
 void buildCoverOverlay(engine::Scene& scene, engine::GameObject& manager) {
     auto& cover = Layout::canvas(scene, "DupgeCanvas", &manager, kOverlayOrder);
     auto& shade = Layout::fill(scene, cover, "Shade", {0, 0, 0, 0.35f});
@@ -42,6 +62,7 @@ void buildCoverOverlay(engine::Scene& scene, engine::GameObject& manager) {
 }  // namespace
 
 void buildStartScene(engine::Scene& scene) {
+    buildTitle(scene);
     auto& root = scene.createObject("DataManager");
     root.addComponent<engine::AudioSource>();
     auto& manager = root.addComponent<DataManager>();

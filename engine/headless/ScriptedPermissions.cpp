@@ -25,6 +25,8 @@ void ScriptedPermissions::requestWithoutAnswer(const std::string& permission) {
 
 void ScriptedPermissions::answerLater(std::shared_ptr<PermissionCallbacks> receiver, const std::string& permission,
                                       PermissionAnswer answer) {
+    if (answer == PermissionAnswer::DeniedForGood) deniedForGood_.insert(permission);
+    else deniedForGood_.erase(permission);
     pending_.push_back({std::move(receiver), permission, answer});
 }
 

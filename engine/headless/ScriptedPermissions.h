@@ -28,6 +28,7 @@ public:
     void deliverAnswers() override;
     // Asked and not yet answered: the answer waits for the next frame.
     bool isQuestionOpen(const std::string& permission) const override;
+    bool isDeniedForGood(const std::string& permission) const override { return deniedForGood_.count(permission) != 0; }
 
     void grant(const std::string& permission) { granted_.insert(permission); }
     // Every permission counts as granted, asked for or not.
@@ -60,6 +61,7 @@ private:
     bool settingsGrant_ = false;
     bool allGranted_ = false;
     std::set<std::string> granted_;
+    std::set<std::string> deniedForGood_;
     std::map<std::string, PermissionAnswer> answers_;
     std::vector<PendingAnswer> pending_;
     std::vector<std::string> asked_;

@@ -32,6 +32,8 @@ public:
     virtual void requestWithoutAnswer(const std::string& permission) = 0;
     // The user has this permission's question before them now, still unanswered.
     virtual bool isQuestionOpen(const std::string& /*permission*/) const { return false; }
+    // The user's last answer for this permission was "do not ask again".
+    virtual bool isDeniedForGood(const std::string& /*permission*/) const { return false; }
     // Opens the app's page of the system settings; false when that cannot be done.
     virtual bool openAppSettings(const std::string& packageName) = 0;
     // Hands the answers that have arrived to their receivers, on the main thread.
@@ -48,6 +50,7 @@ public:
     Permissions(Engine& engine, std::unique_ptr<PermissionBackend> backend);
 
     bool isGranted(const std::string& permission) const;
+    bool isDeniedForGood(const std::string& permission) const { return backend_->isDeniedForGood(permission); }
     void request(const std::vector<std::string>& permissions, std::shared_ptr<PermissionCallbacks> receiver);
     void requestWithoutAnswer(const std::string& permission);
     bool openAppSettings(const std::string& packageName);

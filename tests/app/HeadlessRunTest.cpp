@@ -229,11 +229,11 @@ TEST(HeadlessRun, MaxFramesStopsARunWithoutAScript) {
 }
 
 TEST(HeadlessRun, ScreensLookAsTheyDidOnTheEarlierDrawingPath) {
-    // The permission and start pictures in tests/data/screens were taken with the SDL 2D
-    // renderer the app used before it drew through GL ES, the quit picture over the shelf
-    // screen when it came, the update picture when dialogs came to wrap their texts; the
-    // drawing must give the same pixels, up to the rounding of blending (a channel may
-    // differ by 2 at most).
+    // The pictures in tests/data/screens were first taken with the SDL 2D renderer the app
+    // used before it drew through GL ES, and each taken again when its screen changed on
+    // purpose (the shelf under the quit popup, the update dialog's wrapped text, the
+    // permission icons, the start screen's title art); the drawing must give the same
+    // pixels, up to the rounding of blending (a channel may differ by 2 at most).
     TempDir dir;
     std::filesystem::copy(NURA_DEMO_ROOT, dir.path() + "/root", std::filesystem::copy_options::recursive);
     std::ofstream(dir.path() + "/root/service/2131/version.json") << R"({"Version":99,"upDataURL":"https://store.example/nura"})";

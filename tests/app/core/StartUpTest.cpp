@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "app/core/PermissionNotice.h"
 #include "app/core/RequestPermission.h"
 #include "engine/headless/ScriptedPermissions.h"
 #include "engine/platform/Permissions.h"
 #include "engine/platform/Screen.h"
 #include "engine/storage/PrefsStore.h"
+#include "engine/ui/Text.h"
 #include "tests/support/AppRig.h"
 
 using testing_support::AppRig;
@@ -157,4 +159,35 @@ TEST(StartUp, StoredBooleanThatIsNeitherTrueNorFalseKeepsTheMirror) {
     manager.SaveIsNoticePopup_PP(true);
     EXPECT_EQ(app.engine().prefs().getString("IsNoticePopup"), "True");
     EXPECT_TRUE(manager.isNoticePopup);
+}
+
+TEST(StartUp, TheStartScreenSaysWhyItWaitsWhileAPermissionIsRefusedForGood) {
+    FakeService service;
+    AppRig app(service.address(), [](engine::EngineSetup& setup) {
+        setup.permissions = std::make_unique<engine::ScriptedPermissions>(engine::PermissionAnswer::Denied);
+    });
+    auto& permissions = app.rig().permissions();
+    app.start();
+    ASSERT_TRUE(app.runUntilScene("Permission", 5));
+    app.frames(1);
+    app.engine().findComponent<RequestPermission>()->On_Check_Button();
+    ASSERT_TRUE(app.runUntilScene("Start", 200));
+    app.frames(5);
+    auto* watcher = app.engine().findComponent<PermissionNotice>();
+    ASSERT_NE(watcher, nullptr);
+    engine::GameObject* notice = watcher->notice.get();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->activeSelf()) << "refused only for now: the question comes again";
+    ASSERT_NE(app.engine().find("StartCanvas/TitleArt"), nullptr);
+
+    permissions.setAnswer(kWrite, engine::PermissionAnswer::DeniedForGood);
+    ASSERT_TRUE(app.runUntil([&] { return notice->activeSelf(); }, 20, "the notice"));
+    EXPECT_EQ(notice->getComponent<engine::Text>()->text, "앱을 사용하려면 저장 공간과 카메라 권한이 필요합니다.");
+
+    permissions.setAnswer(kWrite, engine::PermissionAnswer::Granted);
+    permissions.setAnswer(kCamera, engine::PermissionAnswer::Granted);
+    permissions.grant(kWrite);  // granted on the settings page
+    ASSERT_TRUE(app.runUntil([&] { return !notice->activeSelf() || app.engine().scenes().activeSceneName() == "qel_Main"; },
+                             200, "the notice to go"));
+    ASSERT_TRUE(app.runUntilScene("qel_Main"));
 }
