@@ -1,8 +1,11 @@
 #include "engine/sdl/SdlAudio.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
@@ -14,22 +17,56 @@ namespace {
 // Sound queued further ahead than this is dropped, so a stall never leaves sound lagging
 // behind the picture.
 constexpr double kMaxQueuedSeconds = 0.15;
-}  // namespace
 
-std::unique_ptr<SdlAudio> SdlAudio::open(Log& log) {
+// While the sound library looks for a device, its back-ends (ALSA above all) write their
+// own errors straight to the error stream; the app says the outcome itself, in one line.
+class QuietErrorStream {
+public:
+    QuietErrorStream() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietErrorStream() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietErrorStream(const QuietErrorStream&) = delete;
+    QuietErrorStream& operator=(const QuietErrorStream&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+SDL_AudioDeviceID openDevice(std::string& error) {
+    QuietErrorStream quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log.warning(std::string("no sound: ") + SDL_GetError());
-        return nullptr;
+        error = SDL_GetError();
+        return 0;
     }
     SDL_AudioSpec want{};
-    want.freq = kRate;
+    want.freq = SdlAudio::kRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = 1024;
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (device == 0) {
-        log.warning(std::string("no sound: ") + SDL_GetError());
+        error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    return device;
+}
+}  // namespace
+
+std::unique_ptr<SdlAudio> SdlAudio::open(Log& log) {
+    std::string error;
+    SDL_AudioDeviceID device = openDevice(error);
+    if (device == 0) {
+        log.warning("no sound card: the app runs silent (" + error + ")");
         return nullptr;
     }
     SDL_PauseAudioDevice(device, 0);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
 #include "tests/support/EngineRig.h"
@@ -83,4 +84,29 @@ TEST(WindowRun, TheWindowTakesTheScriptsPressesAndTheBackKey) {
     }
     EXPECT_EQ(road, (std::vector<std::string>{"shown", "hidden", "shown", "quit"}));
     EXPECT_GT(std::filesystem::file_size(dir.path() + "/window.png"), 1000u);
+}
+
+TEST(WindowRun, ASizeLargerThanTheDisplayIsShrunkOnceSaidAndDrawnOneForOne) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.running()) << "Xvfb did not start";
+    TempDir dir;
+    std::string script = dir.path() + "/script.txt";
+    std::ofstream(script) << "until scene Start timeout 20\nwait 5\nscreenshot " << dir.path() << "/window.png\nquit\n";
+    std::string command = "DISPLAY=" + display.name() + " SDL_AUDIODRIVER=dummy " + NURA_BIN +
+                          " --network none --size 1600x3200 --fps 120 --data-dir '" + dir.path() + "/data' --script '" +
+                          script + "' > '" + dir.path() + "/out.txt' 2>&1";
+    int status = std::system(command.c_str());
+    std::ifstream out(dir.path() + "/out.txt");
+    std::string output((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(WEXITSTATUS(status), 0) << output;
+    const std::string line = "1600x3200 is larger than the display";
+    std::size_t said = output.find(line);
+    ASSERT_NE(said, std::string::npos) << output;
+    EXPECT_EQ(output.find("is larger than the display", said + line.size()), std::string::npos) << "said once";
+    // The picture is the window's own size: nothing scaled on the way to the screen.
+    SDL_Surface* picture = IMG_Load((dir.path() + "/window.png").c_str());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_LT(picture->h, 1400);
+    EXPECT_NEAR(static_cast<double>(picture->w) / picture->h, 0.5, 0.01);
+    SDL_FreeSurface(picture);
 }
