@@ -59,6 +59,6 @@ void buildPermissionScene(engine::Scene& scene) {
     screen.m_IconSprite = {"icon_storage", "icon_camera", "icon_location", "icon_mic", "icon_bluetooth"};
     screen.LandscapePopup = &makePopup(scene, canvas, screen, "LandscapePopup", {1100, 640},
                                        screen.LandscapeHowToContents, screen.m_LandscapeItems, 2);
-    screen.PortraitPopup = &makePopup(scene, canvas, screen, "PortraitPopup", {640, 900}, screen.PortraitHowToContents,
+    screen.PortraitPopup = &makePopup(scene, canvas, screen, "PortraitPopup", {600, 900}, screen.PortraitHowToContents,
                                       screen.m_PortraitItems, 2);
 }
