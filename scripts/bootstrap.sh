@@ -14,6 +14,9 @@ packages=(
   libepoxy-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglm-dev
   # 3D models: glTF through tinygltf, its pictures through stb
   libtinygltf-dev libstb-dev
+  # the page tracker
+  libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-features2d-dev libopencv-calib3d-dev
+  libopencv-flann-dev
   # the content service
   libcpp-httplib-dev
   # tests and benchmarks

@@ -1,5 +1,7 @@
 // nura-pack --version N SRC OUT: makes the content pack folder OUT from the files of SRC:
 // each file copied whole, and "AssetBundleInfo.txt" listing them with the pack's version.
+// nura-pack --classifier PICTURE OUT: makes the page tracker's classifier of a page picture
+// (PNG or JPEG) and rates the picture for recognition on its last line.
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -8,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/imgcodecs.hpp>
+
 #include "app/content/IniFile.h"
+#include "vision/src/PageTrainer.h"
 
 namespace fs = std::filesystem;
 
@@ -29,12 +34,29 @@ bool isPlainFileName(const std::string& name) {
            name != kInfoFile;
 }
 
+int makeClassifier(const std::string& picturePath, const std::string& outPath) {
+    std::error_code error;
+    cv::Mat picture = fs::is_regular_file(picturePath, error) ? cv::imread(picturePath, cv::IMREAD_COLOR) : cv::Mat();
+    if (picture.empty()) return fail("cannot read the picture '" + picturePath + "' (a PNG or JPEG file)");
+    vision::PageClassifier classifier = vision::PageTrainer::train(picture);
+    std::vector<std::uint8_t> bytes = classifier.toBytes();
+    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) return fail("cannot write '" + outPath + "'");
+    auto rating = vision::PageTrainer::rate(picture, classifier);
+    for (const auto& warning : rating.warnings) std::cout << "nura-pack: warning: " << warning << "\n";
+    std::cout << "nura-pack: " << outPath << ": " << bytes.size() << " bytes\n";
+    std::cout << "recognition score: " << rating.score << "/5\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == "--classifier") return makeClassifier(args[1], args[2]);
     if (args.size() != 4 || args[0] != "--version") {
-        std::cerr << "usage: nura-pack --version N SRC OUT\n";
+        std::cerr << "usage: nura-pack --version N SRC OUT | nura-pack --classifier PICTURE OUT\n";
         return 2;
     }
     int version = 0;

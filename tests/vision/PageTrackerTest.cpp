@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "vision/pvAugmentedVision.h"
+#include "vision/src/PageClassifier.h"
+#include "vision/src/PageTrainer.h"
+
+namespace {
+
+cv::Mat picture(const std::string& name) { return cv::imread(std::string(NURA_ASSETS_DIR) + "/sprites/" + name + ".png", cv::IMREAD_COLOR); }
+
+std::vector<std::uint8_t> classifierOf(const std::string& name) { return vision::PageTrainer::train(picture(name)).toBytes(); }
+
+// A 640 x 480 frame: a cluttered desk of soft shapes, the page drawn onto it with its four
+// corners where asked, then whatever else the case does to the picture.
+struct Scene {
+    cv::Mat frame;
+    explicit Scene(unsigned seed = 7) : frame(480, 640, CV_8UC3) {
+        cv::RNG rng(seed);
+        frame.setTo(cv::Scalar(120, 130, 140));
+        for (int i = 0; i < 40; ++i)
+            cv::circle(frame, {rng.uniform(0, 640), rng.uniform(0, 480)}, rng.uniform(10, 60),
+                       cv::Scalar(rng.uniform(60, 200), rng.uniform(60, 200), rng.uniform(60, 200)), cv::FILLED, cv::LINE_AA);
+        cv::GaussianBlur(frame, frame, {0, 0}, 6);
+    }
+    Scene& page(const cv::Mat& page, std::vector<cv::Point2f> corners) {
+        std::vector<cv::Point2f> from{{0, 0}, {static_cast<float>(page.cols), 0}, {static_cast<float>(page.cols), static_cast<float>(page.rows)},
+                                      {0, static_cast<float>(page.rows)}};
+        cv::Mat h = cv::getPerspectiveTransform(from, corners);
+        cv::warpPerspective(page, frame, h, frame.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+        return *this;
+    }
+    std::vector<std::uint8_t> rgba() const {
+        cv::Mat out;
+        cv::cvtColor(frame, out, cv::COLOR_BGR2RGBA);
+        return std::vector<std::uint8_t>(out.data, out.data + out.total() * 4);
+    }
+};
+
+// A quadrilateral for a page of that aspect, `width` pixels across, centred at (cx, cy),
+// turned in the picture by `roll` degrees and tilted back about its horizontal axis by
+// `tilt` degrees (its far edge shorter).
+std::vector<cv::Point2f> placed(float aspect, float width, float cx, float cy, float roll = 0, float tilt = 0) {
+    float height = width * aspect * std::cos(tilt * static_cast<float>(CV_PI) / 180);
+    float shrink = 1 - 0.5f * std::sin(tilt * static_cast<float>(CV_PI) / 180);
+    std::vector<cv::Point2f> q{{-width / 2 * shrink, -height / 2}, {width / 2 * shrink, -height / 2}, {width / 2, height / 2}, {-width / 2, height / 2}};
+    float r = roll * static_cast<float>(CV_PI) / 180;
+    for (auto& p : q) p = {cx + p.x * std::cos(r) - p.y * std::sin(r), cy + p.x * std::sin(r) + p.y * std::cos(r)};
+    return q;
+}
+
+class Tracker : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(pvNaturalImageInitialize(640, 480, 320, 240, 60 * 3.1415f / 180), 1); }
+    void TearDown() override { pvNaturalImageRelease(); }
+    int add(const std::vector<std::uint8_t>& bytes, float width = 1) {
+        return pvNaturalImageAddTarget(bytes.data(), static_cast<int32_t>(bytes.size()), width);
+    }
+    // The ids found in the frame.
+    std::vector<int> track(const Scene& scene, std::vector<pvMarkerInfo>* infos = nullptr) {
+        pixels = scene.rgba();
+        pvImage image{640, 480, pixels.data(), 0, 4, 0, 0};
+        EXPECT_EQ(pvNaturalImageTrack(&image, 0), 1);
+        std::vector<int> ids;
+        for (int i = 0; i < pvNaturalImageGetNumber(); ++i) {
+            pvMarkerInfo info{};
+            pvNaturalImageGetInfo(i, &info);
+            ids.push_back(info.markerID);
+            if (infos) infos->push_back(info);
+        }
+        return ids;
+    }
+    std::vector<std::uint8_t> pixels;
+};
+
+}  // namespace
+
+TEST(TrackerRecords, AreLaidOutAsTheDriverReadsThem) {
+    EXPECT_EQ(sizeof(pvImage), 32u);
+    EXPECT_EQ(offsetof(pvImage, m_imageData), 8u);
+    EXPECT_EQ(offsetof(pvImage, m_flippedHorizontaly), 28u);
+    EXPECT_EQ(sizeof(pvMarkerInfo), 44u);
+    EXPECT_EQ(offsetof(pvMarkerInfo, euler), 16u);
+    EXPECT_EQ(offsetof(pvMarkerInfo, rotation), 28u);
+}
+
+TEST(TrackerCalls, AreRefusedBeforeSetUpAndWithBadArgumentsWithoutACrash) {
+    pvNaturalImageRelease();
+    auto bytes = classifierOf("qel_000_03_3D");
+    EXPECT_EQ(pvNaturalImageAddTarget(bytes.data(), static_cast<int32_t>(bytes.size()), 1), 0) << "before Initialize";
+    std::vector<std::uint8_t> pixels(640 * 480 * 4, 0);
+    pvImage image{640, 480, pixels.data(), 0, 4, 0, 0};
+    EXPECT_EQ(pvNaturalImageTrack(&image, 1), 0);
+    EXPECT_EQ(pvNaturalImageGetNumber(), 0);
+    pvMarkerInfo untouched{};
+    untouched.markerID = 77;
+    pvNaturalImageGetInfo(0, &untouched);
+    EXPECT_EQ(untouched.markerID, 77);
+
+    EXPECT_EQ(pvNaturalImageInitialize(0, 480, 320, 240, 1), 0);
+    EXPECT_EQ(pvNaturalImageInitialize(640, 480, 800, 240, 1), 0) << "processing larger than the capture";
+    ASSERT_EQ(pvNaturalImageInitialize(640, 480, 320, 240, 1), 1);
+    EXPECT_EQ(pvNaturalImageAddTarget(nullptr, 10, 1), 0);
+    EXPECT_EQ(pvNaturalImageAddTarget(bytes.data(), 0, 1), 0);
+    EXPECT_EQ(pvNaturalImageTrack(nullptr, 1), 0);
+    pvImage wrongSize{320, 240, pixels.data(), 0, 4, 0, 0};
+    EXPECT_EQ(pvNaturalImageTrack(&wrongSize, 1), 0);
+    pvImage wrongColour{640, 480, pixels.data(), 0, 3, 0, 0};
+    EXPECT_EQ(pvNaturalImageTrack(&wrongColour, 1), 0);
+    pvImage noPixels{640, 480, nullptr, 0, 4, 0, 0};
+    EXPECT_EQ(pvNaturalImageTrack(&noPixels, 1), 0);
+    EXPECT_EQ(pvNaturalImageTrack(&image, 1), 1);
+    pvNaturalImageGetInfo(-1, &untouched);
+    pvNaturalImageGetInfo(0, nullptr);
+    EXPECT_EQ(untouched.markerID, 77);
+    pvNaturalImageRelease();
+}
+
+TEST(TrackerClassifiers, DamagedOrForeignOnesAreRefusedWhole) {
+    auto good = classifierOf("qel_000_03_3D");
+    std::string why;
+    ASSERT_TRUE(vision::PageClassifier::fromBytes(good.data(), good.size(), why)) << why;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2))});
+    auto flipped = good;
+    flipped[flipped.size() / 3] ^= 0x40;
+    cases.push_back({"a byte changed", flipped});
+    auto foreign = good;
+    foreign[0] = 'X';
+    cases.push_back({"another format", foreign});
+    auto newer = good;
+    newer[8] = 9;
+    cases.push_back({"another version", newer});
+    auto longer = good;
+    longer.push_back(0);
+    cases.push_back({"bytes after its end", longer});
+    cases.push_back({"a few bytes", {1, 2, 3}});
+    ASSERT_EQ(pvNaturalImageInitialize(640, 480, 320, 240, 1), 1);
+    for (const auto& c : cases) {
+        EXPECT_FALSE(vision::PageClassifier::fromBytes(c.bytes.data(), c.bytes.size(), why)) << c.what;
+        EXPECT_EQ(pvNaturalImageAddTarget(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), 1), 0) << c.what;
+    }
+    pvNaturalImageRelease();
+}
+
+TEST_F(Tracker, TargetsAreNumberedInTheOrderAddedAndRefusedOnesTakeNoNumber) {
+    auto sample = picture("qel_000_03_3D");
+    EXPECT_EQ(add(classifierOf("Cover_01")), 1);
+    EXPECT_EQ(add({1, 2, 3}), 0);
+    EXPECT_EQ(add(classifierOf("title_art")), 1);
+    EXPECT_EQ(add(classifierOf("qel_000_03_3D")), 1);
+    EXPECT_EQ(track(Scene().page(sample, placed(0.75f, 300, 320, 240))), (std::vector<int>{2}));
+
+    pvNaturalImageRelease();
+    ASSERT_EQ(pvNaturalImageInitialize(640, 480, 320, 240, 1), 1);
+    EXPECT_EQ(add(classifierOf("qel_000_03_3D")), 1);
+    EXPECT_EQ(track(Scene().page(sample, placed(0.75f, 300, 320, 240))), (std::vector<int>{0})) << "afresh after Release";
+}
+
+TEST_F(Tracker, FindsAPageTiltedTurnedSmallCoveredBlurredOrDim) {
+    for (const char* name : {"Cover_01", "Cover_04", "title_art", "qel_000_03_3D"}) ASSERT_EQ(add(classifierOf(name)), 1);
+    cv::Mat sample = picture("qel_000_03_3D");
+    struct Case {
+        const char* what;
+        std::vector<cv::Point2f> corners;
+        std::function<void(cv::Mat&)> spoil;
+    };
+    const Case cases[] = {
+        {"square on", placed(0.75f, 360, 320, 240), nullptr},
+        {"tilted 40 degrees", placed(0.75f, 380, 320, 250, 0, 40), nullptr},
+        {"turned 35 degrees", placed(0.75f, 320, 330, 240, 35), nullptr},
+        {"half the frame across", placed(0.75f, 320, 200, 200, 10), nullptr},
+        {"blurred", placed(0.75f, 360, 320, 240), [](cv::Mat& f) { cv::GaussianBlur(f, f, {0, 0}, 1.5); }},
+        {"tilted 60 degrees", placed(0.75f, 380, 320, 250, 0, 60), nullptr},
+        {"30 % of the frame across", placed(0.75f, 192, 320, 240), nullptr},
+        {"a third covered", placed(0.75f, 360, 320, 240),
+         [](cv::Mat& f) { cv::rectangle(f, {140, 0}, {260, 480}, cv::Scalar(90, 90, 90), cv::FILLED); }},
+        {"dim with noise", placed(0.75f, 360, 320, 240),
+         [](cv::Mat& f) {
+             f.convertTo(f, -1, 0.35, 0);
+             cv::Mat noise(f.size(), f.type());
+             cv::randn(noise, 0, 6);
+             f += noise;
+         }},
+    };
+    for (const auto& c : cases) {
+        Scene scene;
+        scene.page(sample, c.corners);
+        if (c.spoil) c.spoil(scene.frame);
+        EXPECT_EQ(track(scene), (std::vector<int>{3})) << c.what;
+    }
+}
+
+TEST_F(Tracker, FindsNothingWithoutItsPagesAndNeverAnotherPage) {
+    ASSERT_EQ(add(classifierOf("qel_000_03_3D")), 1);
+    ASSERT_EQ(add(classifierOf("title_art")), 1);
+    EXPECT_TRUE(track(Scene()).empty()) << "no page";
+    for (const char* other : {"Cover_01", "Cover_02", "Cover_07", "Cover_10"})
+        EXPECT_TRUE(track(Scene().page(picture(other), placed(4.0f / 3, 260, 320, 240))).empty()) << other;
+    cv::Mat noise(480, 640, CV_8UC3);
+    cv::randu(noise, 0, 255);
+    Scene speckled;
+    speckled.frame = noise;
+    EXPECT_TRUE(track(speckled).empty()) << "noise";
+}
+
+TEST_F(Tracker, TwoPagesSideBySideAreBothFound) {
+    ASSERT_EQ(add(classifierOf("qel_000_03_3D")), 1);
+    ASSERT_EQ(add(classifierOf("title_art")), 1);
+    Scene scene;
+    scene.page(picture("qel_000_03_3D"), placed(0.75f, 300, 165, 240)).page(picture("title_art"), placed(420.0f / 640, 300, 480, 240));
+    EXPECT_EQ(track(scene), (std::vector<int>{0, 1}));
+}
+
+TEST_F(Tracker, APageSeenSquareOnHasItsDistanceAndNoTurn) {
+    ASSERT_EQ(add(classifierOf("qel_000_03_3D"), 0.2f), 1);
+    // 60 degrees high over 480 pixels: a page 0.2 wide and 320 pixels across is this far.
+    double focal = 240 / std::tan(30 * CV_PI / 180);
+    double distance = 0.2 * focal / 320;
+    std::vector<pvMarkerInfo> infos;
+    ASSERT_EQ(track(Scene().page(picture("qel_000_03_3D"), placed(0.75f, 320, 320, 240)), &infos), (std::vector<int>{0}));
+    EXPECT_NEAR(infos[0].position[2], distance, distance * 0.05);
+    EXPECT_NEAR(infos[0].position[0], 0, 0.01);
+    EXPECT_NEAR(infos[0].position[1], 0, 0.01);
+    for (float angle : infos[0].euler) EXPECT_LT(std::min(std::abs(angle), std::abs(360 - angle)), 4.0f) << angle;
+    float length = 0;
+    for (float v : infos[0].rotation) length += v * v;
+    EXPECT_NEAR(length, 1, 1e-3);
+}

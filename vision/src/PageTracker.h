@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/features2d.hpp>
+
+#include "vision/pvAugmentedVision.h"
+#include "vision/src/PageClassifier.h"
+
+namespace vision {
+
+// Finds page targets in camera frames: features of the frame at the processing size are
+// matched against every target's, each target with enough matches is fitted with a
+// homography, and a finding counts only when it is geometrically sound and clearly better
+// than any other target's in the same part of the picture. A wrong page is worse than a
+// slow one. Its pose comes from the page's corners, its real width and the field of view.
+class PageTracker {
+public:
+    bool initialize(int captureWidth, int captureHeight, int processingWidth, int processingHeight, float fieldOfView);
+    bool initialized() const { return initialized_; }
+    // The target's number is the count added before it.
+    bool addTarget(const std::uint8_t* bytes, std::size_t length, float realWidth, std::string& why);
+    std::size_t targetCount() const { return targets_.size(); }
+    // False, with the reason, for a frame that is not of the set-up's size and kind.
+    bool track(const pvImage& image, int filterStrength, std::string& why);
+    const std::vector<pvMarkerInfo>& findings() const { return findings_; }
+
+    // The page's corners (top left, top right, bottom right, bottom left) in processing
+    // pixels for each finding of the last frame, for tests and drawings.
+    const std::vector<std::vector<cv::Point2f>>& corners() const { return corners_; }
+
+private:
+    struct Target {
+        PageClassifier page;
+        float realWidth = 1;
+        bool seenLastFrame = false;
+        cv::Vec3f position;
+        cv::Vec4f quaternion;
+    };
+    struct Candidate {
+        int target = -1;
+        int inliers = 0;
+        std::vector<cv::Point2f> quad;
+    };
+
+    void buildIndex();
+    cv::Mat frameOf(const pvImage& image) const;
+    std::vector<Candidate> candidates(const std::vector<cv::KeyPoint>& points, const cv::Mat& descriptors);
+    std::optional<Candidate> fit(int target, const std::vector<cv::Point2f>& page, const std::vector<cv::Point2f>& frame) const;
+    std::vector<Candidate> keepClearWinners(std::vector<Candidate> all) const;
+    pvMarkerInfo pose(const Candidate& c, int filterStrength);
+
+    bool initialized_ = false;
+    int captureWidth_ = 0, captureHeight_ = 0, processingWidth_ = 0, processingHeight_ = 0;
+    float fieldOfView_ = 1;
+    std::vector<Target> targets_;
+    // Every target's descriptors in one index; an owner per row says whose feature it is.
+    struct Owner {
+        int target;
+        float x, y;  // page units
+    };
+    std::vector<Owner> owners_;
+    cv::Mat allDescriptors_;
+    cv::Ptr<cv::DescriptorMatcher> matcher_;
+    bool indexStale_ = true;
+    cv::Ptr<cv::ORB> detector_;
+    std::vector<pvMarkerInfo> findings_;
+    std::vector<std::vector<cv::Point2f>> corners_;
+};
+
+}  // namespace vision
