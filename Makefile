@@ -27,6 +27,7 @@ bench: build
 	@$(BUILD_DIR)/bin/pack_download_bench
 	@$(BUILD_DIR)/bin/render_bench
 	@$(BUILD_DIR)/bin/tween_bench
+	@$(BUILD_DIR)/bin/tracker_bench
 
 clean:
 	@rm -rf $(BUILD_DIR)
