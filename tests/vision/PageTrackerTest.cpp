@@ -232,11 +232,26 @@ TEST_F(Tracker, APageSeenSquareOnHasItsDistanceAndNoTurn) {
     double distance = 0.2 * focal / 320;
     std::vector<pvMarkerInfo> infos;
     ASSERT_EQ(track(Scene().page(picture("qel_000_03_3D"), placed(0.75f, 320, 320, 240)), &infos), (std::vector<int>{0}));
-    EXPECT_NEAR(infos[0].position[2], distance, distance * 0.05);
+    // The world looks along -z: the page lies ahead at a negative z.
+    EXPECT_NEAR(infos[0].position[2], -distance, distance * 0.05);
     EXPECT_NEAR(infos[0].position[0], 0, 0.01);
     EXPECT_NEAR(infos[0].position[1], 0, 0.01);
     for (float angle : infos[0].euler) EXPECT_LT(std::min(std::abs(angle), std::abs(360 - angle)), 4.0f) << angle;
     float length = 0;
     for (float v : infos[0].rotation) length += v * v;
     EXPECT_NEAR(length, 1, 1e-3);
+}
+
+TEST_F(Tracker, APageOffCentreAndTiltedAwayHasThatPlaceAndTurn) {
+    ASSERT_EQ(add(classifierOf("qel_000_03_3D"), 0.2f), 1);
+    std::vector<pvMarkerInfo> infos;
+    // Right of and below the middle, its top edge farther away than its bottom.
+    ASSERT_EQ(track(Scene().page(picture("qel_000_03_3D"), placed(0.75f, 300, 400, 290, 0, 40)), &infos), (std::vector<int>{0}));
+    EXPECT_GT(infos[0].position[0], 0.01f) << "x grows to the right";
+    EXPECT_GT(infos[0].position[1], 0.005f) << "y grows down the picture; the driver turns it over";
+    EXPECT_LT(infos[0].position[2], 0);
+    // Turned about x so that its top goes back, away from the camera: a negative angle.
+    float aboutX = infos[0].euler[0] > 180 ? infos[0].euler[0] - 360 : infos[0].euler[0];
+    EXPECT_LT(aboutX, -15);
+    EXPECT_GT(aboutX, -70);
 }

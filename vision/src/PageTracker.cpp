@@ -18,6 +18,8 @@ constexpr int kLeastMatches = 10;
 constexpr int kLeastInliers = 12;
 constexpr double kLeastInlierShare = 0.25;
 constexpr double kClearMargin = 1.5;
+// Page units as pixels, for the fit's tolerances.
+constexpr float kPageScale = 1000;
 
 // Whether the four points make a convex quadrilateral, in order, turning one way.
 bool convex(const std::vector<cv::Point2f>& q) {
@@ -129,7 +131,10 @@ void PageTracker::buildIndex() {
                 std::copy(f.descriptor.begin(), f.descriptor.end(), allDescriptors_.ptr<std::uint8_t>(row++));
                 owners_.push_back({static_cast<int>(ti), f.x, f.y});
             }
-    matcher_ = cv::makePtr<cv::FlannBasedMatcher>(cv::makePtr<cv::flann::LshIndexParams>(8, 16, 2), cv::makePtr<cv::flann::SearchParams>(48));
+    // Few tables of long keys, probing only the neighbouring buckets: page descriptors
+    // bunch in the same buckets of short keys, and scanning those costs far more than the
+    // matches the extra probes find.
+    matcher_ = cv::makePtr<cv::FlannBasedMatcher>(cv::makePtr<cv::flann::LshIndexParams>(4, 20, 1), cv::makePtr<cv::flann::SearchParams>(48));
     if (!allDescriptors_.empty()) {
         matcher_->add(std::vector<cv::Mat>{allDescriptors_});
         matcher_->train();
@@ -200,8 +205,7 @@ std::vector<PageTracker::Candidate> PageTracker::candidates(const std::vector<cv
         if (rival && best.distance >= kRatio * rival->distance) continue;
         if (!rival && best.distance > 64) continue;
         auto t = static_cast<std::size_t>(owner.target);
-        const float pageScale = 1000;  // page units as pixels, for the fit's tolerances
-        pagePoints[t].push_back({owner.x * pageScale, owner.y * pageScale * targets_[t].page.aspect});
+        pagePoints[t].push_back({owner.x * kPageScale, owner.y * kPageScale * targets_[t].page.aspect});
         framePoints[t].push_back(points[static_cast<std::size_t>(best.queryIdx)].pt);
     }
     std::vector<Candidate> found;
@@ -214,16 +218,21 @@ std::vector<PageTracker::Candidate> PageTracker::candidates(const std::vector<cv
 std::optional<PageTracker::Candidate> PageTracker::fit(int target, const std::vector<cv::Point2f>& page,
                                                        const std::vector<cv::Point2f>& frame) const {
     std::vector<unsigned char> mask;
-    cv::Mat h = cv::findHomography(page, frame, cv::RANSAC, 3.0, mask, 2000, 0.995);
+    cv::Mat h = cv::findHomography(page, frame, cv::USAC_FAST, 3.0, mask, 2000, 0.995);
     if (h.empty()) return std::nullopt;
     int inliers = cv::countNonZero(mask);
     if (inliers < kLeastInliers || static_cast<double>(inliers) / static_cast<double>(page.size()) < kLeastInlierShare)
         return std::nullopt;
     float aspect = targets_[static_cast<std::size_t>(target)].page.aspect;
-    std::vector<cv::Point2f> pageCorners{{0, 0}, {1000, 0}, {1000, 1000 * aspect}, {0, 1000 * aspect}};
+    std::vector<cv::Point2f> pageCorners{{0, 0}, {kPageScale, 0}, {kPageScale, kPageScale * aspect}, {0, kPageScale * aspect}};
     Candidate c;
     c.target = target;
     c.inliers = inliers;
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        if (mask[i]) {
+            c.pagePoints.push_back(page[i]);
+            c.framePoints.push_back(frame[i]);
+        }
     cv::perspectiveTransform(pageCorners, c.quad, h);
     if (!convex(c.quad)) return std::nullopt;
     double area = std::abs(cv::contourArea(c.quad));
@@ -261,21 +270,28 @@ std::vector<PageTracker::Candidate> PageTracker::keepClearWinners(std::vector<Ca
 pvMarkerInfo PageTracker::pose(const Candidate& c, int filterStrength) {
     Target& t = targets_[static_cast<std::size_t>(c.target)];
     float w = t.realWidth, h = t.realWidth * t.page.aspect;
-    std::vector<cv::Point3f> object{{-w / 2, -h / 2, 0}, {w / 2, -h / 2, 0}, {w / 2, h / 2, 0}, {-w / 2, h / 2, 0}};
-    double toCapture = static_cast<double>(captureWidth_) / static_cast<double>(processingWidth_);
+    // Every inlier, not only the corners, pins the pose: the page's tilt seen square-on
+    // hangs on small differences that four points alone get wrong by degrees.
+    float perUnit = w / kPageScale;
+    std::vector<cv::Point3f> object;
+    for (const auto& p : c.pagePoints) object.emplace_back(p.x * perUnit - w / 2, p.y * perUnit - h / 2, 0.0f);
+    float toCapture = static_cast<float>(captureWidth_) / static_cast<float>(processingWidth_);
     std::vector<cv::Point2f> image;
-    for (const auto& p : c.quad) image.emplace_back(static_cast<float>(p.x * toCapture), static_cast<float>(p.y * toCapture));
+    for (const auto& p : c.framePoints) image.emplace_back(p.x * toCapture, p.y * toCapture);
     double focal = (captureHeight_ / 2.0) / std::tan(fieldOfView_ / 2.0);
     cv::Matx33d camera(focal, 0, captureWidth_ / 2.0, 0, focal, captureHeight_ / 2.0, 0, 0, 1);
     cv::Vec3d rvec, tvec;
     cv::solvePnP(object, image, camera, cv::noArray(), rvec, tvec, false, cv::SOLVEPNP_IPPE);
+    cv::solvePnPRefineLM(object, image, camera, cv::noArray(), rvec, tvec);
     cv::Matx33d r;
     cv::Rodrigues(rvec, r);
-    // The camera frame here has y down; the rotation is handed over with y up, as the
-    // driver places objects.
-    cv::Matx33d flip(1, 0, 0, 0, -1, 0, 0, 0, 1);
-    cv::Matx33d up = flip * r * flip;
-    cv::Vec3f position(static_cast<float>(tvec[0]), static_cast<float>(tvec[1]), static_cast<float>(tvec[2]));
+    // The camera's frame here has y down and z ahead, the page's y down its picture and z
+    // into the paper. The driver and its world look along -z with y up and show a page
+    // facing +z, so both frames are turned half a turn about x. The position keeps y down:
+    // the driver turns it over itself.
+    cv::Matx33d halfTurn(1, 0, 0, 0, -1, 0, 0, 0, -1);
+    cv::Matx33d up = halfTurn * r * halfTurn;
+    cv::Vec3f position(static_cast<float>(tvec[0]), static_cast<float>(tvec[1]), static_cast<float>(-tvec[2]));
     cv::Vec4f q = quaternionOf(up);
     if (filterStrength > 0 && t.seenLastFrame) {
         float keep = static_cast<float>(filterStrength) / static_cast<float>(filterStrength + 1);

@@ -45,6 +45,7 @@ private:
         int target = -1;
         int inliers = 0;
         std::vector<cv::Point2f> quad;
+        std::vector<cv::Point2f> pagePoints, framePoints;  // the fit's inliers
     };
 
     void buildIndex();
