@@ -16,7 +16,7 @@ packages=(
   libtinygltf-dev libstb-dev
   # the page tracker
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-features2d-dev libopencv-calib3d-dev
-  libopencv-flann-dev
+  libopencv-flann-dev libopencv-videoio-dev
   # the content service
   libcpp-httplib-dev
   # tests and benchmarks

@@ -29,8 +29,10 @@ typedef struct pvImage {
 } pvImage;
 
 /* One target found in the frame last tracked: its number (in the order added, from 0),
- * its position in camera space (x right, y down, z forward, in the units of its real
- * width), its rotation as angles about x, y and z in degrees and as a quaternion. */
+ * its position in camera space (x right, y down the picture, z toward the viewer, so that
+ * a target ahead has a negative z; in the units of its real width), and its rotation in
+ * the viewer's frame with y up (a target seen square-on is not turned; angles in degrees
+ * about x, y and z, applied z, then x, then y; and as a quaternion x, y, z, w). */
 typedef struct pvMarkerInfo {
     int32_t markerID;
     float position[3];
@@ -55,6 +57,9 @@ PV_API int32_t pvNaturalImageGetNumber(void);
 PV_API void pvNaturalImageGetInfo(int32_t index, pvMarkerInfo* info);
 /* Frees the tracker and its targets; a later Initialize starts afresh. */
 PV_API void pvNaturalImageRelease(void);
+/* Copies the camera's latest frame into a buffer of the camera's width x height RGBA
+ * pixels; 1 when a frame was copied, 0 when there is no camera or no frame yet. */
+PV_API int32_t pvCamera_getImage(unsigned char* buffer);
 
 #ifdef __cplusplus
 }

@@ -22,6 +22,9 @@ struct ModelData {
         int width = 0;
         int height = 0;
         std::vector<std::uint8_t> rgba;
+        // Bumped by whoever changes the pixels in place (a camera picture), so that a
+        // drawn copy is brought up to date.
+        std::uint64_t revision = 0;
     };
     struct Material {
         std::string name;

@@ -44,7 +44,10 @@ const Mesh* WorldRenderer::meshFor(const std::shared_ptr<const MeshData>& data) 
 const GpuTexture* WorldRenderer::pictureFor(const std::shared_ptr<const ModelData::Image>& image) {
     if (!image || image->rgba.empty()) return nullptr;
     auto& entry = pictures_[image.get()];
+    std::uint64_t& drawnRevision = pictureRevisions_[image.get()];
     if (entry.first.expired() || !entry.second) entry = {image, std::make_unique<GpuTexture>(image->width, image->height, image->rgba)};
+    else if (drawnRevision != image->revision) entry.second->update(image->rgba);
+    drawnRevision = image->revision;
     return entry.second.get();
 }
 
@@ -95,6 +98,7 @@ bool WorldRenderer::draw(Engine& engine, int width, int height) {
     }
     forgetUnused(meshes_);
     forgetUnused(pictures_);
+    std::erase_if(pictureRevisions_, [&](const auto& entry) { return !pictures_.contains(entry.first); });
     return !cameras.empty();
 }
 

@@ -36,6 +36,7 @@ private:
     // Keyed by the data they came from; the weak half says when that data is gone.
     std::map<const MeshData*, std::pair<std::weak_ptr<const MeshData>, std::unique_ptr<Mesh>>> meshes_;
     std::map<const ModelData::Image*, std::pair<std::weak_ptr<const ModelData::Image>, std::unique_ptr<GpuTexture>>> pictures_;
+    std::map<const ModelData::Image*, std::uint64_t> pictureRevisions_;
     Renderer3DStats stats_;
 };
 

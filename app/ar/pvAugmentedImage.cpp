@@ -1,0 +1,140 @@
+#include "app/ar/pvAugmentedImage.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/world/MeshRenderer.h"
+#include "engine/world/SpriteRenderer.h"
+
+namespace {
+constexpr const char* kDetectTask = "DetectAR";
+
+// Half the capture size while it is over 320, a quarter while it is over 640.
+int processingSize(int size) { return size > 640 ? size >> 2 : size > 320 ? size >> 1 : size; }
+}  // namespace
+
+void pvAugmentedImage::start() {
+    baseStart();
+    engine::pvVideoPlane* plane = capturePlane();
+    int w = plane ? plane->width() : 0, h = plane ? plane->height() : 0;
+    float fieldOfView = m_videoParameters.CameraVerticalFOV * 3.1415f / 180;
+    if (pvNaturalImageInitialize(w, h, processingSize(w), processingSize(h), fieldOfView) == 1)
+        engine().log().info("pvNaturalImageInitialize - success");
+    isDetect = true;
+    m_image = {w, h, plane ? plane->buffer() : nullptr, 0, 4, 0, 0};
+    PrepareCamera();
+    LoadImages();
+}
+
+void pvAugmentedImage::LoadImages() {
+    linkOfTarget_.clear();
+    auto& links = m_visionParameters.ObjectPivotLinks;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        engine::pvObjectPivotLink& link = links[i];
+        if (!link.Classifier) continue;
+        if (link.ObjectRealWidth <= 0) link.ObjectRealWidth = 1;
+        // The tracker copies what it needs during the call; the bytes stay where they are.
+        const std::string& bytes = link.Classifier->text;
+        auto length = static_cast<std::int32_t>(std::min<std::size_t>(bytes.size(), INT32_MAX));
+        if (pvNaturalImageAddTarget(reinterpret_cast<const unsigned char*>(bytes.data()), length, link.ObjectRealWidth) == 1) {
+            engine().log().info("pvMarkerlessLoadClassifier - Success");
+            // Targets are numbered in the order added: a link skipped or refused takes no
+            // number, so the numbers are mapped back to their links.
+            linkOfTarget_.push_back(static_cast<int>(i));
+        } else {
+            engine().log().warning("failed to load " + link.Classifier->name);
+        }
+    }
+}
+
+int pvAugmentedImage::linkOf(int markerID) const {
+    if (markerID < 0 || static_cast<std::size_t>(markerID) >= linkOfTarget_.size()) return -1;
+    return linkOfTarget_[static_cast<std::size_t>(markerID)];
+}
+
+void pvAugmentedImage::update() {
+    baseUpdate();
+    if (!UpdateCamera()) return;
+    if (!isDetect) return;
+    pvNaturalImageTrack(&m_image, m_visionParameters.FilterStrength);
+    DisableObjects();
+    int found = pvNaturalImageGetNumber();
+    for (int i = 0; i < found; ++i) {
+        pvMarkerInfo info{};
+        pvNaturalImageGetInfo(i, &info);
+        int link = linkOf(info.markerID);
+        if (link < 0) {
+            engine().log().warning("the tracker found target " + std::to_string(info.markerID) + ", which it was never given");
+            continue;
+        }
+        info.markerID = link;
+        EnableObject(info.markerID);
+        UpdateObjectPosition(info);
+        engine().log().info("markerIndex : " + std::to_string(info.markerID));
+        isDetect = false;
+        startTask(kDetectTask, DetectAR(info.markerID));
+    }
+    if (engine::pvVideoPlane* plane = capturePlane()) plane->ApplyTexture();
+    else engine().log().warning("m_capturePlane NULL");
+}
+
+void pvAugmentedImage::showRenderers(engine::GameObject& object, bool shown) {
+    for (auto* renderer : object.getComponents<engine::MeshRenderer>()) renderer->setEnabled(shown);
+    for (auto* renderer : object.getComponents<engine::SpriteRenderer>()) renderer->setEnabled(shown);
+    for (engine::GameObject* child : object.children()) showRenderers(*child, shown);
+}
+
+void pvAugmentedImage::DisableObjects() {
+    for (auto& link : m_visionParameters.ObjectPivotLinks)
+        if (engine::GameObject* pivot = link.ScenePivot.get()) showRenderers(*pivot, false);
+}
+
+void pvAugmentedImage::EnableObject(int indexPivot) {
+    auto& links = m_visionParameters.ObjectPivotLinks;
+    if (indexPivot < 0 || static_cast<std::size_t>(indexPivot) >= links.size()) return;
+    engine::GameObject* pivot = links[static_cast<std::size_t>(indexPivot)].ScenePivot.get();
+    if (!pivot) return;
+    pivot->setActive(true);
+    showRenderers(*pivot, true);
+}
+
+void pvAugmentedImage::UpdateObjectPosition(const pvMarkerInfo& markerData) {
+    engine::Quat turn = engine::Quat::angleAxis(screenRotation(engine().screen().orientation()), {0, 0, 1});
+    auto& links = m_visionParameters.ObjectPivotLinks;
+    int index = markerData.markerID;
+    if (index < 0 || static_cast<std::size_t>(index) >= links.size()) return;
+    engine::GameObject* pivot = links[static_cast<std::size_t>(index)].ScenePivot.get();
+    if (!pivot) return;
+    float s = m_videoParameters.VideoPlaneScale;
+    bool mirror = m_videoParameters.MirrorVideo;
+    engine::Vec3 p{markerData.position[0] * s, -markerData.position[1] * s, markerData.position[2]};
+    if (mirror) p.x = -p.x;
+    engine::Quat q = engine::Quat::fromEuler({markerData.euler[0], markerData.euler[1], markerData.euler[2]});
+    if (mirror) {
+        q.y = -q.y;
+        q.z = -q.z;
+    }
+    pivot->transform().setLocalPosition(turn.rotate(p));
+    pivot->transform().setLocalRotation(turn * q);
+    pivot->transform().setLocalScale({s, s, s});
+}
+
+engine::Task pvAugmentedImage::DetectAR(int num) {
+    co_await engine::endOfFrame();
+    engine().log().info("DetectAR : " + std::to_string(num));
+    if (AR_Listener* listener = ar_Listener.get()) listener->OnSymbolFound(num);
+}
+
+void pvAugmentedImage::onDisable() {
+    if (released_) return;
+    released_ = true;
+    isDetect = false;
+    stopTask(kDetectTask);
+    baseDisable();
+    pvNaturalImageRelease();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include "app/ar/AR_Listener.h"
+#include "engine/ar/pvAugmentedVisionBase.h"
+#include "engine/core/Task.h"
+
+// The tracking driver of the camera screen: loads the book's page targets into the
+// tracker, tracks one camera frame a frame, shows and places each found page's object,
+// and at the end of that frame reports the page to the listener. It recognises once: after
+// the first finding it stops tracking and the picture stays on that frame.
+class pvAugmentedImage : public engine::pvAugmentedVisionBase {
+public:
+    engine::Ref<AR_Listener> ar_Listener;
+    // Tracking is on: from start-up to the first report.
+    bool isDetect = false;
+
+    // The link of each target the tracker holds, by the tracker's number.
+    const std::vector<int>& linkOfTarget() const { return linkOfTarget_; }
+
+protected:
+    void start() override;
+    void update() override;
+    void onDisable() override;
+
+private:
+    void LoadImages();
+    void DisableObjects();
+    void EnableObject(int indexPivot);
+    void UpdateObjectPosition(const pvMarkerInfo& markerData);
+    engine::Task DetectAR(int num);
+    // The link behind the tracker's target number, or -1 for a number it never gave.
+    int linkOf(int markerID) const;
+    void showRenderers(engine::GameObject& pivot, bool shown);
+
+    std::vector<int> linkOfTarget_;
+    bool released_ = false;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/ar/pvObjectPivotLink.h"
+
+namespace engine {
+
+// The tracking settings, filled in the scene: the page targets in the order the tracker
+// numbers them, and how strongly poses are smoothed over frames.
+struct pvVisionParameters {
+    int MarkerType = 5;
+    std::vector<pvObjectPivotLink> ObjectPivotLinks;
+    bool RecursiveFilter = false;
+    int FilterStrength = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,159 @@
+// The camera service with its picture, video and synthetic sources.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <tuple>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
+
+#include "vision/VideoCaptureAPI.h"
+
+namespace {
+
+class CameraService : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("nura-camera-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        service().pvCamera_delete();
+        service().setScreenRotation(0);
+        std::string ignored;
+        service().choose("", ignored);
+        std::filesystem::remove_all(dir_);
+    }
+    static vision::VideoCaptureAPI& service() { return *vision::VideoCaptureAPI::instance(); }
+
+    // A picture whose left half is red and right half blue, to see which way it turned.
+    std::string halves() {
+        cv::Mat picture(400, 400, CV_8UC3, cv::Scalar(255, 0, 0));
+        picture(cv::Rect(0, 0, 200, 400)).setTo(cv::Scalar(0, 0, 255));
+        std::string path = (dir_ / "halves.png").string();
+        cv::imwrite(path, picture);
+        return path;
+    }
+    std::vector<std::uint8_t> grab() {
+        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(service().width() * service().height() * 4), 7);
+        last_ = service().getImage(buffer.data());
+        return buffer;
+    }
+    cv::Vec4b at(const std::vector<std::uint8_t>& rgba, int x, int y) const {
+        const std::uint8_t* p = &rgba[static_cast<std::size_t>((y * service().width() + x) * 4)];
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    std::filesystem::path dir_;
+    int last_ = 0;
+};
+
+TEST_F(CameraService, RefusesUnknownSpellingsAndFilesItCannotRead) {
+    std::string why;
+    for (const char* bad : {"camera", "webcam:", "webcam:x", "webcam:12345", "file:/no/such.png", "video:/no/such.mp4", "ftp:x"}) {
+        why.clear();
+        EXPECT_FALSE(service().choose(bad, why)) << bad;
+        EXPECT_FALSE(why.empty()) << bad;
+    }
+    std::string text = (dir_ / "not-a-picture.png").string();
+    std::ofstream(text) << "hello";
+    EXPECT_FALSE(service().choose("file:" + text, why));
+}
+
+TEST_F(CameraService, GivesNoFrameBeforeItIsCreatedAndThePictureAtTheModesSize) {
+    std::string why;
+    ASSERT_TRUE(service().showPicture(halves(), why)) << why;
+    std::uint8_t untouched[4] = {1, 2, 3, 4};
+    EXPECT_EQ(service().getImage(untouched), 0);
+    EXPECT_EQ(untouched[0], 1);
+    for (auto [mode, w, h] : {std::tuple{0, 640, 480}, std::tuple{1, 640, 480}, std::tuple{2, 1280, 720}, std::tuple{3, 1280, 720}}) {
+        service().pvCamera_create(mode, 0, 2, -1);
+        EXPECT_EQ(service().width(), w);
+        EXPECT_EQ(service().height(), h);
+        auto frame = grab();
+        EXPECT_EQ(last_, 1);
+        // Red left, blue right, opaque; the whole picture shows, on grey where it ends.
+        EXPECT_GT(at(frame, w / 2 - 40, h / 2)[0], 200);
+        EXPECT_GT(at(frame, w / 2 + 40, h / 2)[2], 200);
+        EXPECT_EQ(at(frame, w / 2, h / 2)[3], 255);
+        EXPECT_EQ(at(frame, 2, h / 2), cv::Vec4b(128, 128, 128, 255));
+    }
+    service().pvCamera_delete();
+    EXPECT_FALSE(service().created());
+    EXPECT_EQ(service().getImage(untouched), 0);
+}
+
+TEST_F(CameraService, OnAPortraitScreenFramesComeTurnedAsFromAPhonesSensor) {
+    std::string why;
+    ASSERT_TRUE(service().showPicture(halves(), why)) << why;
+    service().setScreenRotation(-90);
+    service().pvCamera_create(1, 0, 2, -1);
+    auto frame = grab();
+    // Turned a quarter to the left: the picture's left half is now at the bottom.
+    EXPECT_GT(at(frame, 320, 300)[0], 200) << "red below";
+    EXPECT_GT(at(frame, 320, 180)[2], 200) << "blue above";
+}
+
+TEST_F(CameraService, WithoutAWebcamShowsAGreyPictureThatSaysWhatToDo) {
+    std::string why;
+    ASSERT_TRUE(service().choose("webcam:99", why));
+    service().pvCamera_create(1, 0, 2, -1);
+    auto frame = grab();
+    EXPECT_EQ(last_, 1);
+    EXPECT_EQ(at(frame, 3, 3), cv::Vec4b(128, 128, 128, 255));
+    int white = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) white += at(frame, x, y)[0] == 255;
+    EXPECT_GT(white, 500) << "the hint's words";
+    EXPECT_NE(service().describe().find("no camera"), std::string::npos);
+}
+
+TEST_F(CameraService, PlaysAVideoFileOnItsOwnThreadAndStartsItAgainAtItsEnd) {
+    std::string path = (dir_ / "clip.avi").string();
+    {
+        cv::VideoWriter writer(path, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 30, {320, 240});
+        ASSERT_TRUE(writer.isOpened());
+        for (int i = 0; i < 6; ++i) writer.write(cv::Mat(240, 320, CV_8UC3, cv::Scalar(0, i % 2 ? 255 : 0, i % 2 ? 0 : 255)));
+    }
+    std::string why;
+    ASSERT_TRUE(service().choose("video:" + path, why)) << why;
+    service().pvCamera_create(1, 0, 2, -1);
+    // Frames arrive from the reader at the clip's rate: the colour keeps changing for
+    // longer than the clip lasts (six frames, a fifth of a second).
+    int changes = 0;
+    int previous = -1;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < until) {
+        auto frame = grab();
+        if (last_ == 1) {
+            int colour = at(frame, 320, 240)[0] > 200 ? 0 : at(frame, 320, 240)[1] > 200 ? 1 : 2;
+            if (previous >= 0 && colour != previous) ++changes;
+            previous = colour;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GT(changes, 8) << "the clip starts again at its end";
+    service().pvCamera_delete();
+}
+
+TEST_F(CameraService, TheSyntheticViewShowsThePageDimmedAndBlurredAsAsked) {
+    std::string page = halves();
+    std::string why;
+    ASSERT_TRUE(service().showSynthetic(page, {.width = 0.5f, .light = 0.5f}, why)) << why;
+    service().pvCamera_create(1, 0, 2, -1);
+    auto frame = grab();
+    cv::Vec4b left = at(frame, 320 - 60, 240), right = at(frame, 320 + 60, 240);
+    EXPECT_NEAR(left[0], 127, 4) << "red at half light";
+    EXPECT_NEAR(right[2], 127, 4) << "blue at half light";
+    EXPECT_FALSE(service().showSynthetic("/no/such.png", {}, why));
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "vision/src/FrameFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+namespace vision {
+
+namespace {
+const cv::Scalar kGround(128, 128, 128);
+}
+
+cv::Mat FrameFit::fitted(const cv::Mat& bgr, int width, int height, bool cover) {
+    cv::Mat out(height, width, CV_8UC3, kGround);
+    if (bgr.empty()) return out;
+    double sx = static_cast<double>(width) / bgr.cols, sy = static_cast<double>(height) / bgr.rows;
+    double scale = cover ? std::max(sx, sy) : std::min(sx, sy);
+    int w = std::max(1, static_cast<int>(std::lround(bgr.cols * scale)));
+    int h = std::max(1, static_cast<int>(std::lround(bgr.rows * scale)));
+    cv::Mat scaled;
+    cv::resize(bgr, scaled, {w, h}, 0, 0, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+    // Both rectangles centred: the part of the scaled picture that lands in the frame.
+    cv::Rect inFrame((width - w) / 2, (height - h) / 2, w, h);
+    cv::Rect visible = inFrame & cv::Rect(0, 0, width, height);
+    scaled(visible - inFrame.tl()).copyTo(out(visible));
+    return out;
+}
+
+cv::Mat FrameFit::synthetic(const cv::Mat& page, const SyntheticView& v, int width, int height) {
+    cv::Mat frame(height, width, CV_8UC3, cv::Scalar(150, 160, 170));
+    cv::RNG rng(7);
+    for (int i = 0; i < 30; ++i)
+        cv::circle(frame, {rng.uniform(0, width), rng.uniform(0, height)}, rng.uniform(10, 60),
+                   cv::Scalar(rng.uniform(80, 200), rng.uniform(80, 200), rng.uniform(80, 200)), cv::FILLED, cv::LINE_AA);
+    cv::GaussianBlur(frame, frame, {0, 0}, 6);
+    if (!page.empty()) {
+        float w = v.width * static_cast<float>(width);
+        float aspect = static_cast<float>(page.rows) / static_cast<float>(page.cols);
+        double tilt = v.tilt * CV_PI / 180, roll = v.roll * CV_PI / 180;
+        // Tilted back, the far edge is shorter and the page looks less tall.
+        float h = w * aspect * static_cast<float>(std::cos(tilt));
+        float far = 1 - 0.5f * static_cast<float>(std::sin(tilt));
+        std::vector<cv::Point2f> corners{{-w / 2 * far, -h / 2}, {w / 2 * far, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+        cv::Point2f centre(v.centreX * static_cast<float>(width), v.centreY * static_cast<float>(height));
+        for (auto& p : corners) {
+            cv::Point2f r(static_cast<float>(p.x * std::cos(roll) - p.y * std::sin(roll)),
+                          static_cast<float>(p.x * std::sin(roll) + p.y * std::cos(roll)));
+            p = centre + r;
+        }
+        std::vector<cv::Point2f> from{{0, 0}, {static_cast<float>(page.cols), 0},
+                                      {static_cast<float>(page.cols), static_cast<float>(page.rows)}, {0, static_cast<float>(page.rows)}};
+        cv::Mat colour;
+        if (page.channels() == 4) cv::cvtColor(page, colour, cv::COLOR_BGRA2BGR);
+        else colour = page;
+        cv::warpPerspective(colour, frame, cv::getPerspectiveTransform(from, corners), frame.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+    }
+    if (v.blur > 0) cv::GaussianBlur(frame, frame, {0, 0}, v.blur);
+    if (v.light != 1) frame.convertTo(frame, -1, std::max(0.0f, v.light), 0);
+    if (v.noise > 0) {
+        cv::Mat noise(frame.size(), CV_16SC3);
+        cv::randn(noise, 0, v.noise);
+        cv::Mat wide;
+        frame.convertTo(wide, CV_16SC3);
+        wide += noise;
+        wide.convertTo(frame, CV_8UC3);
+    }
+    return frame;
+}
+
+cv::Mat FrameFit::hint(const std::string& text, int width, int height) {
+    cv::Mat frame(height, width, CV_8UC3, kGround);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    double scale = std::max(0.4, width / 900.0);
+    int step = static_cast<int>(36 * scale);
+    int y = height / 2 - step * static_cast<int>(lines.size()) / 2;
+    for (const auto& line : lines) {
+        int base = 0;
+        cv::Size size = cv::getTextSize(line, cv::FONT_HERSHEY_SIMPLEX, scale, 2, &base);
+        cv::putText(frame, line, {(width - size.width) / 2, y}, cv::FONT_HERSHEY_SIMPLEX, scale, cv::Scalar(255, 255, 255), 2, cv::LINE_AA);
+        y += step;
+    }
+    return frame;
+}
+
+}  // namespace vision
