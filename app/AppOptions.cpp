@@ -45,7 +45,9 @@ const char* AppOptions::usage() {
            "  --trace FILE           write a trace of the run, one JSON object a line\n"
            "  --fps N                frames a second (default 60)\n"
            "  --max-frames N         stop after N frames\n"
-           "  --size WxH             screen size in pixels (default 720x1280)\n";
+           "  --size WxH             screen size in pixels (default 720x1280)\n"
+           "  --camera SOURCE        webcam, webcam:N, file:PICTURE or video:FILE (default: the first webcam,\n"
+           "                         else a grey picture that says how to choose)\n";
 }
 
 namespace {
@@ -89,6 +91,12 @@ const ValueOption kValueOptions[] = {
      [](const std::string& v, AppOptions& o) { return readNumber(v, o.fps) && o.fps >= 1 && o.fps <= 1000; }},
     {"--max-frames", "a whole number",
      [](const std::string& v, AppOptions& o) { return readNumber(v, o.maxFrames) && o.maxFrames >= 0; }},
+    {"--camera", "webcam, webcam:N, file:PICTURE or video:FILE",
+     [](const std::string& v, AppOptions& o) {
+         bool known = v == "webcam" || v.rfind("webcam:", 0) == 0 || (v.rfind("file:", 0) == 0 && v.size() > 5) ||
+                      (v.rfind("video:", 0) == 0 && v.size() > 6);
+         return known && (o.camera = v, true);
+     }},
     {"--size", "WIDTHxHEIGHT in pixels", [](const std::string& v, AppOptions& o) { return readSize(v, o.width, o.height); }},
 };
 }  // namespace

@@ -23,6 +23,8 @@ struct AppOptions {
     // The web service's address: --service, else $NURA_SERVICE, else empty for the default.
     std::string service;
     std::string script;
+    // What the camera shows; empty: the first webcam, else a picture that says how to choose.
+    std::string camera;
     std::string trace;
     double fps = 60;
     long long maxFrames = -1;  // -1: no limit

@@ -22,6 +22,7 @@
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlDisplay.h"
 #include "engine/storage/Resources.h"
+#include "vision/VideoCaptureAPI.h"
 
 namespace {
 
@@ -55,6 +56,22 @@ engine::EngineSetup makeSetup(const AppOptions& options) {
     setup.randomSeed = std::random_device{}();
     return setup;
 }
+
+// "camera PICTURE": the picture goes before the camera.
+class ShowToCamera : public engine::ScriptRunner::Action {
+public:
+    explicit ShowToCamera(std::string path) : path_(std::move(path)) {}
+    engine::ScriptRunner::Outcome step(engine::Engine& engine) override {
+        using Status = engine::ScriptRunner::Status;
+        std::string why;
+        if (!vision::VideoCaptureAPI::instance()->showPicture(path_, why)) return {Status::Failed, why};
+        engine.trace().emit("camera_picture", {{"path", path_}});
+        return {Status::Done, {}};
+    }
+
+private:
+    std::string path_;
+};
 
 // "screenshot FILE": a picture of the next frame as drawn, as a PNG file.
 class Screenshot : public engine::ScriptRunner::Action {
@@ -104,7 +121,18 @@ int run(const AppOptions& options) {
         }
         return std::make_unique<Screenshot>(*display, words[0]);
     });
+    script.addAction("camera", [](const std::vector<std::string>& words, std::string& why) -> std::unique_ptr<engine::ScriptRunner::Action> {
+        if (words.size() != 1) {
+            why = "expected 'camera PICTURE'";
+            return nullptr;
+        }
+        return std::make_unique<ShowToCamera>(words[0]);
+    });
     std::string error;
+    if (!vision::VideoCaptureAPI::instance()->choose(options.camera, error)) {
+        std::cerr << "nura: --camera: " << error << '\n';
+        return 2;
+    }
     if (!options.script.empty() && !script.loadFile(options.script, error)) {
         std::cerr << "nura: " << error << '\n';
         return 2;

@@ -30,7 +30,7 @@ TEST(AppOptions, ReadsEveryOption) {
     std::string error;
     auto options = parse({"--headless", "--data-dir", "/tmp/d", "--platform", "ios", "--network", "none",
                           "--permissions", "forever-denied", "--settings-page", "grant", "--service", "http://127.0.0.1:9000/", "--script", "s.txt", "--trace", "t.jsonl", "--fps",
-                          "30", "--max-frames", "100", "--size", "1080x1920"},
+                          "30", "--max-frames", "100", "--size", "1080x1920", "--camera", "video:clip.mp4"},
                          error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
@@ -46,6 +46,7 @@ TEST(AppOptions, ReadsEveryOption) {
     EXPECT_EQ(options->maxFrames, 100);
     EXPECT_EQ(options->width, 1080);
     EXPECT_EQ(options->height, 1920);
+    EXPECT_EQ(options->camera, "video:clip.mp4");
 }
 
 TEST(AppOptions, BadValuesAreRefusedWithAReason) {
@@ -64,6 +65,8 @@ TEST(AppOptions, BadValuesAreRefusedWithAReason) {
         {{"--max-frames", "-1"}, "--max-frames takes a whole number, not '-1'"},
         {{"--size", "720"}, "--size takes WIDTHxHEIGHT in pixels, not '720'"},
         {{"--size", "0x100"}, "--size takes WIDTHxHEIGHT in pixels, not '0x100'"},
+        {{"--camera", "file:"}, "--camera takes webcam, webcam:N, file:PICTURE or video:FILE, not 'file:'"},
+        {{"--camera", "/dev/video0"}, "--camera takes webcam, webcam:N, file:PICTURE or video:FILE, not '/dev/video0'"},
         {{"--data-dir"}, "--data-dir needs a value"},
         {{"--colour"}, "unknown option '--colour'"},
     };

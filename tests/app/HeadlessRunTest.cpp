@@ -208,6 +208,23 @@ TEST(HeadlessRun, BadCommandLineOrScriptIsAUsageError) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
 }
 
+TEST(HeadlessRun, TheCameraShowsAChosenPictureAndRefusesOneItCannotRead) {
+    TempDir dir;
+    std::string page = std::string(NURA_ASSETS_DIR) + "/sprites/qel_000_03_3D.png";
+    RunResult shown = runApp(dir, "camera \"" + page + "\"\nquit\n", "--network none");
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
+    ASSERT_NE(shown.first("camera_picture"), nullptr);
+    EXPECT_EQ((*shown.first("camera_picture"))["path"], page);
+
+    RunResult missing = runApp(dir, "camera /no/such/page.png\nquit\n", "--network none");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("the picture /no/such/page.png cannot be read"), std::string::npos) << missing.output;
+
+    RunResult badOption = runApp(dir, "quit\n", "--camera file:/no/such/page.png");
+    EXPECT_EQ(badOption.exitCode, 2);
+    EXPECT_NE(badOption.output.find("--camera: the picture /no/such/page.png cannot be read"), std::string::npos) << badOption.output;
+}
+
 TEST(HeadlessRun, AFailingHugeScriptLineIsSaidOnceAndShort) {
     TempDir dir;
     std::string caption(10 * 1024 * 1024, 'c');
