@@ -19,6 +19,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "vision/pvAugmentedVision.h"
+#include "vision/src/FrameFit.h"
 #include "vision/src/PageTrainer.h"
 
 namespace {
@@ -62,12 +63,7 @@ cv::Mat desk(unsigned seed) {
 }
 
 std::vector<cv::Point2f> placed(float aspect, float width, float cx, float cy, float roll = 0, float tilt = 0) {
-    float height = width * aspect * std::cos(tilt * static_cast<float>(CV_PI) / 180);
-    float shrink = 1 - 0.5f * std::sin(tilt * static_cast<float>(CV_PI) / 180);
-    std::vector<cv::Point2f> q{{-width / 2 * shrink, -height / 2}, {width / 2 * shrink, -height / 2}, {width / 2, height / 2}, {-width / 2, height / 2}};
-    float r = roll * static_cast<float>(CV_PI) / 180;
-    for (auto& p : q) p = {cx + p.x * std::cos(r) - p.y * std::sin(r), cy + p.x * std::sin(r) + p.y * std::cos(r)};
-    return q;
+    return vision::FrameFit::placed(aspect, width, cx, cy, roll, tilt);
 }
 
 void draw(cv::Mat& frame, const cv::Mat& page, const std::vector<cv::Point2f>& corners) {

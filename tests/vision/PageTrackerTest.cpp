@@ -12,6 +12,7 @@
 
 #include "vision/pvAugmentedVision.h"
 #include "vision/src/PageClassifier.h"
+#include "vision/src/FrameFit.h"
 #include "vision/src/PageTrainer.h"
 
 namespace {
@@ -46,16 +47,8 @@ struct Scene {
     }
 };
 
-// A quadrilateral for a page of that aspect, `width` pixels across, centred at (cx, cy),
-// turned in the picture by `roll` degrees and tilted back about its horizontal axis by
-// `tilt` degrees (its far edge shorter).
 std::vector<cv::Point2f> placed(float aspect, float width, float cx, float cy, float roll = 0, float tilt = 0) {
-    float height = width * aspect * std::cos(tilt * static_cast<float>(CV_PI) / 180);
-    float shrink = 1 - 0.5f * std::sin(tilt * static_cast<float>(CV_PI) / 180);
-    std::vector<cv::Point2f> q{{-width / 2 * shrink, -height / 2}, {width / 2 * shrink, -height / 2}, {width / 2, height / 2}, {-width / 2, height / 2}};
-    float r = roll * static_cast<float>(CV_PI) / 180;
-    for (auto& p : q) p = {cx + p.x * std::cos(r) - p.y * std::sin(r), cy + p.x * std::sin(r) + p.y * std::cos(r)};
-    return q;
+    return vision::FrameFit::placed(aspect, width, cx, cy, roll, tilt);
 }
 
 class Tracker : public ::testing::Test {

@@ -29,6 +29,16 @@ cv::Mat FrameFit::fitted(const cv::Mat& bgr, int width, int height, bool cover) 
     return out;
 }
 
+std::vector<cv::Point2f> FrameFit::placed(float aspect, float width, float cx, float cy, float roll, float tilt) {
+    float t = tilt * static_cast<float>(CV_PI) / 180, r = roll * static_cast<float>(CV_PI) / 180;
+    // Tilted back, the page looks less tall and its far edge shorter.
+    float height = width * aspect * std::cos(t);
+    float far = 1 - 0.5f * std::sin(t);
+    std::vector<cv::Point2f> q{{-width / 2 * far, -height / 2}, {width / 2 * far, -height / 2}, {width / 2, height / 2}, {-width / 2, height / 2}};
+    for (auto& p : q) p = {cx + p.x * std::cos(r) - p.y * std::sin(r), cy + p.x * std::sin(r) + p.y * std::cos(r)};
+    return q;
+}
+
 cv::Mat FrameFit::synthetic(const cv::Mat& page, const SyntheticView& v, int width, int height) {
     cv::Mat frame(height, width, CV_8UC3, cv::Scalar(150, 160, 170));
     cv::RNG rng(7);
@@ -37,19 +47,9 @@ cv::Mat FrameFit::synthetic(const cv::Mat& page, const SyntheticView& v, int wid
                    cv::Scalar(rng.uniform(80, 200), rng.uniform(80, 200), rng.uniform(80, 200)), cv::FILLED, cv::LINE_AA);
     cv::GaussianBlur(frame, frame, {0, 0}, 6);
     if (!page.empty()) {
-        float w = v.width * static_cast<float>(width);
         float aspect = static_cast<float>(page.rows) / static_cast<float>(page.cols);
-        double tilt = v.tilt * CV_PI / 180, roll = v.roll * CV_PI / 180;
-        // Tilted back, the far edge is shorter and the page looks less tall.
-        float h = w * aspect * static_cast<float>(std::cos(tilt));
-        float far = 1 - 0.5f * static_cast<float>(std::sin(tilt));
-        std::vector<cv::Point2f> corners{{-w / 2 * far, -h / 2}, {w / 2 * far, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
-        cv::Point2f centre(v.centreX * static_cast<float>(width), v.centreY * static_cast<float>(height));
-        for (auto& p : corners) {
-            cv::Point2f r(static_cast<float>(p.x * std::cos(roll) - p.y * std::sin(roll)),
-                          static_cast<float>(p.x * std::sin(roll) + p.y * std::cos(roll)));
-            p = centre + r;
-        }
+        std::vector<cv::Point2f> corners = placed(aspect, v.width * static_cast<float>(width), v.centreX * static_cast<float>(width),
+                                                  v.centreY * static_cast<float>(height), v.roll, v.tilt);
         std::vector<cv::Point2f> from{{0, 0}, {static_cast<float>(page.cols), 0},
                                       {static_cast<float>(page.cols), static_cast<float>(page.rows)}, {0, static_cast<float>(page.rows)}};
         cv::Mat colour;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
@@ -13,6 +14,10 @@ struct FrameFit {
     // The picture scaled to fill width x height; `cover` crops what spills over, otherwise
     // the whole picture shows on a grey ground.
     static cv::Mat fitted(const cv::Mat& bgr, int width, int height, bool cover);
+    // Where a page of that aspect (height over width) lands in a picture: `width` pixels
+    // across, centred at (cx, cy), turned by `roll` degrees and tilted back by `tilt`
+    // degrees (its far edge shorter). Corners from the top left, clockwise.
+    static std::vector<cv::Point2f> placed(float aspect, float width, float cx, float cy, float roll = 0, float tilt = 0);
     // A page picture on a soft desk, under the view.
     static cv::Mat synthetic(const cv::Mat& page, const SyntheticView& view, int width, int height);
     // A grey picture that says what to do, line by line.
