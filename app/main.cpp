@@ -143,6 +143,7 @@ int run(const AppOptions& options) {
         if (auto sound = engine::SdlAudio::open(engine.log())) engine.audio().setBackend(std::move(sound));
     engine.resources().loadClips(std::string(NURA_ASSETS_DIR) + "/clips");
     engine.resources().setPictureFolder(sprites);
+    engine.resources().loadTexts(std::string(NURA_ASSETS_DIR) + "/tracking", ".bytes");
     registerAppScenes(engine.scenes());
     engine.scenes().loadScene(0);
 

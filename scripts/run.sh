@@ -28,12 +28,16 @@ for _ in $(seq 100); do
 done
 port=$(cat "$port_file")
 
-mkdir -p "$data_dir"
-args=(--data-dir "$data_dir" --service "http://127.0.0.1:$port" --trace build/run-trace.jsonl)
 # With a display the app opens its window for a person to use; without one, a run with no
-# arguments of its own plays the shelf road headless.
+# arguments of its own plays the shelf road headless, as a first start: in a data folder of
+# its own, emptied before each run.
+road=()
 if [[ -z "${DISPLAY:-}" && $# -eq 0 ]]; then
-  args+=(--headless --script demo/shelf-road.script)
+  data_dir=build/road-data
+  rm -rf "$data_dir"
+  road=(--headless --script demo/shelf-road.script)
 fi
+mkdir -p "$data_dir"
+args=(--data-dir "$data_dir" --service "http://127.0.0.1:$port" --trace build/run-trace.jsonl "${road[@]}")
 build/bin/nura "${args[@]}" "$@"
 echo "trace of the run: build/run-trace.jsonl"

@@ -7,7 +7,7 @@ void registerAppScenes(engine::SceneManager& scenes) {
     scenes.registerScene("Start", 1, buildStartScene);
     scenes.registerScene("qel_Main", 2, buildShelfScene);
     scenes.registerScene("qel_Loading", 3, buildLoadingScene);
-    scenes.registerScene("qel_AR", 4, buildArStandInScene);
+    scenes.registerScene("qel_AR", 4, buildArScene);
     scenes.registerScene("qel_Ani", 5, buildAniStandInScene);
     scenes.registerScene("qel_Contaner", 6, buildContanerStandInScene);
 }

@@ -7,7 +7,7 @@ void buildPermissionScene(engine::Scene& scene);
 void buildStartScene(engine::Scene& scene);
 void buildShelfScene(engine::Scene& scene);
 void buildLoadingScene(engine::Scene& scene);
-void buildArStandInScene(engine::Scene& scene);
+void buildArScene(engine::Scene& scene);
 void buildAniStandInScene(engine::Scene& scene);
 void buildContanerStandInScene(engine::Scene& scene);
 

@@ -6,8 +6,8 @@
 
 namespace {
 
-// The AR and content scenes until their own screens exist: a title and the back and home
-// buttons of the real scenes.
+// The content scenes until their own screens exist: a title and the back and home buttons
+// of the real scenes.
 void buildStandIn(engine::Scene& scene, const char* managerName, const std::string& title, engine::Color background) {
     Layout::screenAudio(scene, managerName, {"BtnSnd"});
     auto& canvas = Layout::canvas(scene, "Canvas");
@@ -25,10 +25,6 @@ void buildStandIn(engine::Scene& scene, const char* managerName, const std::stri
 }
 
 }  // namespace
-
-void buildArStandInScene(engine::Scene& scene) {
-    buildStandIn(scene, "qel_AR_ObjectManager", "카메라", {0.2f, 0.25f, 0.3f, 1});
-}
 
 void buildAniStandInScene(engine::Scene& scene) {
     buildStandIn(scene, "qel_Ani_ObjectManager", "영상", {0.1f, 0.1f, 0.12f, 1});

@@ -12,7 +12,7 @@ namespace engine {
 // classifier as bytes, and the printed picture's real width.
 struct pvObjectPivotLink {
     Ref<GameObject> ScenePivot;
-    std::shared_ptr<const TextAsset> Classifier;
+    TextAssetPtr Classifier;
     int MarkerIndex = 0;
     float ObjectRealWidth = 1;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/audio/OggFile.h"
 #include "engine/audio/WavFile.h"
+#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -13,9 +14,33 @@ AudioClipPtr Resources::clip(const std::string& name) const {
     return it == clips_.end() ? nullptr : it->second;
 }
 
-const TextAsset* Resources::text(const std::string& name) const {
+TextAssetPtr Resources::text(const std::string& name) const {
     auto it = texts_.find(name);
-    return it == texts_.end() ? nullptr : &it->second;
+    return it == texts_.end() ? nullptr : it->second;
+}
+
+int Resources::loadTexts(const std::string& folder, const std::string& ending) {
+    constexpr std::uintmax_t kLargest = 16u << 20;
+    std::error_code error;
+    int added = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string file = entry.path().filename().string();
+        if (!entry.is_regular_file() || file.size() <= ending.size() || !file.ends_with(ending)) continue;
+        std::error_code sizeError;
+        if (entry.file_size(sizeError) > kLargest || sizeError) {
+            log_.warning("text '" + entry.path().string() + "' skipped: larger than 16 MiB");
+            continue;
+        }
+        auto bytes = readFileBytes(entry.path().string());
+        if (!bytes) {
+            log_.warning("text '" + entry.path().string() + "' skipped: it cannot be read");
+            continue;
+        }
+        addText({file.substr(0, file.size() - ending.size()), std::string(bytes->begin(), bytes->end())});
+        ++added;
+    }
+    if (error) log_.warning("no built-in texts in '" + folder + "': " + error.message());
+    return added;
 }
 
 int Resources::loadClips(const std::string& folder) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,11 +11,12 @@
 
 namespace engine {
 
-// A text built into the app, by name.
+// A text built into the app, by name; it may hold any bytes (a page classifier).
 struct TextAsset {
     std::string name;
     std::string text;
 };
+using TextAssetPtr = std::shared_ptr<const TextAsset>;
 
 // The app's built-in resources, found by name: the clips that ship with it.
 class Resources {
@@ -22,9 +24,16 @@ public:
     explicit Resources(Log& log) : log_(log) {}
 
     void addClip(const std::string& name, AudioClipPtr clip) { clips_[name] = std::move(clip); }
-    void addText(TextAsset asset) { texts_[asset.name] = std::move(asset); }
+    void addText(TextAsset asset) {
+        std::string name = asset.name;
+        texts_[name] = std::make_shared<const TextAsset>(std::move(asset));
+    }
     // The text of that name, or null.
-    const TextAsset* text(const std::string& name) const;
+    TextAssetPtr text(const std::string& name) const;
+    // Adds every file of the folder whose name ends so as a text named after the file
+    // without its ending; returns how many were added. Files over 16 MiB are logged and
+    // skipped.
+    int loadTexts(const std::string& folder, const std::string& ending);
     // The clip of that name, or null.
     AudioClipPtr clip(const std::string& name) const;
     // Adds every WAV and Ogg Vorbis file of the folder as a clip named after the file
@@ -40,7 +49,7 @@ public:
 private:
     Log& log_;
     std::map<std::string, AudioClipPtr> clips_;
-    std::map<std::string, TextAsset> texts_;
+    std::map<std::string, TextAssetPtr> texts_;
     std::string pictureFolder_;
 };
 

@@ -284,13 +284,18 @@ TEST(HeadlessRun, TheShelfRoadDownloadsPagesDeletesAndOpensTheCamera) {
     std::ifstream scriptFile(std::string(NURA_DEMO_ROOT) + "/../shelf-road.script");
     std::stringstream script;
     script << scriptFile.rdbuf();
-    RunResult run = runApp(dir, script.str(), demo.flag());
+    // The script names the build's pictures from the project's folder.
+    std::string text = script.str();
+    std::string relative = "build/assets/";
+    if (auto at = text.find(relative); at != std::string::npos) text.replace(at, relative.size(), std::string(NURA_ASSETS_DIR) + "/");
+    RunResult run = runApp(dir, text, demo.flag());
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     std::vector<std::string> road;
     for (const auto& e : run.trace) {
         std::string name = e["event"];
         if (name == "page") road.push_back("page " + std::to_string(e["num"].get<int>()));
+        if (name == "symbol_found") road.push_back("found " + std::to_string(e["id"].get<int>()));
         if (name == "scene") road.push_back("scene " + e["name"].get<std::string>());
         if (name == "dialog" && e.value("shown", false)) road.push_back("dialog");
         if (name == "item_state" && e["slot"].get<int>() < 2 && e["state"] != "Disable" && e["state"] != "DeleteGuard")
@@ -299,7 +304,7 @@ TEST(HeadlessRun, TheShelfRoadDownloadsPagesDeletesAndOpensTheCamera) {
     std::string joined;
     for (const auto& r : road) joined += r + "; ";
     for (const char* milestone : {"0 DownLoad; ", "page 1; page 2; page 0; ", "0 Delete; ", "0 DeleteComplete; ",
-                                  "0 NoDownLoad; 1 NoDownLoad; ", "1 DownLoad; ", "scene qel_Loading; scene qel_AR; "})
+                                  "0 NoDownLoad; 1 NoDownLoad; ", "1 DownLoad; ", "scene qel_Loading; scene qel_AR; found 0; "})
         EXPECT_NE(joined.find(milestone), std::string::npos) << milestone << " in " << joined;
     EXPECT_LT(joined.find("0 DeleteComplete"), joined.find("1 DownLoad"));
 

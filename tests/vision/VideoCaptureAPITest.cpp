@@ -111,7 +111,7 @@ TEST_F(CameraService, WithoutAWebcamShowsAGreyPictureThatSaysWhatToDo) {
     EXPECT_EQ(at(frame, 3, 3), cv::Vec4b(128, 128, 128, 255));
     int white = 0;
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) white += at(frame, x, y)[0] == 255;
+        for (int x = 0; x < 640; ++x) white += at(frame, x, y)[0] > 200;
     EXPECT_GT(white, 500) << "the hint's words";
     EXPECT_NE(service().describe().find("no camera"), std::string::npos);
 }

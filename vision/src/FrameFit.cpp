@@ -75,13 +75,22 @@ cv::Mat FrameFit::hint(const std::string& text, int width, int height) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    double scale = std::max(0.4, width / 900.0);
-    int step = static_cast<int>(36 * scale);
+    // As large as lets the longest line fit in the middle seven tenths of the width: a
+    // screen that the picture fills may show no more.
+    double scale = 1.2;
+    for (const auto& line : lines) {
+        int base = 0;
+        double lineWidth = cv::getTextSize(line, cv::FONT_HERSHEY_SIMPLEX, 1.0, 2, &base).width;
+        if (lineWidth > 0) scale = std::min(scale, 0.7 * width / lineWidth);
+    }
+    int step = static_cast<int>(40 * scale);
+    int thickness = scale < 0.7 ? 1 : 2;
     int y = height / 2 - step * static_cast<int>(lines.size()) / 2;
     for (const auto& line : lines) {
         int base = 0;
-        cv::Size size = cv::getTextSize(line, cv::FONT_HERSHEY_SIMPLEX, scale, 2, &base);
-        cv::putText(frame, line, {(width - size.width) / 2, y}, cv::FONT_HERSHEY_SIMPLEX, scale, cv::Scalar(255, 255, 255), 2, cv::LINE_AA);
+        cv::Size size = cv::getTextSize(line, cv::FONT_HERSHEY_SIMPLEX, scale, thickness, &base);
+        cv::putText(frame, line, {(width - size.width) / 2, y}, cv::FONT_HERSHEY_SIMPLEX, scale, cv::Scalar(255, 255, 255), thickness,
+                    cv::LINE_AA);
         y += step;
     }
     return frame;

@@ -106,11 +106,11 @@ void VideoCaptureAPI::openSource() {
         bool any = choice_.empty() || choice_ == "webcam";
         if (!any || std::filesystem::exists("/dev/video" + std::to_string(index)))
             source_ = CaptureSource::webcam(index, width_, height_, why);
-        else why = "there is no webcam";
     }
     if (!source_) {
         std::string text = why.empty() ? kNoCamera : why + "\n" + kNoCamera;
-        source_ = std::make_unique<StillSource>([text](int w, int h) { return FrameFit::hint(text, w, h); }, "no camera: " + why);
+        source_ = std::make_unique<StillSource>([text](int w, int h) { return FrameFit::hint(text, w, h); },
+                                                "no camera" + (why.empty() ? std::string() : ": " + why));
     }
 }
 
