@@ -20,47 +20,14 @@
 
 #include "vision/pvAugmentedVision.h"
 #include "vision/src/FrameFit.h"
+#include "tests/support/GeneratedPages.h"
 #include "vision/src/PageTrainer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A page of its own for each seed: coloured shapes, strokes and words on a paper colour.
-cv::Mat makePage(int seed) {
-    cv::RNG rng(static_cast<std::uint64_t>(seed) * 7919 + 13);
-    cv::Mat page(480, 640, CV_8UC3, cv::Scalar(rng.uniform(200, 255), rng.uniform(200, 255), rng.uniform(200, 255)));
-    auto colour = [&] { return cv::Scalar(rng.uniform(0, 230), rng.uniform(0, 230), rng.uniform(0, 230)); };
-    for (int i = 0; i < 24; ++i) {
-        cv::Point p(rng.uniform(0, 640), rng.uniform(0, 480));
-        switch (rng.uniform(0, 4)) {
-            case 0: cv::circle(page, p, rng.uniform(10, 70), colour(), cv::FILLED, cv::LINE_AA); break;
-            case 1: cv::rectangle(page, p, p + cv::Point(rng.uniform(20, 150), rng.uniform(20, 120)), colour(), cv::FILLED); break;
-            case 2: {
-                std::vector<cv::Point> t{p, p + cv::Point(rng.uniform(-90, 90), rng.uniform(20, 110)), p + cv::Point(rng.uniform(20, 120), rng.uniform(-60, 60))};
-                cv::fillConvexPoly(page, t, colour(), cv::LINE_AA);
-                break;
-            }
-            default: cv::line(page, p, p + cv::Point(rng.uniform(-200, 200), rng.uniform(-200, 200)), colour(), rng.uniform(2, 8), cv::LINE_AA);
-        }
-    }
-    const char* words[] = {"ROCKET", "PLANT", "OCEAN", "ROBOT", "STAR", "LEAF", "CLOUD", "BONE", "LIGHT", "SOUND"};
-    for (int i = 0; i < 6; ++i)
-        cv::putText(page, words[rng.uniform(0, 10)], {rng.uniform(0, 500), rng.uniform(30, 470)}, cv::FONT_HERSHEY_SIMPLEX,
-                    rng.uniform(0.8, 1.8), colour(), rng.uniform(2, 4), cv::LINE_AA);
-    return page;
-}
-
-cv::Mat desk(unsigned seed) {
-    cv::Mat frame(480, 640, CV_8UC3);
-    cv::RNG rng(seed);
-    frame.setTo(cv::Scalar(120, 130, 140));
-    for (int i = 0; i < 40; ++i)
-        cv::circle(frame, {rng.uniform(0, 640), rng.uniform(0, 480)}, rng.uniform(10, 60),
-                   cv::Scalar(rng.uniform(60, 200), rng.uniform(60, 200), rng.uniform(60, 200)), cv::FILLED, cv::LINE_AA);
-    cv::GaussianBlur(frame, frame, {0, 0}, 6);
-    return frame;
-}
+cv::Mat desk(unsigned seed) { return vision::FrameFit::desk(640, 480, seed); }
 
 std::vector<cv::Point2f> placed(float aspect, float width, float cx, float cy, float roll = 0, float tilt = 0) {
     return vision::FrameFit::placed(aspect, width, cx, cy, roll, tilt);
@@ -99,14 +66,14 @@ std::vector<Frame> robustnessSet(int pages, int empties) {
     for (int p = 0; p < pages; ++p)
         for (std::size_t c = 0; c < conditions.size(); ++c) {
             Frame f{desk(static_cast<unsigned>(p * 10 + static_cast<int>(c))), p};
-            draw(f.bgr, makePage(p), conditions[c].corners);
+            draw(f.bgr, testing_support::generatedPage(p), conditions[c].corners);
             if (conditions[c].spoil) conditions[c].spoil(f.bgr);
             frames.push_back(f);
         }
     for (int e = 0; e < empties; ++e) {
         Frame f{desk(static_cast<unsigned>(900 + e)), -1};
         // Half of them hold a page that is not loaded.
-        if (e % 2 == 0) draw(f.bgr, makePage(1000 + e), placed(0.75f, 340, 320, 240, 10));
+        if (e % 2 == 0) draw(f.bgr, testing_support::generatedPage(1000 + e), placed(0.75f, 340, 320, 240, 10));
         frames.push_back(f);
     }
     return frames;
@@ -216,7 +183,7 @@ int main(int argc, char** argv) {
 
     // Classifiers are made ahead, as the app ships them; loading them is the timed part.
     std::vector<std::vector<std::uint8_t>> classifiers;
-    for (int p = 0; p < many; ++p) classifiers.push_back(vision::PageTrainer::train(makePage(p)).toBytes());
+    for (int p = 0; p < many; ++p) classifiers.push_back(vision::PageTrainer::train(testing_support::generatedPage(p)).toBytes());
     auto load = [&](int count) {
         pvNaturalImageRelease();
         pvNaturalImageInitialize(640, 480, 320, 240, 60 * 3.1415f / 180);
@@ -228,8 +195,8 @@ int main(int argc, char** argv) {
     Outcome ours = run(frames, trackOnce);
     Reference sift(cv::SIFT::create(), cv::NORM_L2), orb(cv::ORB::create(1000), cv::NORM_HAMMING);
     for (int p = 0; p < pages; ++p) {
-        sift.add(makePage(p));
-        orb.add(makePage(p));
+        sift.add(testing_support::generatedPage(p));
+        orb.add(testing_support::generatedPage(p));
     }
     Outcome siftOutcome = run(frames, [&](const cv::Mat& f) { return sift.find(f); });
     Outcome orbOutcome = run(frames, [&](const cv::Mat& f) { return orb.find(f); });
@@ -239,7 +206,7 @@ int main(int argc, char** argv) {
         load(count);
         Outcome t = run(frames, trackOnce);
         Reference reference(cv::ORB::create(1000), cv::NORM_HAMMING);
-        for (int p = 0; p < count; ++p) reference.add(makePage(p));
+        for (int p = 0; p < count; ++p) reference.add(testing_support::generatedPage(p));
         Outcome o = run(frames, [&](const cv::Mat& f) { return reference.find(f); });
         return std::pair<double, double>{t.median(), o.median()};
     };

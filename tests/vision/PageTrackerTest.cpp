@@ -12,6 +12,7 @@
 
 #include "vision/pvAugmentedVision.h"
 #include "vision/src/PageClassifier.h"
+#include "tests/support/GeneratedPages.h"
 #include "vision/src/FrameFit.h"
 #include "vision/src/PageTrainer.h"
 
@@ -247,4 +248,26 @@ TEST_F(Tracker, APageOffCentreAndTiltedAwayHasThatPlaceAndTurn) {
     float aboutX = infos[0].euler[0] > 180 ? infos[0].euler[0] - 360 : infos[0].euler[0];
     EXPECT_LT(aboutX, -15);
     EXPECT_GT(aboutX, -70);
+}
+
+TEST_F(Tracker, FindsEachPageAmongFiftyLoadedAndNoOther) {
+    // The project's two pages among 48 generated ones: numbers 7 and 31.
+    std::vector<int> generated;
+    for (int n = 0; n < 50; ++n) {
+        if (n == 7) ASSERT_EQ(add(classifierOf("qel_000_03_3D")), 1);
+        else if (n == 31) ASSERT_EQ(add(classifierOf("title_art")), 1);
+        else {
+            ASSERT_EQ(add(vision::PageTrainer::train(testing_support::generatedPage(n)).toBytes()), 1);
+            generated.push_back(n);
+        }
+    }
+    EXPECT_EQ(track(Scene().page(picture("qel_000_03_3D"), placed(0.75f, 380, 320, 250, 0, 40))), std::vector<int>{7}) << "tilted";
+    EXPECT_EQ(track(Scene().page(picture("title_art"), placed(420.0f / 640, 200, 300, 250, 25))), std::vector<int>{31}) << "small, turned";
+    EXPECT_EQ(track(Scene().page(testing_support::generatedPage(19), placed(0.75f, 300, 330, 230, -30))), std::vector<int>{19});
+    // Pages that are not loaded, as they might be held: never taken for one that is.
+    for (int seed = 500; seed < 512; ++seed) {
+        float roll = static_cast<float>(seed % 4) * 25, tilt = static_cast<float>(seed % 3) * 20;
+        EXPECT_TRUE(track(Scene().page(testing_support::generatedPage(seed), placed(0.75f, 260 + 10 * (seed % 5), 320, 240, roll, tilt))).empty())
+            << "page " << seed;
+    }
 }

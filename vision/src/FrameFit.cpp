@@ -39,13 +39,18 @@ std::vector<cv::Point2f> FrameFit::placed(float aspect, float width, float cx, f
     return q;
 }
 
-cv::Mat FrameFit::synthetic(const cv::Mat& page, const SyntheticView& v, int width, int height) {
-    cv::Mat frame(height, width, CV_8UC3, cv::Scalar(150, 160, 170));
-    cv::RNG rng(7);
-    for (int i = 0; i < 30; ++i)
+cv::Mat FrameFit::desk(int width, int height, unsigned seed) {
+    cv::Mat frame(height, width, CV_8UC3, cv::Scalar(120, 130, 140));
+    cv::RNG rng(seed);
+    for (int i = 0; i < 40; ++i)
         cv::circle(frame, {rng.uniform(0, width), rng.uniform(0, height)}, rng.uniform(10, 60),
-                   cv::Scalar(rng.uniform(80, 200), rng.uniform(80, 200), rng.uniform(80, 200)), cv::FILLED, cv::LINE_AA);
+                   cv::Scalar(rng.uniform(60, 200), rng.uniform(60, 200), rng.uniform(60, 200)), cv::FILLED, cv::LINE_AA);
     cv::GaussianBlur(frame, frame, {0, 0}, 6);
+    return frame;
+}
+
+cv::Mat FrameFit::synthetic(const cv::Mat& page, const SyntheticView& v, int width, int height) {
+    cv::Mat frame = desk(width, height, 7);
     if (!page.empty()) {
         float aspect = static_cast<float>(page.rows) / static_cast<float>(page.cols);
         std::vector<cv::Point2f> corners = placed(aspect, v.width * static_cast<float>(width), v.centreX * static_cast<float>(width),

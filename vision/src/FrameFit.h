@@ -18,6 +18,8 @@ struct FrameFit {
     // across, centred at (cx, cy), turned by `roll` degrees and tilted back by `tilt`
     // degrees (its far edge shorter). Corners from the top left, clockwise.
     static std::vector<cv::Point2f> placed(float aspect, float width, float cx, float cy, float roll = 0, float tilt = 0);
+    // A soft, blurred desk of coloured blots, its own for each seed.
+    static cv::Mat desk(int width, int height, unsigned seed);
     // A page picture on a soft desk, under the view.
     static cv::Mat synthetic(const cv::Mat& page, const SyntheticView& view, int width, int height);
     // A grey picture that says what to do, line by line.

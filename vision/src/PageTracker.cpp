@@ -14,9 +14,13 @@ namespace vision {
 namespace {
 constexpr int kFrameFeatures = 1500;
 constexpr float kRatio = 0.8f;
+// Neighbours looked at for each frame feature, over every target's features.
+constexpr std::size_t kNeighbours = 8;
+// A match with no rival among the neighbours must be at least this close (bits of 256).
+constexpr float kLoneDistance = 64;
 constexpr int kLeastMatches = 10;
 constexpr int kLeastInliers = 12;
-constexpr double kLeastInlierShare = 0.25;
+constexpr double kLeastInlierShare = 0.15;
 constexpr double kClearMargin = 1.5;
 // Page units as pixels, for the fit's tolerances.
 constexpr float kPageScale = 1000;
@@ -188,25 +192,39 @@ bool PageTracker::track(const pvImage& image, int filterStrength, std::string& w
 
 std::vector<PageTracker::Candidate> PageTracker::candidates(const std::vector<cv::KeyPoint>& points, const cv::Mat& descriptors) {
     std::vector<std::vector<cv::DMatch>> knn;
-    matcher_->knnMatch(descriptors, knn, 4);
+    matcher_->knnMatch(descriptors, knn, static_cast<int>(kNeighbours));
     std::vector<std::vector<cv::Point2f>> pagePoints(targets_.size()), framePoints(targets_.size());
+    std::vector<int> lastQuery(targets_.size(), -1);
     for (const auto& list : knn) {
-        if (list.size() < 2) continue;
-        const cv::DMatch& best = list[0];
-        const Owner& owner = owners_[static_cast<std::size_t>(best.trainIdx)];
-        // The runner-up is the nearest feature that is another point: the same point of
-        // the page at another level is not a rival.
-        const cv::DMatch* rival = nullptr;
-        for (std::size_t k = 1; k < list.size() && !rival; ++k) {
-            const Owner& other = owners_[static_cast<std::size_t>(list[k].trainIdx)];
-            float dx = other.x - owner.x, dy = other.y - owner.y;
-            if (other.target != owner.target || dx * dx + dy * dy > 0.02f * 0.02f) rival = &list[k];
+        // Each target that has a neighbour here gets its own ratio test, as if the frame
+        // were matched against that page alone: with many pages loaded, a chance likeness
+        // on another page must not hide the true match. Wrong pages are kept out by the
+        // fit and the clear margin instead.
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            const cv::DMatch& best = list[k];
+            const Owner& owner = owners_[static_cast<std::size_t>(best.trainIdx)];
+            auto t = static_cast<std::size_t>(owner.target);
+            if (lastQuery[t] == best.queryIdx) continue;
+            lastQuery[t] = best.queryIdx;
+            // The runner-up is the next feature that is another point of this target, else
+            // the next of any other target: the same point of the page at another level is
+            // no rival, and a feature of another page only stands in for the missing one.
+            const cv::DMatch* rival = nullptr;
+            const cv::DMatch* stranger = nullptr;
+            for (std::size_t r = k + 1; r < list.size() && !rival; ++r) {
+                const Owner& other = owners_[static_cast<std::size_t>(list[r].trainIdx)];
+                float dx = other.x - owner.x, dy = other.y - owner.y;
+                if (other.target != owner.target) {
+                    if (!stranger) stranger = &list[r];
+                } else if (dx * dx + dy * dy > 0.02f * 0.02f) {
+                    rival = &list[r];
+                }
+            }
+            if (!rival) rival = stranger;
+            if (rival ? best.distance >= kRatio * rival->distance : best.distance > kLoneDistance) continue;
+            pagePoints[t].push_back({owner.x * kPageScale, owner.y * kPageScale * targets_[t].page.aspect});
+            framePoints[t].push_back(points[static_cast<std::size_t>(best.queryIdx)].pt);
         }
-        if (rival && best.distance >= kRatio * rival->distance) continue;
-        if (!rival && best.distance > 64) continue;
-        auto t = static_cast<std::size_t>(owner.target);
-        pagePoints[t].push_back({owner.x * kPageScale, owner.y * kPageScale * targets_[t].page.aspect});
-        framePoints[t].push_back(points[static_cast<std::size_t>(best.queryIdx)].pt);
     }
     std::vector<Candidate> found;
     for (std::size_t t = 0; t < targets_.size(); ++t)
