@@ -144,6 +144,7 @@ int run(const AppOptions& options) {
     engine.resources().loadClips(std::string(NURA_ASSETS_DIR) + "/clips");
     engine.resources().setPictureFolder(sprites);
     engine.resources().loadTexts(std::string(NURA_ASSETS_DIR) + "/tracking", ".bytes");
+    registerTrackingSetups(engine.resources());
     registerAppScenes(engine.scenes());
     engine.scenes().loadScene(0);
 

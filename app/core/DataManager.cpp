@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ar/Tracker_Matching.h"
 #include "app/core/PrefsValues.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -25,7 +26,7 @@ bool DataManager::isBack = false;
 bool DataManager::isDupge = false;
 bool DataManager::isAutoRotation = false;
 std::string DataManager::currentTracker;
-std::map<std::string, std::string> DataManager::videoNameDic;
+std::map<std::string, std::string> DataManager::videoNameDic = DataManager::VideoNames();
 const std::string DataManager::APP_NAME = "NURA과학";
 int DataManager::partNum = 1;
 
@@ -135,7 +136,7 @@ void DataManager::ResetStatics() {
     current.reset();
     isBack = isDupge = isAutoRotation = false;
     currentTracker.clear();
-    videoNameDic.clear();
+    videoNameDic = VideoNames();
     partNum = 1;
 }
 
@@ -464,6 +465,14 @@ void DataManager::InitSave_PP() {
     SaveIsMute_PP(false);
     engine().prefs().save();
     isInit = true;
+}
+
+std::map<std::string, std::string> DataManager::VideoNames() {
+    // Each page's video is named after its page; the sample page plays book 1's fourth.
+    std::map<std::string, std::string> names{{"qel_000_03_3D", "qel_031_04_3D_2M"}};
+    for (const auto& [book, row] : Tracker_Matching::names())
+        for (const auto& [target, name] : row) names[name] = name + "_2M";
+    return names;
 }
 
 int DataManager::IntParseFast(const std::string& value) {

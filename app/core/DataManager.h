@@ -106,6 +106,8 @@ public:
     bool LoadInitSave_PP();
 
     static int IntParseFast(const std::string& value);
+    // The video of each page picture: 51 rows.
+    static std::map<std::string, std::string> VideoNames();
     static int roundFn(float value);
     // True when a user-interface raycast at the screen point hits at least one element.
     static bool IsUGUIHit(engine::Engine& engine, engine::Vec2 point);

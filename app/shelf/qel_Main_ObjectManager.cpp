@@ -10,6 +10,7 @@
 #include "app/content/AssetBundle_Manager.h"
 #include "app/content/BookFolder.h"
 #include "app/content/UpdateAssetBundle_Manager.h"
+#include "app/ar/qel_AR_ObjectManager.h"
 #include "app/core/DataManager.h"
 #include "app/core/PrefsValues.h"
 #include "app/shelf/BookState_Controller.h"
@@ -357,6 +358,8 @@ void qel_Main_ObjectManager::CompleteDownLoadCheck() {
     ShelfSounds::play(engine(), "cameraZoomIn");
     auto goToCamera = [] {
         if (DataManager* manager = DataManager::current.get()) {
+            // The shelf's own camera knows every downloaded book's pages.
+            DataManager::currentTracker = qel_AR_ObjectManager::kEveryBookTracker;
             manager->nextSceneName = manager->projectFolder + "_AR";
             manager->GoToLoad(manager->projectFolder + "_Loading");
         }

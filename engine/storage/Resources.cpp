@@ -64,6 +64,15 @@ int Resources::loadClips(const std::string& folder) {
     return added;
 }
 
+GameObject* Resources::instantiate(const std::string& path, Scene& scene) const {
+    auto prefab = prefabs_.find(path);
+    if (prefab == prefabs_.end()) {
+        log_.warning("no built-in object '" + excerpt(path, 60) + "'");
+        return nullptr;
+    }
+    return &prefab->second(scene);
+}
+
 std::optional<Picture> Resources::picture(const std::string& name) const {
     bool plain = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
                  name.find('\\') == std::string::npos;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,6 +41,13 @@ public:
     // without its ending; returns how many were added. Unreadable files are logged and
     // skipped.
     int loadClips(const std::string& folder);
+    // A built-in object, made afresh for each copy: a path ("AR/AR_Object_03") and how to
+    // make it in a scene.
+    using Prefab = std::function<GameObject&(Scene& scene)>;
+    void addPrefab(const std::string& path, Prefab make) { prefabs_[path] = std::move(make); }
+    // A copy of the built-in object at that path, placed in the scene; null, said in the
+    // log, when there is none.
+    GameObject* instantiate(const std::string& path, Scene& scene) const;
     // Built-in pictures are the PNG files of this folder, read when asked for.
     void setPictureFolder(std::string folder) { pictureFolder_ = std::move(folder); }
     // The built-in picture of that name (the file's name without ".png"), or nothing, said
@@ -50,6 +58,7 @@ private:
     Log& log_;
     std::map<std::string, AudioClipPtr> clips_;
     std::map<std::string, TextAssetPtr> texts_;
+    std::map<std::string, Prefab> prefabs_;
     std::string pictureFolder_;
 };
 

@@ -284,18 +284,13 @@ TEST(HeadlessRun, TheShelfRoadDownloadsPagesDeletesAndOpensTheCamera) {
     std::ifstream scriptFile(std::string(NURA_DEMO_ROOT) + "/../shelf-road.script");
     std::stringstream script;
     script << scriptFile.rdbuf();
-    // The script names the build's pictures from the project's folder.
-    std::string text = script.str();
-    std::string relative = "build/assets/";
-    if (auto at = text.find(relative); at != std::string::npos) text.replace(at, relative.size(), std::string(NURA_ASSETS_DIR) + "/");
-    RunResult run = runApp(dir, text, demo.flag());
+    RunResult run = runApp(dir, script.str(), demo.flag());
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     std::vector<std::string> road;
     for (const auto& e : run.trace) {
         std::string name = e["event"];
         if (name == "page") road.push_back("page " + std::to_string(e["num"].get<int>()));
-        if (name == "symbol_found") road.push_back("found " + std::to_string(e["id"].get<int>()));
         if (name == "scene") road.push_back("scene " + e["name"].get<std::string>());
         if (name == "dialog" && e.value("shown", false)) road.push_back("dialog");
         if (name == "item_state" && e["slot"].get<int>() < 2 && e["state"] != "Disable" && e["state"] != "DeleteGuard")
@@ -304,7 +299,7 @@ TEST(HeadlessRun, TheShelfRoadDownloadsPagesDeletesAndOpensTheCamera) {
     std::string joined;
     for (const auto& r : road) joined += r + "; ";
     for (const char* milestone : {"0 DownLoad; ", "page 1; page 2; page 0; ", "0 Delete; ", "0 DeleteComplete; ",
-                                  "0 NoDownLoad; 1 NoDownLoad; ", "1 DownLoad; ", "scene qel_Loading; scene qel_AR; found 0; "})
+                                  "0 NoDownLoad; 1 NoDownLoad; ", "1 DownLoad; ", "scene qel_Loading; scene qel_AR; "})
         EXPECT_NE(joined.find(milestone), std::string::npos) << milestone << " in " << joined;
     EXPECT_LT(joined.find("0 DeleteComplete"), joined.find("1 DownLoad"));
 
@@ -323,4 +318,26 @@ TEST(HeadlessRun, TheShelfRoadDownloadsPagesDeletesAndOpensTheCamera) {
         if (e["event"] == "request" && e["url"].get<std::string>().find("/packs/02/AssetBundleInfo.txt") != std::string::npos)
             ++bookTwoInfo;
     EXPECT_EQ(bookTwoInfo, 2) << "the download and the camera's update check";
+}
+
+TEST(HeadlessRun, TheCameraRoadRecognisesTheSamplePageAndOpensItsVideo) {
+    testing_support::DemoRoot root;
+    ASSERT_TRUE(root.ok());
+    DemoService demo(root.path());
+    TempDir dir;
+    std::ifstream scriptFile(std::string(NURA_DEMO_ROOT) + "/../camera-road.script");
+    std::stringstream script;
+    script << scriptFile.rdbuf();
+    // The script names the build's pictures from the project's folder.
+    std::string text = script.str();
+    std::string relative = "build/assets/";
+    auto at = text.find(relative);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, relative.size(), std::string(NURA_ASSETS_DIR) + "/");
+    RunResult run = runApp(dir, text, demo.flag());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto* content = run.first("content");
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ((*content)["partNum"], 1);
+    EXPECT_EQ((*content)["video"], "qel_031_04_3D_2M");
 }

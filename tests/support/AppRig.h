@@ -89,6 +89,8 @@ public:
         WWWHelper::container.reset();
         rig_.engine().resources().loadClips(std::string(NURA_ASSETS_DIR) + "/clips");
         registerAppScenes(rig_.engine().scenes());
+        rig_.engine().resources().loadTexts(std::string(NURA_ASSETS_DIR) + "/tracking", ".bytes");
+        registerTrackingSetups(rig_.engine().resources());
         rig_.engine().resources().setPictureFolder(std::string(NURA_ASSETS_DIR) + "/sprites");
         if (shelf == ShelfScreen::Bare) rig_.engine().scenes().registerScene("qel_Main", 2, buildBareShelfScene);
     }

@@ -9,6 +9,7 @@
 
 #include "app/ar/AR_Listener.h"
 #include "app/ar/pvAugmentedImage.h"
+#include "app/core/DataManager.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/Input.h"
 #include "engine/render/MeshShapes.h"
@@ -94,10 +95,11 @@ protected:
 
     void SetUp() override {
         rig_.engine().trace().listen([this](const nlohmann::ordered_json& line) {
-            if (line.value("event", "") == "symbol_found") reports_.push_back({line["id"].get<int>(), static_cast<long long>(rig_.engine().time().frameCount())});
+            if (line.value("event", "") == "page_found") reports_.push_back({line["id"].get<int>(), static_cast<long long>(rig_.engine().time().frameCount())});
         });
     }
     void TearDown() override {
+        DataManager::ResetStatics();
         vision::VideoCaptureAPI::instance()->pvCamera_delete();
         std::string ignored;
         vision::VideoCaptureAPI::instance()->choose("", ignored);
@@ -115,7 +117,10 @@ protected:
             auto& cameraObject = scene.createObject("Main Camera");
             cameraObject.setTag("MainCamera");
             cameraObject.addComponent<engine::Camera>();
+            // The listener names what it hears by book 1's row; no app manager, so it opens nothing.
+            DataManager::currentTracker = "AR_Object_01";
             auto& listener = scene.createObject("AR_Listener").addComponent<AR_Listener>();
+            listener.trackerMatching = &scene.createObject("Tracker_Matching").addComponent<Tracker_Matching>();
             auto& setUp = scene.createObject("AR_Object");
             auto& driver = setUp.addComponent<pvAugmentedImage>();
             driver.ar_Listener = &listener;
