@@ -1,5 +1,4 @@
 #include "app/content/ContentStandIn.h"
-#include "app/core/UIBtn_Controll.h"
 #include "app/scenes/AppScenes.h"
 #include "app/scenes/Layout.h"
 #include "app/scenes/ScreenAudio.h"
@@ -13,14 +12,7 @@ void buildStandIn(engine::Scene& scene, const char* managerName, const std::stri
     auto& canvas = Layout::canvas(scene, "Canvas");
     Layout::fill(scene, canvas, "Background", background);
     Layout::label(scene, canvas, title, 48);
-    auto& buttons = canvas.addComponent<UIBtn_Controll>();
-    engine::Ref<UIBtn_Controll> self(&buttons);
-    Layout::button(scene, canvas, "BackBtn", "뒤로", {160, 90}, {-260, 560}, [self](engine::Button& b) {
-        if (self) self->BackBtnClickFn(b);
-    });
-    Layout::button(scene, canvas, "HomeBtn", "처음으로", {200, 90}, {240, 560}, [self](engine::Button& b) {
-        if (self) self->HomeBtnClickFn(b);
-    });
+    Layout::backAndHomeButtons(scene, canvas);
     scene.createObject("ContentStandIn", &canvas).addComponent<ContentStandIn>();
 }
 

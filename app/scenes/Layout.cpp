@@ -1,5 +1,7 @@
 #include "app/scenes/Layout.h"
 
+#include "app/core/UIBtn_Controll.h"
+
 namespace Layout {
 
 engine::GameObject& canvas(engine::Scene& scene, const std::string& name, engine::GameObject* parent, int sortingOrder) {
@@ -49,6 +51,17 @@ engine::Button& button(engine::Scene& scene, engine::GameObject& parent, const s
         if (self && action) action(*self);
     });
     return b;
+}
+
+void backAndHomeButtons(engine::Scene& scene, engine::GameObject& canvas) {
+    auto& buttons = canvas.addComponent<UIBtn_Controll>();
+    engine::Ref<UIBtn_Controll> self(&buttons);
+    button(scene, canvas, "BackBtn", "뒤로", {160, 90}, {-260, 560}, [self](engine::Button& b) {
+        if (self) self->BackBtnClickFn(b);
+    });
+    button(scene, canvas, "HomeBtn", "처음으로", {200, 90}, {240, 560}, [self](engine::Button& b) {
+        if (self) self->HomeBtnClickFn(b);
+    });
 }
 
 }  // namespace Layout

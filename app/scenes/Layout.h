@@ -27,4 +27,7 @@ engine::Button& button(engine::Scene& scene, engine::GameObject& parent, const s
                        const std::string& caption, engine::Vec2 size, engine::Vec2 at,
                        std::function<void(engine::Button&)> action);
 
+// The back and home buttons of the camera and content screens, at the top of the canvas.
+void backAndHomeButtons(engine::Scene& scene, engine::GameObject& canvas);
+
 }  // namespace Layout

@@ -276,15 +276,25 @@ TEST(HeadlessRun, ScreensLookAsTheyDidOnTheEarlierDrawingPath) {
     }
 }
 
+// A script of demo/, its pictures named from the build's folder as the project's scripts
+// name them from the project's.
+std::string demoScript(const std::string& name) {
+    std::ifstream file(std::string(NURA_DEMO_ROOT) + "/../" + name);
+    std::stringstream script;
+    script << file.rdbuf();
+    std::string text = script.str();
+    const std::string relative = "build/assets/", absolute = std::string(NURA_ASSETS_DIR) + "/";
+    for (auto at = text.find(relative); at != std::string::npos; at = text.find(relative, at + absolute.size()))
+        text.replace(at, relative.size(), absolute);
+    return text;
+}
+
 TEST(HeadlessRun, TheShelfRoadDownloadsPagesDeletesAndOpensTheCamera) {
     testing_support::DemoRoot root;
     ASSERT_TRUE(root.ok());
     DemoService demo(root.path());
     TempDir dir;
-    std::ifstream scriptFile(std::string(NURA_DEMO_ROOT) + "/../shelf-road.script");
-    std::stringstream script;
-    script << scriptFile.rdbuf();
-    RunResult run = runApp(dir, script.str(), demo.flag());
+    RunResult run = runApp(dir, demoScript("shelf-road.script"), demo.flag());
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     std::vector<std::string> road;
@@ -325,16 +335,7 @@ TEST(HeadlessRun, TheCameraRoadRecognisesTheSamplePageAndOpensItsVideo) {
     ASSERT_TRUE(root.ok());
     DemoService demo(root.path());
     TempDir dir;
-    std::ifstream scriptFile(std::string(NURA_DEMO_ROOT) + "/../camera-road.script");
-    std::stringstream script;
-    script << scriptFile.rdbuf();
-    // The script names the build's pictures from the project's folder.
-    std::string text = script.str();
-    std::string relative = "build/assets/";
-    auto at = text.find(relative);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, relative.size(), std::string(NURA_ASSETS_DIR) + "/");
-    RunResult run = runApp(dir, text, demo.flag());
+    RunResult run = runApp(dir, demoScript("camera-road.script"), demo.flag());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto* content = run.first("content");
     ASSERT_NE(content, nullptr);
