@@ -10,6 +10,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include "tools/ArtDrawing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -20,67 +22,10 @@
 
 namespace {
 
+using namespace ArtDrawing;
+
 constexpr int kWidth = 240;
 constexpr int kHeight = 320;
-
-struct Book {
-    const char* title;
-    SDL_Color sky;     // the cover's colour
-    SDL_Color accent;  // its shapes
-};
-
-const Book kBooks[] = {
-    {"우주", {40, 60, 140, 255}, {255, 230, 90, 255}},    {"공룡", {120, 190, 80, 255}, {250, 140, 40, 255}},
-    {"바다", {40, 150, 220, 255}, {255, 255, 255, 255}},   {"곤충", {250, 200, 60, 255}, {90, 60, 30, 255}},
-    {"날씨", {120, 200, 250, 255}, {255, 255, 255, 255}},  {"식물", {90, 180, 110, 255}, {250, 240, 120, 255}},
-    {"우리 몸", {250, 150, 150, 255}, {255, 250, 240, 255}}, {"빛과 소리", {170, 110, 220, 255}, {255, 220, 80, 255}},
-    {"로봇", {150, 160, 175, 255}, {60, 220, 240, 255}},   {"화산", {220, 90, 60, 255}, {255, 200, 60, 255}},
-};
-
-std::string findFont(bool bold) {
-    for (const char* path : {bold ? "/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf"
-                                  : "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
-                             "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"})
-        if (std::filesystem::exists(path)) return path;
-    return {};
-}
-
-void fillCircle(SDL_Surface* surface, int cx, int cy, int r, Uint32 colour) {
-    for (int dy = -r; dy <= r; ++dy) {
-        int half = static_cast<int>(std::sqrt(static_cast<double>(r * r - dy * dy)));
-        SDL_Rect row{cx - half, cy + dy, 2 * half + 1, 1};
-        SDL_FillRect(surface, &row, colour);
-    }
-}
-
-void blitCentred(SDL_Surface* text, SDL_Surface* onto, int cx, int cy) {
-    if (!text) return;
-    SDL_Rect at{cx - text->w / 2, cy - text->h / 2, text->w, text->h};
-    SDL_BlitSurface(text, nullptr, onto, &at);
-    SDL_FreeSurface(text);
-}
-
-// Fills the triangle (a, b, c) row by row.
-void fillTriangle(SDL_Surface* surface, SDL_Point a, SDL_Point b, SDL_Point c, Uint32 colour) {
-    int top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
-    for (int y = top; y <= bottom; ++y) {
-        double lo = 1e9, hi = -1e9;
-        for (auto [p, q] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
-            if ((y < p.y && y < q.y) || (y > p.y && y > q.y) || p.y == q.y) continue;
-            double x = p.x + static_cast<double>(y - p.y) * (q.x - p.x) / (q.y - p.y);
-            lo = std::min(lo, x);
-            hi = std::max(hi, x);
-        }
-        if (lo > hi) continue;
-        SDL_Rect row{static_cast<int>(lo), y, static_cast<int>(hi - lo) + 1, 1};
-        SDL_FillRect(surface, &row, colour);
-    }
-}
-
-void fillRect(SDL_Surface* surface, int x, int y, int w, int h, Uint32 colour) {
-    SDL_Rect r{x, y, w, h};
-    SDL_FillRect(surface, &r, colour);
-}
 
 // The sample page: a rocket over a night sky with planets, stars and a moon base.
 bool drawSamplePage(TTF_Font* titleFont, TTF_Font* textFont, const std::string& path) {
@@ -144,26 +89,6 @@ bool drawSamplePage(TTF_Font* titleFont, TTF_Font* textFont, const std::string& 
     return ok;
 }
 
-// A rectangle with round corners of radius r.
-void fillRoundRect(SDL_Surface* surface, int x, int y, int w, int h, int r, Uint32 colour) {
-    fillRect(surface, x + r, y, w - 2 * r, h, colour);
-    fillRect(surface, x, y + r, w, h - 2 * r, colour);
-    for (auto [cx, cy] : {std::pair{x + r, y + r}, {x + w - r - 1, y + r}, {x + r, y + h - r - 1}, {x + w - r - 1, y + h - r - 1}})
-        fillCircle(surface, cx, cy, r, colour);
-}
-
-SDL_Surface* transparentSurface(int width, int height) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (surface) SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 0));
-    return surface;
-}
-
-bool save(SDL_Surface* surface, const std::string& path) {
-    bool ok = surface && IMG_SavePNG(surface, path.c_str()) == 0;
-    if (surface) SDL_FreeSurface(surface);
-    return ok;
-}
-
 // The storage icon: a memory card with its contacts and a folder of pictures in front.
 bool drawStorageIcon(const std::string& path) {
     SDL_Surface* icon = transparentSurface(192, 192);
@@ -212,7 +137,7 @@ bool drawTitleArt(TTF_Font* titleFont, TTF_Font* textFont, const std::string& pa
     fillCircle(art, 57, 134, 9, rgb(90, 170, 240));
     fillTriangle(art, {44, 180}, {70, 180}, {57, 206}, rgb(255, 180, 50));
     for (int i = 0; i < 10; ++i) {
-        const Book& book = kBooks[i];
+        const Book& book = ArtDrawing::book(i);
         int x = 60 + i * 54;
         fillRoundRect(art, x, 300, 44, 86, 6, SDL_MapRGBA(art->format, book.sky.r, book.sky.g, book.sky.b, 255));
         fillRect(art, x + 6, 370, 32, 6, SDL_MapRGBA(art->format, book.accent.r, book.accent.g, book.accent.b, 255));
@@ -225,7 +150,7 @@ bool drawTitleArt(TTF_Font* titleFont, TTF_Font* textFont, const std::string& pa
 }
 
 bool drawCover(int index, TTF_Font* titleFont, TTF_Font* numberFont, const std::string& path) {
-    const Book& book = kBooks[index];
+    const Book& book = ArtDrawing::book(index);
     SDL_Surface* cover = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
     if (!cover) return false;
     auto rgb = [&](SDL_Color c) { return SDL_MapRGBA(cover->format, c.r, c.g, c.b, c.a); };
