@@ -2,6 +2,8 @@
 // each file copied whole, and "AssetBundleInfo.txt" listing them with the pack's version.
 // nura-pack --classifier PICTURE OUT: makes the page tracker's classifier of a page picture
 // (PNG or JPEG) and rates the picture for recognition on its last line.
+// nura-pack --classifiers PICTURES OUT: the same for every PNG file of the folder PICTURES,
+// each into OUT as its name with ".bytes".
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -50,13 +52,30 @@ int makeClassifier(const std::string& picturePath, const std::string& outPath) {
     return 0;
 }
 
+int makeClassifiers(const fs::path& pictures, const fs::path& out) {
+    std::error_code error;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(pictures, error))
+        if (entry.is_regular_file() && entry.path().extension() == ".png") files.push_back(entry.path());
+    if (error) return fail("cannot read '" + pictures.string() + "': " + error.message());
+    if (files.empty()) return fail("no PNG pictures in '" + pictures.string() + "'");
+    fs::create_directories(out, error);
+    if (error) return fail("cannot make '" + out.string() + "': " + error.message());
+    std::sort(files.begin(), files.end());
+    int failed = 0;
+    for (const auto& file : files)
+        failed += makeClassifier(file.string(), (out / file.stem()).string() + ".bytes") != 0;
+    return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "--classifier") return makeClassifier(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "--classifiers") return makeClassifiers(args[1], args[2]);
     if (args.size() != 4 || args[0] != "--version") {
-        std::cerr << "usage: nura-pack --version N SRC OUT | nura-pack --classifier PICTURE OUT\n";
+        std::cerr << "usage: nura-pack --version N SRC OUT | nura-pack --classifier PICTURE OUT | nura-pack --classifiers PICTURES OUT\n";
         return 2;
     }
     int version = 0;
