@@ -283,7 +283,7 @@ std::string demoScript(const std::string& name) {
     std::stringstream script;
     script << file.rdbuf();
     std::string text = script.str();
-    const std::string relative = "build/assets/", absolute = std::string(NURA_ASSETS_DIR) + "/";
+    const std::string relative = " build/", absolute = std::string(" ") + NURA_BUILD_DIR + "/";
     for (auto at = text.find(relative); at != std::string::npos; at = text.find(relative, at + absolute.size()))
         text.replace(at, relative.size(), absolute);
     return text;
@@ -330,7 +330,7 @@ TEST(HeadlessRun, TheShelfRoadDownloadsPagesDeletesAndOpensTheCamera) {
     EXPECT_EQ(bookTwoInfo, 2) << "the download and the camera's update check";
 }
 
-TEST(HeadlessRun, TheCameraRoadRecognisesTheSamplePageAndOpensItsVideo) {
+TEST(HeadlessRun, TheCameraRoadRecognisesABooksPageAndOpensItsVideo) {
     testing_support::DemoRoot root;
     ASSERT_TRUE(root.ok());
     DemoService demo(root.path());
@@ -339,6 +339,26 @@ TEST(HeadlessRun, TheCameraRoadRecognisesTheSamplePageAndOpensItsVideo) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto* content = run.first("content");
     ASSERT_NE(content, nullptr);
-    EXPECT_EQ((*content)["partNum"], 1);
-    EXPECT_EQ((*content)["video"], "qel_031_04_3D_2M");
+    EXPECT_EQ((*content)["partNum"], 3);
+    EXPECT_EQ((*content)["video"], "qel_033_02_2D_2M");
+}
+
+TEST(HeadlessRun, TheShelfsOwnCameraKnowsThePagesOfEveryDownloadedBook) {
+    testing_support::DemoRoot root;
+    ASSERT_TRUE(root.ok());
+    DemoService demo(root.path());
+    TempDir dir;
+    std::string script = "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\ntap AR_Popup/Card/Left_Btn\n";
+    for (int slot : {1, 2})
+        script += "wait 0.3s\ntap Item_" + std::to_string(slot) + "/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\n" +
+                  "until event item_state slot=" + std::to_string(slot) + " state=DownLoad timeout 30\n";
+    script += "wait 0.3s\ntap CameraBtn\nuntil scene qel_AR timeout 30\ncamera " + std::string(NURA_BUILD_DIR) +
+              "/demo/pages/qel_033_04_2D.png\nuntil event content timeout 10\nquit\n";
+    RunResult run = runApp(dir, script, demo.flag());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto* found = run.first("page_found");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ((*found)["id"], 8) << "book 2's five targets, then book 3's fourth";
+    EXPECT_EQ((*found)["tracker"], "qel_033_04_2D");
+    EXPECT_EQ((*run.first("content"))["partNum"], 3);
 }
