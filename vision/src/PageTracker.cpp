@@ -16,6 +16,12 @@ constexpr int kFrameFeatures = 1500;
 constexpr float kRatio = 0.8f;
 // Neighbours looked at for each frame feature, over every target's features.
 constexpr std::size_t kNeighbours = 8;
+// The index of every target's features: clusters of 16, two trees, leaves of up to 100,
+// and a search that looks at 256 features.
+constexpr int kBranching = 16;
+constexpr int kTrees = 2;
+constexpr int kLeafSize = 100;
+constexpr int kChecks = 256;
 // A match with no rival among the neighbours must be at least this close (bits of 256).
 constexpr float kLoneDistance = 64;
 constexpr int kLeastMatches = 10;
@@ -138,10 +144,16 @@ void PageTracker::buildIndex() {
     // Few tables of long keys, probing only the neighbouring buckets: page descriptors
     // bunch in the same buckets of short keys, and scanning those costs far more than the
     // matches the extra probes find.
-    matcher_ = cv::makePtr<cv::FlannBasedMatcher>(cv::makePtr<cv::flann::LshIndexParams>(4, 20, 1), cv::makePtr<cv::flann::SearchParams>(48));
+    index_.reset();
     if (!allDescriptors_.empty()) {
-        matcher_->add(std::vector<cv::Mat>{allDescriptors_});
-        matcher_->train();
+        // Clusters of features learnt from the targets themselves stay balanced where
+        // hash buckets of page descriptors (whose bits are far from independent) swell, so
+        // a search visits a few hundred features instead of most of them.
+        // The same targets always give the same index: its clusters start from a fixed seed.
+        cvflann::seed_random(0x1dec);
+        index_ = std::make_unique<cv::flann::Index>(
+            allDescriptors_, cv::flann::HierarchicalClusteringIndexParams(kBranching, cvflann::FLANN_CENTERS_RANDOM, kTrees, kLeafSize),
+            cvflann::FLANN_DIST_HAMMING);
     }
     indexStale_ = false;
 }
@@ -190,9 +202,21 @@ bool PageTracker::track(const pvImage& image, int filterStrength, std::string& w
     return true;
 }
 
+std::vector<std::vector<cv::DMatch>> PageTracker::neighbours(const cv::Mat& descriptors) const {
+    cv::Mat indices, distances;
+    index_->knnSearch(descriptors, indices, distances, static_cast<int>(kNeighbours), cv::flann::SearchParams(kChecks));
+    std::vector<std::vector<cv::DMatch>> knn(static_cast<std::size_t>(descriptors.rows));
+    for (int q = 0; q < descriptors.rows; ++q)
+        for (int k = 0; k < static_cast<int>(kNeighbours); ++k) {
+            int row = indices.at<int>(q, k);
+            if (row < 0) break;
+            knn[static_cast<std::size_t>(q)].emplace_back(q, row, static_cast<float>(distances.at<int>(q, k)));
+        }
+    return knn;
+}
+
 std::vector<PageTracker::Candidate> PageTracker::candidates(const std::vector<cv::KeyPoint>& points, const cv::Mat& descriptors) {
-    std::vector<std::vector<cv::DMatch>> knn;
-    matcher_->knnMatch(descriptors, knn, static_cast<int>(kNeighbours));
+    std::vector<std::vector<cv::DMatch>> knn = neighbours(descriptors);
     std::vector<std::vector<cv::Point2f>> pagePoints(targets_.size()), framePoints(targets_.size());
     std::vector<int> lastQuery(targets_.size(), -1);
     for (const auto& list : knn) {

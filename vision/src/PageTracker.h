@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
+#include <opencv2/flann.hpp>
 
 #include "vision/pvAugmentedVision.h"
 #include "vision/src/PageClassifier.h"
@@ -50,6 +52,8 @@ private:
 
     void buildIndex();
     cv::Mat frameOf(const pvImage& image) const;
+    // The nearest features of every target's to each of the frame's, nearest first.
+    std::vector<std::vector<cv::DMatch>> neighbours(const cv::Mat& descriptors) const;
     std::vector<Candidate> candidates(const std::vector<cv::KeyPoint>& points, const cv::Mat& descriptors);
     std::optional<Candidate> fit(int target, const std::vector<cv::Point2f>& page, const std::vector<cv::Point2f>& frame) const;
     std::vector<Candidate> keepClearWinners(std::vector<Candidate> all) const;
@@ -66,7 +70,7 @@ private:
     };
     std::vector<Owner> owners_;
     cv::Mat allDescriptors_;
-    cv::Ptr<cv::DescriptorMatcher> matcher_;
+    std::unique_ptr<cv::flann::Index> index_;
     bool indexStale_ = true;
     cv::Ptr<cv::ORB> detector_;
     std::vector<pvMarkerInfo> findings_;
