@@ -17,6 +17,8 @@ packages=(
   # the page tracker
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-features2d-dev libopencv-calib3d-dev
   libopencv-flann-dev libopencv-videoio-dev
+  # video: decoding, and the demo videos' encoding (H.264 through libx264, AAC)
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # the content service
   libcpp-httplib-dev
   # tests and benchmarks
