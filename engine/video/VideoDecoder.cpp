@@ -1,0 +1,271 @@
+#include "engine/video/VideoDecoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+// Pictures decoded ahead of the clock: enough to ride out a slow frame, few enough that
+// the sound decoded beside them stays close.
+constexpr std::size_t kPicturesAhead = 8;
+
+std::string errorText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+}  // namespace
+
+struct VideoDecoder::Media {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* video = nullptr;
+    AVCodecContext* audio = nullptr;
+    int videoStream = -1, audioStream = -1;
+    SwsContext* scale = nullptr;
+    SwrContext* resample = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    std::vector<float> resampled;
+    std::int64_t pictures = 0;
+
+    ~Media() {
+        avcodec_free_context(&video);
+        avcodec_free_context(&audio);
+        avformat_close_input(&format);
+        sws_freeContext(scale);
+        swr_free(&resample);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+    }
+};
+
+namespace {
+
+AVCodecContext* openDecoder(AVFormatContext* format, int stream, std::string& why) {
+    const AVCodec* codec = avcodec_find_decoder(format->streams[stream]->codecpar->codec_id);
+    if (!codec) {
+        why = "no decoder for its " + std::string(av_get_media_type_string(format->streams[stream]->codecpar->codec_type));
+        return nullptr;
+    }
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(context, format->streams[stream]->codecpar);
+    context->thread_count = 1;
+    int code = avcodec_open2(context, codec, nullptr);
+    if (code < 0) {
+        why = "its decoder does not open: " + errorText(code);
+        avcodec_free_context(&context);
+    }
+    return context;
+}
+
+}  // namespace
+
+std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::string& why) {
+    auto media = std::make_unique<Media>();
+    int code = avformat_open_input(&media->format, path.c_str(), nullptr, nullptr);
+    if (code < 0) {
+        why = "cannot open: " + errorText(code);
+        return nullptr;
+    }
+    code = avformat_find_stream_info(media->format, nullptr);
+    if (code < 0) {
+        why = "not a video: " + errorText(code);
+        return nullptr;
+    }
+    media->videoStream = av_find_best_stream(media->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (media->videoStream < 0) {
+        why = "no pictures in it";
+        return nullptr;
+    }
+    media->video = openDecoder(media->format, media->videoStream, why);
+    if (!media->video) return nullptr;
+    if (media->video->width <= 0 || media->video->height <= 0 || media->video->width > 8192 || media->video->height > 8192) {
+        why = "its pictures have no usable size";
+        return nullptr;
+    }
+    media->audioStream = av_find_best_stream(media->format, AVMEDIA_TYPE_AUDIO, -1, media->videoStream, nullptr, 0);
+    if (media->audioStream >= 0) {
+        std::string soundWhy;
+        media->audio = openDecoder(media->format, media->audioStream, soundWhy);
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        if (media->audio &&
+            swr_alloc_set_opts2(&media->resample, &stereo, AV_SAMPLE_FMT_FLT, kSampleRate, &media->audio->ch_layout,
+                                media->audio->sample_fmt, media->audio->sample_rate, 0, nullptr) >= 0 &&
+            swr_init(media->resample) >= 0) {
+        } else {
+            avcodec_free_context(&media->audio);
+            media->audioStream = -1;
+        }
+    }
+    if (media->video->pix_fmt != AV_PIX_FMT_YUV420P)
+        media->scale = sws_getContext(media->video->width, media->video->height, media->video->pix_fmt, media->video->width,
+                                      media->video->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    media->frame = av_frame_alloc();
+    media->packet = av_packet_alloc();
+    return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(media)));
+}
+
+VideoDecoder::VideoDecoder(std::unique_ptr<Media> media) : media_(std::move(media)) {
+    AVStream* stream = media_->format->streams[media_->videoStream];
+    width_ = media_->video->width;
+    height_ = media_->video->height;
+    duration_ = media_->format->duration > 0 ? static_cast<double>(media_->format->duration) / AV_TIME_BASE : 0;
+    AVRational rate = av_guess_frame_rate(media_->format, stream, nullptr);
+    frameRate_ = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
+    hasSound_ = media_->audio != nullptr;
+    for (std::size_t i = 0; i < kPicturesAhead; ++i) {
+        Picture p;
+        p.width = width_;
+        p.height = height_;
+        p.y.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+        p.u.resize(static_cast<std::size_t>((width_ + 1) / 2) * static_cast<std::size_t>((height_ + 1) / 2));
+        p.v.resize(p.u.size());
+        spare_.push_back(std::move(p));
+    }
+    worker_ = std::thread([this] { run(); });
+}
+
+VideoDecoder::~VideoDecoder() {
+    stop_ = true;
+    roomForPictures_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+void VideoDecoder::run() {
+    AVPacket* packet = media_->packet;
+    while (!stop_) {
+        int code = av_read_frame(media_->format, packet);
+        if (code == AVERROR_EOF) break;
+        if (code < 0) {
+            std::lock_guard lock(mutex_);
+            failure_ = "the file cannot be read on: " + errorText(code);
+            break;
+        }
+        bool video = packet->stream_index == media_->videoStream;
+        bool sound = media_->audio && packet->stream_index == media_->audioStream;
+        bool ok = !(video || sound) || decodePacket(video);
+        av_packet_unref(packet);
+        if (!ok) break;
+    }
+    // What the decoders still hold comes out at the end.
+    if (!stop_) {
+        std::string failed = failure();
+        if (failed.empty()) {
+            av_packet_unref(packet);
+            decodePacket(true);
+            if (media_->audio) decodePacket(false);
+        }
+    }
+    finished_ = true;
+}
+
+bool VideoDecoder::decodePacket(bool video) {
+    AVCodecContext* codec = video ? media_->video : media_->audio;
+    AVPacket* packet = media_->packet;
+    int code = avcodec_send_packet(codec, packet->data || packet->size ? packet : nullptr);
+    if (code < 0 && code != AVERROR_EOF) {
+        // A broken packet of sound only loses that sound; a broken picture stops the film.
+        if (!video) return true;
+        std::lock_guard lock(mutex_);
+        failure_ = "a picture cannot be decoded: " + errorText(code);
+        return false;
+    }
+    while (!stop_ && (code = avcodec_receive_frame(codec, media_->frame)) >= 0) {
+        if (video) keepPicture();
+        else keepSound();
+        av_frame_unref(media_->frame);
+    }
+    return true;
+}
+
+void VideoDecoder::keepPicture() {
+    AVFrame* frame = media_->frame;
+    if (frame->width != width_ || frame->height != height_) return;
+    Picture picture;
+    {
+        std::unique_lock lock(mutex_);
+        roomForPictures_.wait(lock, [&] { return stop_ || !spare_.empty(); });
+        if (stop_) return;
+        picture = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    std::uint8_t* planes[] = {picture.y.data(), picture.u.data(), picture.v.data()};
+    int strides[] = {width_, (width_ + 1) / 2, (width_ + 1) / 2};
+    if (media_->scale) {
+        sws_scale(media_->scale, frame->data, frame->linesize, 0, height_, planes, strides);
+    } else {
+        for (int plane = 0; plane < 3; ++plane) {
+            int rows = plane == 0 ? height_ : (height_ + 1) / 2;
+            for (int row = 0; row < rows; ++row)
+                std::memcpy(planes[plane] + static_cast<std::ptrdiff_t>(row) * strides[plane],
+                            frame->data[plane] + static_cast<std::ptrdiff_t>(row) * frame->linesize[plane], static_cast<std::size_t>(strides[plane]));
+        }
+    }
+    AVStream* stream = media_->format->streams[media_->videoStream];
+    std::int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
+    std::int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    picture.time = std::max(0.0, static_cast<double>(pts - start) * av_q2d(stream->time_base));
+    picture.index = media_->pictures++;
+    std::lock_guard lock(mutex_);
+    ready_.push_back(std::move(picture));
+}
+
+void VideoDecoder::keepSound() {
+    AVFrame* frame = media_->frame;
+    int most = swr_get_out_samples(media_->resample, frame->nb_samples);
+    if (most <= 0) return;
+    media_->resampled.resize(static_cast<std::size_t>(most) * 2);
+    auto* out = reinterpret_cast<std::uint8_t*>(media_->resampled.data());
+    int made = swr_convert(media_->resample, &out, most, const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+    if (made <= 0) return;
+    std::lock_guard lock(mutex_);
+    sound_.insert(sound_.end(), media_->resampled.begin(), media_->resampled.begin() + static_cast<std::ptrdiff_t>(made) * 2);
+}
+
+bool VideoDecoder::takePicture(double clock, Picture& into) {
+    std::lock_guard lock(mutex_);
+    if (ready_.empty() || ready_.front().time > clock) return false;
+    while (ready_.size() > 1 && ready_[1].time <= clock) {
+        spare_.push_back(std::move(ready_.front()));
+        ready_.pop_front();
+    }
+    // The caller's old buffers become a spare one, so that no picture is ever allocated.
+    Picture& due = ready_.front();
+    std::swap(into, due);
+    if (due.y.size() == into.y.size() && due.u.size() == into.u.size()) spare_.push_back(std::move(due));
+    else spare_.push_back(Picture{width_, height_, 0, 0, std::vector<std::uint8_t>(into.y.size()), std::vector<std::uint8_t>(into.u.size()),
+                                  std::vector<std::uint8_t>(into.v.size())});
+    ready_.pop_front();
+    roomForPictures_.notify_all();
+    return true;
+}
+
+std::int64_t VideoDecoder::soundFrames() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::int64_t>(sound_.size() / 2);
+}
+
+std::int64_t VideoDecoder::copySound(std::int64_t from, std::int64_t frames, float* into) const {
+    std::lock_guard lock(mutex_);
+    auto have = static_cast<std::int64_t>(sound_.size() / 2);
+    if (from < 0 || from >= have || frames <= 0) return 0;
+    std::int64_t count = std::min(frames, have - from);
+    std::copy_n(sound_.begin() + static_cast<std::ptrdiff_t>(from * 2), count * 2, into);
+    return count;
+}
+
+std::string VideoDecoder::failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
+}
+
+}  // namespace engine

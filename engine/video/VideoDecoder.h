@@ -1,0 +1,81 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+// Reads a video file on a thread of its own: its pictures as YUV 4:2:0 planes, a few ahead
+// in a pool made once, and its sound as interleaved stereo floats at 44.1 kHz, all of it
+// as it is decoded. The caller takes the picture due at its clock (normally the sound's
+// play position). A file that cannot be opened gives no decoder and the reason; one that
+// fails or ends early while decoding says so. Destroying it stops and joins the thread at
+// once.
+class VideoDecoder {
+public:
+    static constexpr int kSampleRate = 44100;
+
+    struct Picture {
+        int width = 0, height = 0;
+        double time = 0;  // seconds from the start
+        std::int64_t index = 0;
+        std::vector<std::uint8_t> y, u, v;  // planes of width, and half width, bytes a row
+    };
+
+    static std::unique_ptr<VideoDecoder> open(const std::string& path, std::string& why);
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The file's length in seconds, or 0 when it does not say.
+    double duration() const { return duration_; }
+    double frameRate() const { return frameRate_; }
+    bool hasSound() const { return hasSound_; }
+
+    // Moves the latest picture whose time is at or before the clock into `into` (which
+    // keeps its buffers), dropping the ones before it; false when none is due yet.
+    bool takePicture(double clock, Picture& into);
+    // Stereo frames of sound decoded so far, from the start.
+    std::int64_t soundFrames() const;
+    // Copies up to `frames` stereo frames from `from` into `into`; returns how many.
+    std::int64_t copySound(std::int64_t from, std::int64_t frames, float* into) const;
+
+    // Every picture and all the sound have been decoded (or the decoding stopped on an error).
+    bool finished() const { return finished_; }
+    // The reason the decoding stopped before the end of the file, if it did.
+    std::string failure() const;
+
+private:
+    struct Media;
+    explicit VideoDecoder(std::unique_ptr<Media> media);
+    void run();
+    bool decodePacket(bool video);
+    void keepPicture();
+    void keepSound();
+
+    std::unique_ptr<Media> media_;
+    int width_ = 0, height_ = 0;
+    double duration_ = 0, frameRate_ = 0;
+    bool hasSound_ = false;
+
+    mutable std::mutex mutex_;
+    std::condition_variable roomForPictures_;
+    std::deque<Picture> ready_;  // decoded, in time order
+    std::vector<Picture> spare_;  // buffers to decode into
+    std::vector<float> sound_;
+    std::string failure_;
+    std::atomic<bool> finished_{false};
+    std::atomic<bool> stop_{false};
+    std::thread worker_;
+};
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+// The video decoder on the demo page videos the build makes, and on files that are not
+// whole.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "engine/video/VideoDecoder.h"
+#include "tests/support/EngineRig.h"
+
+namespace {
+
+using engine::VideoDecoder;
+
+const std::string kClip = std::string(NURA_DEMO_VIDEOS_DIR) + "/qel_033_02_2D_2M.mp4";
+
+// The clip cut to a share of its bytes, with `garbage` bytes from its middle overwritten.
+std::string copyOf(const testing_support::TempDir& dir, const std::string& name, double share, std::size_t garbage = 0) {
+    std::ifstream in(kClip, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    bytes.resize(static_cast<std::size_t>(static_cast<double>(bytes.size()) * share));
+    for (std::size_t i = 0; i < garbage && bytes.size() / 2 + i < bytes.size(); ++i) bytes[bytes.size() / 2 + i] = static_cast<char>(i * 131 + 7);
+    std::string path = dir.path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+TEST(VideoDecoder, ReadsEveryPictureInTimeOrderAndTheWholeSound) {
+    std::string why;
+    auto decoder = VideoDecoder::open(kClip, why);
+    ASSERT_TRUE(decoder) << why;
+    EXPECT_EQ(decoder->width(), 1280);
+    EXPECT_EQ(decoder->height(), 720);
+    EXPECT_NEAR(decoder->duration(), 4.0, 0.2);
+    EXPECT_NEAR(decoder->frameRate(), 25.0, 0.5);
+    EXPECT_TRUE(decoder->hasSound());
+    VideoDecoder::Picture picture;
+    std::int64_t count = 0;
+    double last = -1;
+    // A clock far ahead takes each picture as soon as it is there.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+        if (decoder->takePicture(1e9, picture)) {
+            EXPECT_GT(picture.time, last);
+            last = picture.time;
+            ++count;
+            continue;
+        }
+        if (decoder->finished() && !decoder->takePicture(1e9, picture)) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_GE(count, 95) << "taken one at a time, a picture is dropped only when two are due at once";
+    EXPECT_NEAR(last, 4.0, 0.1);
+    EXPECT_EQ(picture.y.size(), 1280u * 720u);
+    EXPECT_EQ(picture.u.size(), 640u * 360u);
+    EXPECT_TRUE(decoder->failure().empty());
+    EXPECT_NEAR(static_cast<double>(decoder->soundFrames()) / VideoDecoder::kSampleRate, 4.0, 0.1);
+    std::vector<float> sound(4410 * 2);
+    ASSERT_EQ(decoder->copySound(44100, 4410, sound.data()), 4410);
+    float loudest = 0;
+    for (float s : sound) loudest = std::max(loudest, std::abs(s));
+    EXPECT_GT(loudest, 0.02f) << "the tune plays";
+}
+
+TEST(VideoDecoder, TakesThePictureDueAtTheClockAndDropsTheOnesBefore) {
+    std::string why;
+    auto decoder = VideoDecoder::open(kClip, why);
+    ASSERT_TRUE(decoder) << why;
+    VideoDecoder::Picture picture;
+    EXPECT_FALSE(decoder->takePicture(-1, picture)) << "nothing is due before the start";
+    // As the clock runs to a second, each call gives a picture no later than the clock, and
+    // repeated calls reach the one due (the last before it) once it is decoded.
+    for (double clock = 0.1; clock < 1.05; clock += 0.1) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        bool due = false;
+        while (!due && std::chrono::steady_clock::now() < until) {
+            if (decoder->takePicture(clock, picture)) {
+                EXPECT_LE(picture.time, clock + 1e-9);
+                due = picture.time > clock - 0.04 - 1e-9;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        EXPECT_TRUE(due) << "the picture due at " << clock;
+    }
+}
+
+TEST(VideoDecoder, AMissingOrForeignFileIsRefusedWithAReason) {
+    testing_support::TempDir dir;
+    std::string text = dir.path() + "/notes.mp4";
+    std::ofstream(text) << "this is not a video";
+    for (const std::string& path : {dir.path() + "/missing.mp4", text}) {
+        std::string why;
+        EXPECT_FALSE(VideoDecoder::open(path, why)) << path;
+        EXPECT_FALSE(why.empty()) << path;
+    }
+}
+
+TEST(VideoDecoder, ATruncatedFileEndsOrFailsWithoutAHang) {
+    testing_support::TempDir dir;
+    std::string path = copyOf(dir, "half.mp4", 0.5);
+    std::string why;
+    auto decoder = VideoDecoder::open(path, why);
+    // The index of a cut MP4 may be at its end: then the file does not open at all.
+    if (!decoder) {
+        EXPECT_FALSE(why.empty());
+        return;
+    }
+    VideoDecoder::Picture picture;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!decoder->finished() && std::chrono::steady_clock::now() < until) decoder->takePicture(1e9, picture);
+    EXPECT_TRUE(decoder->finished());
+}
+
+TEST(VideoDecoder, ADamagedFileIsDecodedToItsEndOrItsFailureWithoutACrash) {
+    testing_support::TempDir dir;
+    std::string path = copyOf(dir, "damaged.mp4", 1.0, 60000);
+    std::string why;
+    auto decoder = VideoDecoder::open(path, why);
+    ASSERT_TRUE(decoder) << "its index is whole: " << why;
+    VideoDecoder::Picture picture;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!decoder->finished() && std::chrono::steady_clock::now() < until) decoder->takePicture(1e9, picture);
+    EXPECT_TRUE(decoder->finished());
+}
+
+TEST(VideoDecoder, DestroyingItMidwayStopsItsThreadAtOnce) {
+    std::string why;
+    auto decoder = VideoDecoder::open(kClip, why);
+    ASSERT_TRUE(decoder) << why;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(decoder->finished()) << "its pool is full and nobody takes the pictures";
+    // Its thread waits for room in the pool; destroying it wakes and joins it (a hang here
+    // would be the test's timeout).
+    decoder.reset();
+    EXPECT_FALSE(decoder);
+}
+
+}  // namespace
