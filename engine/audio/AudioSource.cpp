@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -14,13 +15,33 @@ void AudioSource::onDestroy() { engine().audio().remove(*this); }
 
 void AudioSource::setClip(AudioClipPtr clip) {
     clip_ = std::move(clip);
+    stream_.reset();
     playing_ = false;
     paused_ = false;
     position_ = 0;
     fraction_ = 0;
 }
 
+void AudioSource::setStream(std::shared_ptr<const AudioStream> stream) {
+    setClip(nullptr);
+    stream_ = std::move(stream);
+}
+
+int AudioSource::rate() const {
+    if (stream_) return stream_->sampleRate();
+    return clip_ ? clip_->sampleRate() : 0;
+}
+
 void AudioSource::play() {
+    if (stream_) {
+        if (!paused_) {
+            position_ = 0;
+            fraction_ = 0;
+        }
+        playing_ = true;
+        paused_ = false;
+        return;
+    }
     if (!clip_) return;
     bool fromTheStart = !paused_ || position_ >= clip_->frames();
     if (fromTheStart) {
@@ -61,15 +82,15 @@ void AudioSource::playOneShot(AudioClipPtr clip, float volume) {
 void AudioSource::setVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
 
 void AudioSource::setTimeSamples(long long position) {
-    long long end = clip_ ? clip_->frames() : 0;
+    long long end = clip_ ? clip_->frames() : stream_ ? std::numeric_limits<long long>::max() : 0;
     position_ = std::clamp<long long>(position, 0, end);
     fraction_ = 0;
 }
 
-double AudioSource::time() const { return clip_ ? static_cast<double>(position_) / clip_->sampleRate() : 0.0; }
+double AudioSource::time() const { return rate() > 0 ? static_cast<double>(position_) / rate() : 0.0; }
 
 void AudioSource::setTime(double seconds) {
-    if (clip_) setTimeSamples(static_cast<long long>(std::llround(seconds * clip_->sampleRate())));
+    if (rate() > 0) setTimeSamples(static_cast<long long>(std::llround(seconds * rate())));
 }
 
 void AudioSource::advance(double seconds) {
@@ -77,11 +98,12 @@ void AudioSource::advance(double seconds) {
         shot.position += static_cast<long long>(std::llround(seconds * shot.clip->sampleRate()));
     std::erase_if(oneShots_, [](const OneShot& s) { return s.position >= s.clip->frames(); });
 
-    if (!playing_ || !clip_) return;
-    double exact = seconds * clip_->sampleRate() + fraction_;
+    if (!playing_ || rate() <= 0) return;
+    double exact = seconds * rate() + fraction_;
     auto step = static_cast<long long>(std::floor(exact));
     fraction_ = exact - static_cast<double>(step);
     position_ += step;
+    if (stream_) return;
     long long frames = clip_->frames();
     if (position_ < frames) return;
     if (loop_ && frames > 0) {

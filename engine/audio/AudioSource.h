@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include <memory>
+
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioStream.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -14,6 +17,10 @@ class AudioSource : public Component {
 public:
     const AudioClipPtr& clip() const { return clip_; }
     void setClip(AudioClipPtr clip);
+    // A stream plays in place of a clip, from its start, until stopped; it has no end of
+    // its own, so it neither loops nor stops by itself.
+    const std::shared_ptr<const AudioStream>& stream() const { return stream_; }
+    void setStream(std::shared_ptr<const AudioStream> stream);
 
     void play();
     void pause();
@@ -52,7 +59,10 @@ protected:
     void onDestroy() override;
 
 private:
+    int rate() const;
+
     AudioClipPtr clip_;
+    std::shared_ptr<const AudioStream> stream_;
     bool playing_ = false;
     bool paused_ = false;
     bool loop_ = false;

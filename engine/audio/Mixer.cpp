@@ -41,12 +41,36 @@ void addClip(const AudioClip& clip, double start, bool loop, float gain, int fra
     }
 }
 
+// A stream's frames from its position on, resampled to the output rate by the nearest
+// earlier frame pair.
+void addStream(const AudioStream& stream, long long start, float gain, int frames, int rate, std::vector<float>& out,
+               std::vector<float>& scratch) {
+    if (gain == 0 || stream.sampleRate() <= 0) return;
+    double step = static_cast<double>(stream.sampleRate()) / rate;
+    auto needed = static_cast<std::int64_t>(std::ceil(frames * step)) + 2;
+    scratch.assign(static_cast<std::size_t>(needed) * 2, 0.0f);
+    std::int64_t got = stream.read(start, needed, scratch.data());
+    for (int i = 0; i < frames; ++i) {
+        double position = i * step;
+        auto at = static_cast<std::int64_t>(position);
+        if (at + 1 >= got) break;
+        double part = position - static_cast<double>(at);
+        for (int channel = 0; channel < 2; ++channel) {
+            float a = scratch[static_cast<std::size_t>(at * 2 + channel)], b = scratch[static_cast<std::size_t>((at + 1) * 2 + channel)];
+            out[static_cast<std::size_t>(2 * i + channel)] += static_cast<float>(a + (b - a) * part) * gain;
+        }
+    }
+}
+
 }  // namespace
 
 void mix(const std::vector<AudioSource*>& sources, int frames, int rate, float listenerVolume, std::vector<float>& stereo) {
     stereo.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
+    std::vector<float> scratch;
     for (const AudioSource* source : sources) {
         float gain = source->mute() ? 0.0f : source->volume() * listenerVolume;
+        if (source->isPlaying() && source->stream())
+            addStream(*source->stream(), source->timeSamples(), gain, frames, rate, stereo, scratch);
         if (source->isPlaying() && source->clip())
             addClip(*source->clip(), static_cast<double>(source->timeSamples()), source->loop(), gain, frames, rate, stereo);
         for (const auto& shot : source->oneShots())

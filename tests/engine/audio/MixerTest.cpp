@@ -83,3 +83,71 @@ TEST_F(MixerTest, LoudSumsAreClipped) {
     for (int i = 0; i < 4; ++i) source(constant("loud", 0.9f, 10)).play();
     for (float s : mix(2)) EXPECT_FLOAT_EQ(s, 1.0f);
 }
+
+namespace {
+// A stream whose frame n holds n / 1000 on the left and minus that on the right, of which
+// only the first `arrived` frames are there yet.
+class RampStream : public engine::AudioStream {
+public:
+    explicit RampStream(int rate) : rate_(rate) {}
+    int sampleRate() const override { return rate_; }
+    std::int64_t read(std::int64_t from, std::int64_t frames, float* stereo) const override {
+        std::int64_t count = std::max<std::int64_t>(0, std::min(frames, arrived - from));
+        for (std::int64_t i = 0; i < count; ++i) {
+            stereo[2 * i] = static_cast<float>(from + i) / 1000;
+            stereo[2 * i + 1] = -static_cast<float>(from + i) / 1000;
+        }
+        return count;
+    }
+    std::int64_t arrived = 0;
+
+private:
+    int rate_;
+};
+}  // namespace
+
+TEST_F(MixerTest, AStreamPlaysFromItsPositionAndWhatHasNotArrivedIsSilence) {
+    auto stream = std::make_shared<RampStream>(100);
+    stream->arrived = 6;
+    auto& out = rig.engine().createObject("Video").addComponent<AudioSource>();
+    out.setStream(stream);
+    out.play();
+    auto mixed = mix(8);
+    EXPECT_FLOAT_EQ(mixed[0], 0.0f);
+    EXPECT_FLOAT_EQ(mixed[2 * 3], 0.003f);
+    EXPECT_FLOAT_EQ(mixed[2 * 3 + 1], -0.003f);
+    EXPECT_FLOAT_EQ(mixed[2 * 7], 0.0f) << "not arrived yet";
+    out.advance(0.05);
+    EXPECT_EQ(out.timeSamples(), 5);
+    EXPECT_DOUBLE_EQ(out.time(), 0.05);
+    stream->arrived = 100;
+    out.setVolume(0.5f);
+    mixed = mix(2);
+    EXPECT_FLOAT_EQ(mixed[0], 0.0025f) << "from its position, at its volume";
+    out.advance(10);
+    EXPECT_TRUE(out.isPlaying()) << "a stream has no end of its own";
+    out.setMute(true);
+    for (float s : mix(4)) EXPECT_FLOAT_EQ(s, 0.0f);
+}
+
+TEST_F(MixerTest, AStreamAtAnotherRateIsResampledAndPausesAndStops) {
+    auto stream = std::make_shared<RampStream>(200);
+    stream->arrived = 1000;
+    auto& out = rig.engine().createObject("Video").addComponent<AudioSource>();
+    out.setStream(stream);
+    out.play();
+    auto mixed = mix(4);
+    EXPECT_FLOAT_EQ(mixed[2 * 3], 0.006f) << "two stream frames to each output frame";
+    out.advance(0.1);
+    EXPECT_EQ(out.timeSamples(), 20);
+    out.pause();
+    out.advance(0.1);
+    EXPECT_EQ(out.timeSamples(), 20);
+    out.play();
+    EXPECT_EQ(out.timeSamples(), 20) << "play after a pause goes on";
+    out.setTime(2.0);
+    EXPECT_EQ(out.timeSamples(), 400);
+    out.stop();
+    EXPECT_EQ(out.timeSamples(), 0);
+    EXPECT_FALSE(out.isPlaying());
+}
