@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/AudioStream.h"
+
 namespace engine {
 
 // Reads a video file on a thread of its own: its pictures as YUV 4:2:0 planes, a few ahead
@@ -17,8 +19,8 @@ namespace engine {
 // as it is decoded. The caller takes the picture due at its clock (normally the sound's
 // play position). A file that cannot be opened gives no decoder and the reason; one that
 // fails or ends early while decoding says so. Destroying it stops and joins the thread at
-// once.
-class VideoDecoder {
+// once. Its sound plays as an audio stream.
+class VideoDecoder : public AudioStream {
 public:
     static constexpr int kSampleRate = 44100;
 
@@ -30,7 +32,7 @@ public:
     };
 
     static std::unique_ptr<VideoDecoder> open(const std::string& path, std::string& why);
-    ~VideoDecoder();
+    ~VideoDecoder() override;
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
@@ -48,6 +50,8 @@ public:
     std::int64_t soundFrames() const;
     // Copies up to `frames` stereo frames from `from` into `into`; returns how many.
     std::int64_t copySound(std::int64_t from, std::int64_t frames, float* into) const;
+    int sampleRate() const override { return kSampleRate; }
+    std::int64_t read(std::int64_t from, std::int64_t frames, float* stereo) const override { return copySound(from, frames, stereo); }
 
     // Every picture and all the sound have been decoded (or the decoding stopped on an error).
     bool finished() const { return finished_; }

@@ -63,6 +63,12 @@ TEST(VideoDecoder, ReadsEveryPictureInTimeOrderAndTheWholeSound) {
     float loudest = 0;
     for (float s : sound) loudest = std::max(loudest, std::abs(s));
     EXPECT_GT(loudest, 0.02f) << "the tune plays";
+    // Its sound is an audio stream an output can play.
+    const engine::AudioStream& stream = *decoder;
+    EXPECT_EQ(stream.sampleRate(), 44100);
+    std::vector<float> same(sound.size());
+    EXPECT_EQ(stream.read(44100, 4410, same.data()), 4410);
+    EXPECT_EQ(same, sound);
 }
 
 TEST(VideoDecoder, TakesThePictureDueAtTheClockAndDropsTheOnesBefore) {
