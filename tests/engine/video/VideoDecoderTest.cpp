@@ -39,20 +39,27 @@ TEST(VideoDecoder, ReadsEveryPictureInTimeOrderAndTheWholeSound) {
     EXPECT_TRUE(decoder->hasSound());
     VideoDecoder::Picture picture;
     std::int64_t count = 0;
-    double last = -1;
-    // A clock far ahead takes each picture as soon as it is there.
+    double last = -0.04;  // the first picture is at 0
+    // A clock a little past the last picture taken takes the next one only, whatever the
+    // decoder has ready.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < until) {
-        if (decoder->takePicture(1e9, picture)) {
+        // Seen before trying: a decoder that finished after a failed try may still hold one.
+        bool finished = decoder->finished();
+        if (decoder->takePicture(last + 0.05, picture)) {
             EXPECT_GT(picture.time, last);
+            EXPECT_EQ(picture.index, count) << "none is dropped";
             last = picture.time;
             ++count;
-            continue;
+        } else if (finished) {
+            break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        if (decoder->finished() && !decoder->takePicture(1e9, picture)) break;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    EXPECT_GE(count, 95) << "taken one at a time, a picture is dropped only when two are due at once";
+    // Four seconds at 25 pictures a second; the encoder's edit list may hide one.
+    EXPECT_GE(count, 99);
+    EXPECT_LE(count, 100);
     EXPECT_NEAR(last, 4.0, 0.1);
     EXPECT_EQ(picture.y.size(), 1280u * 720u);
     EXPECT_EQ(picture.u.size(), 640u * 360u);
