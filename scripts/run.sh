@@ -16,7 +16,12 @@ mkdir -p "$root/packs"
 cp -r demo/service-root/. "$root/"
 while read -r book version; do
   [[ -z "$book" || "$book" == \#* ]] && continue
-  build/bin/nura-pack --version "$version" "demo/packs/$book" "$root/packs/$book" > /dev/null
+  # The book's page videos, made by the build, go into its pack beside its bundles.
+  with=()
+  for video in build/demo/videos/qel_0$((30 + 10#$book))_*_2M.mp4; do
+    [[ -f "$video" ]] && with+=(--with "$video")
+  done
+  build/bin/nura-pack --version "$version" "demo/packs/$book" "$root/packs/$book" "${with[@]}" > /dev/null
 done < demo/packs/versions.txt
 
 build/bin/nura-service --root "$root" --port 0 --port-file "$port_file" &

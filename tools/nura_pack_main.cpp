@@ -1,5 +1,6 @@
-// nura-pack --version N SRC OUT: makes the content pack folder OUT from the files of SRC:
-// each file copied whole, and "AssetBundleInfo.txt" listing them with the pack's version.
+// nura-pack --version N SRC OUT [--with FILE ...]: makes the content pack folder OUT from the
+// files of SRC and each FILE given with --with (a page video, say): each file copied whole,
+// and "AssetBundleInfo.txt" listing them with the pack's version.
 // nura-pack --classifier PICTURE OUT: makes the page tracker's classifier of a page picture
 // (PNG or JPEG) and rates the picture for recognition on its last line.
 // nura-pack --classifiers PICTURES OUT: the same for every PNG file of the folder PICTURES,
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,8 +76,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "--classifier") return makeClassifier(args[1], args[2]);
     if (args.size() == 3 && args[0] == "--classifiers") return makeClassifiers(args[1], args[2]);
+    std::vector<fs::path> extras;
+    while (args.size() > 4 && args.size() % 2 == 0 && args[args.size() - 2] == "--with") {
+        extras.insert(extras.begin(), args.back());
+        args.resize(args.size() - 2);
+    }
     if (args.size() != 4 || args[0] != "--version") {
-        std::cerr << "usage: nura-pack --version N SRC OUT | nura-pack --classifier PICTURE OUT | nura-pack --classifiers PICTURES OUT\n";
+        std::cerr << "usage: nura-pack --version N SRC OUT [--with FILE ...] | nura-pack --classifier PICTURE OUT | "
+                     "nura-pack --classifiers PICTURES OUT\n";
         return 2;
     }
     int version = 0;
@@ -87,16 +95,22 @@ int main(int argc, char** argv) {
     std::error_code error;
     if (!fs::is_directory(source, error)) return fail("'" + source.string() + "' is not a folder");
 
-    std::vector<std::string> names;
+    // Each file of the pack by its name, from wherever it comes.
+    std::map<std::string, fs::path> files;
     for (const auto& entry : fs::directory_iterator(source, error)) {
         std::string name = entry.path().filename().string();
         if (entry.is_directory()) return fail("'" + name + "' is a folder; a pack holds files only");
         if (!entry.is_regular_file()) return fail("'" + name + "' is not a plain file");
         if (!isPlainFileName(name)) return fail("'" + name + "' is not a plain file name for a pack");
-        names.push_back(name);
+        files[name] = entry.path();
     }
     if (error) return fail("cannot read '" + source.string() + "': " + error.message());
-    std::sort(names.begin(), names.end());
+    for (const auto& extra : extras) {
+        std::string name = extra.filename().string();
+        if (!fs::is_regular_file(extra, error)) return fail("'" + extra.string() + "' is not a plain file");
+        if (!isPlainFileName(name)) return fail("'" + name + "' is not a plain file name for a pack");
+        if (!files.emplace(name, extra).second) return fail("'" + name + "' is in the pack twice");
+    }
 
     fs::create_directories(out, error);
     if (error) return fail("cannot make '" + out.string() + "': " + error.message());
@@ -105,15 +119,16 @@ int main(int argc, char** argv) {
     info.SetInt("Ver", version);
     info.EndGroup();
     info.BeginGroup("AssetBundleInfo");
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        fs::copy_file(source / names[i], out / names[i], fs::copy_options::overwrite_existing, error);
-        if (error) return fail("cannot copy '" + names[i] + "': " + error.message());
-        info.SetString("Bundle" + std::to_string(i), names[i]);
+    std::size_t i = 0;
+    for (const auto& [name, from] : files) {
+        fs::copy_file(from, out / name, fs::copy_options::overwrite_existing, error);
+        if (error) return fail("cannot copy '" + name + "': " + error.message());
+        info.SetString("Bundle" + std::to_string(i++), name);
     }
     info.EndGroup();
     std::ofstream file(out / kInfoFile, std::ios::binary | std::ios::trunc);
     info.Save(file);
     if (!file) return fail("cannot write '" + (out / kInfoFile).string() + "'");
-    std::cout << "nura-pack: " << out.string() << ": version " << version << ", " << names.size() << " files\n";
+    std::cout << "nura-pack: " << out.string() << ": version " << version << ", " << files.size() << " files\n";
     return 0;
 }

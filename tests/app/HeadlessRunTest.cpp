@@ -341,6 +341,8 @@ TEST(HeadlessRun, TheCameraRoadRecognisesABooksPageAndOpensItsVideo) {
     ASSERT_NE(content, nullptr);
     EXPECT_EQ((*content)["partNum"], 3);
     EXPECT_EQ((*content)["video"], "qel_033_02_2D_2M");
+    std::string book = dir.path() + "/data/sdcard/Android/data/kr.nura.science/files/Data/03/";
+    EXPECT_TRUE(std::filesystem::is_regular_file(book + "qel_033_02_2D_2M.mp4")) << "the video came with the book's pack";
 }
 
 TEST(HeadlessRun, TheShelfsOwnCameraKnowsThePagesOfEveryDownloadedBook) {

@@ -1,17 +1,20 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/EngineRig.h"
 
 namespace testing_support {
 
 // The demo catalogue as the run command serves it: the service's answers and a content
-// pack for every book listed in demo/packs/versions.txt, made with the pack builder.
+// pack for every book listed in demo/packs/versions.txt, made with the pack builder from the
+// book's bundles and its page videos.
 class DemoRoot {
 public:
     DemoRoot() {
@@ -25,7 +28,7 @@ public:
             std::string book, version;
             if (!(words >> book >> version) || book.front() == '#') continue;
             std::string command = std::string(NURA_PACK_BIN) + " --version " + version + " '" + packs + "/" + book + "' '" +
-                                  path() + "/packs/" + book + "' > /dev/null";
+                                  path() + "/packs/" + book + "'" + videosOf(book) + " > /dev/null";
             ok_ = ok_ && std::system(command.c_str()) == 0;
         }
     }
@@ -34,6 +37,21 @@ public:
     bool ok() const { return ok_; }
 
 private:
+    // "--with VIDEO" for each of the book's page videos ("qel_033_..." for book 03).
+    static std::string videosOf(const std::string& book) {
+        std::string prefix = "qel_0" + std::to_string(30 + std::stoi(book)) + "_";
+        std::vector<std::string> videos;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(NURA_DEMO_VIDEOS_DIR, error)) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0 && entry.path().extension() == ".mp4") videos.push_back(entry.path().string());
+        }
+        std::sort(videos.begin(), videos.end());
+        std::string with;
+        for (const auto& video : videos) with += " --with '" + video + "'";
+        return with;
+    }
+
     TempDir dir_;
     bool ok_ = true;
 };

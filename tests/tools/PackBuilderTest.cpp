@@ -71,3 +71,32 @@ TEST(PackBuilder, RefusesWhatAPackCannotHold) {
     }
     EXPECT_EQ(runPack("--version 1"), 2);
 }
+
+TEST(PackBuilder, FilesGivenWithTheSourceJoinThePackInNameOrder) {
+    TempDir dir;
+    std::string src = dir.path() + "/src";
+    write(src + "/qel_033_02.bundle", "bundle");
+    write(dir.path() + "/videos/qel_033_01_2D_2M.mp4", "video one");
+    write(dir.path() + "/videos/qel_033_03_2D_2M.mp4", "video three");
+    std::string out = dir.path() + "/out";
+    ASSERT_EQ(runPack("--version 2 '" + src + "' '" + out + "' --with '" + dir.path() + "/videos/qel_033_03_2D_2M.mp4' --with '" +
+                      dir.path() + "/videos/qel_033_01_2D_2M.mp4'"),
+              0);
+    testing_support::QuietLog quiet;
+    IniFile info(&quiet.log);
+    std::ifstream in(out + "/AssetBundleInfo.txt");
+    info.Load(in);
+    info.BeginGroup("AssetBundleInfo");
+    EXPECT_EQ(info.count(), 3);
+    EXPECT_EQ(info.GetString("Bundle0"), "qel_033_01_2D_2M.mp4");
+    EXPECT_EQ(info.GetString("Bundle1"), "qel_033_02.bundle");
+    EXPECT_EQ(info.GetString("Bundle2"), "qel_033_03_2D_2M.mp4");
+    EXPECT_EQ(std::filesystem::file_size(out + "/qel_033_03_2D_2M.mp4"), 11u);
+
+    std::string output;
+    EXPECT_EQ(runPack("--version 2 '" + src + "' '" + out + "' --with '" + dir.path() + "/videos/missing.mp4'", &output), 1);
+    EXPECT_NE(output.find("is not a plain file"), std::string::npos) << output;
+    write(dir.path() + "/again/qel_033_02.bundle", "twin");
+    EXPECT_EQ(runPack("--version 2 '" + src + "' '" + out + "' --with '" + dir.path() + "/again/qel_033_02.bundle'", &output), 1);
+    EXPECT_NE(output.find("in the pack twice"), std::string::npos) << output;
+}
