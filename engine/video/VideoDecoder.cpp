@@ -263,6 +263,11 @@ std::int64_t VideoDecoder::copySound(std::int64_t from, std::int64_t frames, flo
     return count;
 }
 
+bool VideoDecoder::drained() const {
+    std::lock_guard lock(mutex_);
+    return finished_ && ready_.empty();
+}
+
 std::string VideoDecoder::failure() const {
     std::lock_guard lock(mutex_);
     return failure_;

@@ -55,6 +55,8 @@ public:
 
     // Every picture and all the sound have been decoded (or the decoding stopped on an error).
     bool finished() const { return finished_; }
+    // Finished, and every picture has been taken.
+    bool drained() const;
     // The reason the decoding stopped before the end of the file, if it did.
     std::string failure() const;
 
