@@ -257,23 +257,13 @@ void BookState_Controller::DimBtnClick() {
     ShelfSounds::play(engine(), "fail");
 }
 
-void BookState_Controller::beginRequest() {
-    if (auto* cover = MainDupge()) cover->setActive(true);
-    if (download_Button) download_Button->interactable = false;
-    if (camera_Btn) camera_Btn->interactable = false;
+void BookState_Controller::holdShelf(bool held) {
+    if (auto* cover = MainDupge()) cover->setActive(held);
+    if (download_Button) download_Button->interactable = !held;
+    if (camera_Btn) camera_Btn->interactable = !held;
     if (objectManager) {
-        objectManager->SetIsSwipe(false);
-        objectManager->SetIsDownLoading(true);
-    }
-}
-
-void BookState_Controller::endRequestRefused() {
-    if (auto* cover = MainDupge()) cover->setActive(false);
-    if (download_Button) download_Button->interactable = true;
-    if (camera_Btn) camera_Btn->interactable = true;
-    if (objectManager) {
-        objectManager->SetIsSwipe(true);
-        objectManager->SetIsDownLoading(false);
+        objectManager->SetIsSwipe(!held);
+        objectManager->SetIsDownLoading(held);
     }
 }
 
@@ -285,7 +275,7 @@ void BookState_Controller::requestPack(bool isCameraClick) {
 
 void BookState_Controller::DownLoadBtnClick() {
     if (!mayAct()) return;
-    beginRequest();
+    holdShelf(true);
     engine::Ref<BookState_Controller> self(this);
     TouchSndFn([self] {
         if (!self) return;
@@ -295,10 +285,10 @@ void BookState_Controller::DownLoadBtnClick() {
             if (self) self->requestPack(false);
         });
         self->dialog->addButton("취소", [self] {
-            if (self) self->endRequestRefused();
+            if (self) self->holdShelf(false);
         });
         self->dialog->setDismissAction([self] {
-            if (self) self->endRequestRefused();
+            if (self) self->holdShelf(false);
         });
         self->dialog->show();
     });
@@ -306,7 +296,7 @@ void BookState_Controller::DownLoadBtnClick() {
 
 void BookState_Controller::ReDownLoadBtnClick() {
     if (!mayAct()) return;
-    beginRequest();
+    holdShelf(true);
     engine::Ref<BookState_Controller> self(this);
     TouchSndFn([self] {
         if (self) self->requestPack(true);

@@ -83,7 +83,7 @@ private:
     void finishDeleteComplete();
     // True when the item may act: it has a slot and the shelf is not moving a page.
     bool mayAct();
-    void beginRequest();
-    void endRequestRefused();
+    // While a pack request runs the shelf is covered, the item's buttons and the swipe rest.
+    void holdShelf(bool held);
     void requestPack(bool isCameraClick);
 };

@@ -289,12 +289,23 @@ std::string demoScript(const std::string& name) {
     return text;
 }
 
-TEST(HeadlessRun, TheShelfRoadDownloadsPagesDeletesAndOpensTheCamera) {
+// A run of the app against the content service serving the demo catalogue.
+struct DemoRun {
+    RunResult play(const std::string& script) {
+        EXPECT_TRUE(root.ok());
+        return runApp(dir, script, demo.flag());
+    }
+    std::string bookFolder(const std::string& book) const {
+        return dir.path() + "/data/sdcard/Android/data/kr.nura.science/files/Data/" + book;
+    }
     testing_support::DemoRoot root;
-    ASSERT_TRUE(root.ok());
-    DemoService demo(root.path());
+    DemoService demo{root.path()};
     TempDir dir;
-    RunResult run = runApp(dir, demoScript("shelf-road.script"), demo.flag());
+};
+
+TEST(HeadlessRun, TheShelfRoadDownloadsPagesDeletesAndOpensTheCamera) {
+    DemoRun demoRun;
+    RunResult run = demoRun.play(demoScript("shelf-road.script"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     std::vector<std::string> road;
@@ -313,12 +324,11 @@ TEST(HeadlessRun, TheShelfRoadDownloadsPagesDeletesAndOpensTheCamera) {
         EXPECT_NE(joined.find(milestone), std::string::npos) << milestone << " in " << joined;
     EXPECT_LT(joined.find("0 DeleteComplete"), joined.find("1 DownLoad"));
 
-    std::string files = dir.path() + "/data/sdcard/Android/data/kr.nura.science/files/Data/";
-    EXPECT_FALSE(std::filesystem::exists(files + "01")) << "book 1 was deleted";
-    EXPECT_TRUE(std::filesystem::exists(files + "02/AssetBundleInfo.txt"));
-    EXPECT_TRUE(std::filesystem::exists(files + "02/qel_002_01.bundle"));
+    EXPECT_FALSE(std::filesystem::exists(demoRun.bookFolder("01"))) << "book 1 was deleted";
+    EXPECT_TRUE(std::filesystem::exists(demoRun.bookFolder("02/AssetBundleInfo.txt")));
+    EXPECT_TRUE(std::filesystem::exists(demoRun.bookFolder("02/qel_002_01.bundle")));
     testing_support::QuietLog quiet;
-    engine::PrefsStore prefs(dir.path() + "/data/prefs.db", quiet.log);
+    engine::PrefsStore prefs(demoRun.dir.path() + "/data/prefs.db", quiet.log);
     EXPECT_EQ(prefs.getString("bookDownLoad"), "[0,1,0,0,0,0,0,0,0,0]");
     EXPECT_EQ(prefs.getString("bookVersion"), "[0,1,0,0,0,0,0,0,0,0]");
     EXPECT_EQ(prefs.getString("IsArPopup"), "True");
@@ -331,32 +341,25 @@ TEST(HeadlessRun, TheShelfRoadDownloadsPagesDeletesAndOpensTheCamera) {
 }
 
 TEST(HeadlessRun, TheCameraRoadRecognisesABooksPageAndOpensItsVideo) {
-    testing_support::DemoRoot root;
-    ASSERT_TRUE(root.ok());
-    DemoService demo(root.path());
-    TempDir dir;
-    RunResult run = runApp(dir, demoScript("camera-road.script"), demo.flag());
+    DemoRun demoRun;
+    RunResult run = demoRun.play(demoScript("camera-road.script"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto* content = run.first("content");
     ASSERT_NE(content, nullptr);
     EXPECT_EQ((*content)["partNum"], 3);
     EXPECT_EQ((*content)["video"], "qel_033_02_2D_2M");
-    std::string book = dir.path() + "/data/sdcard/Android/data/kr.nura.science/files/Data/03/";
-    EXPECT_TRUE(std::filesystem::is_regular_file(book + "qel_033_02_2D_2M.mp4")) << "the video came with the book's pack";
+    EXPECT_TRUE(std::filesystem::is_regular_file(demoRun.bookFolder("03/qel_033_02_2D_2M.mp4"))) << "the video came with the book's pack";
 }
 
 TEST(HeadlessRun, TheShelfsOwnCameraKnowsThePagesOfEveryDownloadedBook) {
-    testing_support::DemoRoot root;
-    ASSERT_TRUE(root.ok());
-    DemoService demo(root.path());
-    TempDir dir;
+    DemoRun demoRun;
     std::string script = "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\ntap AR_Popup/Card/Left_Btn\n";
     for (int slot : {1, 2})
         script += "wait 0.3s\ntap Item_" + std::to_string(slot) + "/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\n" +
                   "until event item_state slot=" + std::to_string(slot) + " state=DownLoad timeout 30\n";
     script += "wait 0.3s\ntap CameraBtn\nuntil scene qel_AR timeout 30\ncamera " + std::string(NURA_BUILD_DIR) +
               "/demo/pages/qel_033_04_2D.png\nuntil event content timeout 10\nquit\n";
-    RunResult run = runApp(dir, script, demo.flag());
+    RunResult run = demoRun.play(script);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto* found = run.first("page_found");
     ASSERT_NE(found, nullptr);
