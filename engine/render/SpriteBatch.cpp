@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/YuvTexture.h"
 
 namespace engine {
 
@@ -35,6 +36,23 @@ void main() {
 }
 )";
 
+// BT.601, studio range: what video decoders give.
+const char* kVideoFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vTint;
+uniform sampler2D planeY;
+uniform sampler2D planeU;
+uniform sampler2D planeV;
+out vec4 colour;
+void main() {
+    float y = (texture(planeY, vUv).r - 16.0 / 255.0) * 1.164;
+    float u = texture(planeU, vUv).r - 0.5;
+    float v = texture(planeV, vUv).r - 0.5;
+    colour = vec4(clamp(vec3(y + 1.596 * v, y - 0.392 * u - 0.813 * v, y + 2.017 * u), 0.0, 1.0), 1.0) * vTint;
+}
+)";
+
 std::uint8_t channel(float value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
@@ -43,6 +61,13 @@ std::unique_ptr<SpriteBatch> SpriteBatch::create(std::string& error) {
     batch->program_ = ShaderProgram::build(kVertexShader, kFragmentShader, error);
     if (!batch->program_) return nullptr;
     batch->screenSizeUniform_ = batch->program_->uniform("screenSize");
+    batch->videoProgram_ = ShaderProgram::build(kVertexShader, kVideoFragmentShader, error);
+    if (!batch->videoProgram_) return nullptr;
+    batch->videoScreenSizeUniform_ = batch->videoProgram_->uniform("screenSize");
+    batch->videoProgram_->use();
+    glUniform1i(batch->videoProgram_->uniform("planeY"), 0);
+    glUniform1i(batch->videoProgram_->uniform("planeU"), 1);
+    glUniform1i(batch->videoProgram_->uniform("planeV"), 2);
     batch->white_ = std::make_unique<GpuTexture>(0, 0, std::span<const std::uint8_t>());
 
     glGenVertexArrays(1, &batch->vertexArray_);
@@ -88,8 +113,10 @@ void SpriteBatch::begin(int width, int height) {
     glEnable(GL_BLEND);
     // Straight alpha, as pictures and colours are given; the target keeps a sensible alpha.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    screenWidth_ = static_cast<float>(width);
+    screenHeight_ = static_cast<float>(height);
     program_->use();
-    glUniform2f(screenSizeUniform_, static_cast<float>(width), static_cast<float>(height));
+    glUniform2f(screenSizeUniform_, screenWidth_, screenHeight_);
     glBindVertexArray(vertexArray_);
     glActiveTexture(GL_TEXTURE0);
 }
@@ -100,6 +127,10 @@ void SpriteBatch::draw(const GpuTexture* picture, const Rect& dest, const Rect& 
         flush();
         current_ = texture;
     }
+    pushQuad(dest, uv, tint);
+}
+
+void SpriteBatch::pushQuad(const Rect& dest, const Rect& uv, Color tint) {
     std::uint8_t r = channel(tint.r), g = channel(tint.g), b = channel(tint.b), a = channel(tint.a);
     float left = dest.x, right = dest.x + dest.width, bottom = dest.y, top = dest.y + dest.height;
     // v grows downwards in the picture, y upwards on the screen.
@@ -109,6 +140,25 @@ void SpriteBatch::draw(const GpuTexture* picture, const Rect& dest, const Rect& 
     vertices_.push_back({left, bottom, u0, vBottom, r, g, b, a});
     vertices_.push_back({right, bottom, u1, vBottom, r, g, b, a});
     ++frame_.quads;
+}
+
+void SpriteBatch::drawVideo(const YuvTexture& frame, const Rect& dest, Color tint) {
+    flush();
+    videoProgram_->use();
+    glUniform2f(videoScreenSizeUniform_, screenWidth_, screenHeight_);
+    for (int plane = 0; plane < 3; ++plane) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(plane));
+        glBindTexture(GL_TEXTURE_2D, frame.plane(plane));
+    }
+    pushQuad(dest, {0, 0, 1, 1}, tint);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    ++frame_.drawCalls;
+    vertices_.clear();
+    glActiveTexture(GL_TEXTURE0);
+    program_->use();
+    current_ = nullptr;
 }
 
 void SpriteBatch::flush() {

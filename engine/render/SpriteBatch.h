@@ -13,6 +13,7 @@
 namespace engine {
 
 class ShaderProgram;
+class YuvTexture;
 
 // What the last frame of a batch drew.
 struct SpriteBatchStats {
@@ -40,6 +41,9 @@ public:
     // `dest`, multiplied by `tint`; a null picture is plain white, so the quad is `tint`.
     void draw(const GpuTexture* picture, const Rect& dest, const Rect& uv, Color tint);
     void fill(const Rect& dest, Color colour) { draw(nullptr, dest, {0, 0, 1, 1}, colour); }
+    // A video frame's YUV planes over `dest`, turned into colour as they are drawn, in its
+    // place in the order.
+    void drawVideo(const YuvTexture& frame, const Rect& dest, Color tint);
     // Sends what is left; the frame's numbers are in stats().
     void end();
     const SpriteBatchStats& stats() const { return stats_; }
@@ -52,6 +56,7 @@ private:
 
     SpriteBatch() = default;
     void flush();
+    void pushQuad(const Rect& dest, const Rect& uv, Color tint);
 
     std::unique_ptr<ShaderProgram> program_;
     std::unique_ptr<GpuTexture> white_;
@@ -59,6 +64,9 @@ private:
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
     int screenSizeUniform_ = -1;
+    std::unique_ptr<ShaderProgram> videoProgram_;
+    int videoScreenSizeUniform_ = -1;
+    float screenWidth_ = 0, screenHeight_ = 0;
     const GpuTexture* current_ = nullptr;
     std::vector<Vertex> vertices_;
     SpriteBatchStats stats_;

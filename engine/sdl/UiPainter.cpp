@@ -247,12 +247,22 @@ const GpuTexture* UiPainter::sprite(const std::string& name) {
 }
 
 void UiPainter::drawRawImage(const Texture& picture, const Rect& rect, Color color) {
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.pixels.size() < static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4)
-        return;
+    if (!picture.complete()) return;
+    CachedTexture& entry = rawImages_[&picture];
+    int left = pixel(rect.x), top = topRow(rect), width = pixel(rect.width), height = pixel(rect.height);
+    Rect dest{static_cast<float>(left), static_cast<float>(screenHeight_ - top - height), static_cast<float>(width),
+              static_cast<float>(height)};
+    if (picture.format == Texture::Format::Yuv420) {
+        if (const YuvTexture* video = videoTexture(picture, entry)) batch_->drawVideo(*video, dest, color);
+    } else if (const GpuTexture* texture = rgbaTexture(picture, entry)) {
+        batch_->draw(texture, dest, kWhole, color);
+    }
+}
+
+const GpuTexture* UiPainter::rgbaTexture(const Texture& picture, CachedTexture& entry) {
     auto bytes = std::span<const std::uint8_t>(picture.pixels.data(),
                                                static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4);
-    CachedTexture& entry = rawImages_[&picture];
+    entry.video.reset();
     if (!entry.texture || entry.texture->width() != picture.width || entry.texture->height() != picture.height) {
         entry.texture = std::make_unique<GpuTexture>(picture.width, picture.height, bytes);
         entry.generation = picture.generation;
@@ -261,11 +271,20 @@ void UiPainter::drawRawImage(const Texture& picture, const Rect& rect, Color col
         entry.texture->update(bytes);
         entry.generation = picture.generation;
     }
-    int left = pixel(rect.x), top = topRow(rect), width = pixel(rect.width), height = pixel(rect.height);
-    batch_->draw(entry.texture.get(),
-                 {static_cast<float>(left), static_cast<float>(screenHeight_ - top - height), static_cast<float>(width),
-                  static_cast<float>(height)},
-                 kWhole, color);
+    return entry.texture.get();
+}
+
+const YuvTexture* UiPainter::videoTexture(const Texture& picture, CachedTexture& entry) {
+    entry.texture.reset();
+    bool fresh = !entry.video || entry.video->width() != picture.width || entry.video->height() != picture.height;
+    if (fresh) entry.video = std::make_unique<YuvTexture>(picture.width, picture.height);
+    if (fresh || entry.generation != picture.generation) {
+        // The decoder's planes go up as they are; the shader makes the colours.
+        int chroma = Texture::chromaWidth(picture.width);
+        entry.video->update(picture.pixels, picture.width, picture.u, chroma, picture.v, chroma);
+        entry.generation = picture.generation;
+    }
+    return entry.video.get();
 }
 
 const UiPainter::TextPicture* UiPainter::textPicture(const std::string& text, int pixelSize, bool bold, Color color) {

@@ -14,6 +14,7 @@
 #include "engine/render/GpuTexture.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/TextureAtlas.h"
+#include "engine/render/YuvTexture.h"
 #include "engine/ui/Forward.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -54,6 +55,7 @@ private:
     };
     struct CachedTexture {
         std::unique_ptr<GpuTexture> texture;
+        std::unique_ptr<YuvTexture> video;
         std::uint64_t generation = 0;
     };
     // A text run as drawn by SDL_ttf: its place in the text atlas, or a texture of its own
@@ -78,6 +80,9 @@ private:
     void fillRounded(const Rect& rect, float radius, Color color);
     void drawImage(const std::string& sprite, const Rect& rect, Color color, float scale);
     void drawRawImage(const Texture& picture, const Rect& rect, Color color);
+    // Sent again only when it changed; null when it cannot be shown.
+    const GpuTexture* rgbaTexture(const Texture& picture, CachedTexture& entry);
+    const YuvTexture* videoTexture(const Texture& picture, CachedTexture& entry);
     void drawText(const std::string& text, bool rich, const Rect& rect, int pixelSize, Color color);
     // Lines already broken, each centred in the rectangle's width, the block in its height.
     void drawLines(const std::vector<std::string>& lines, bool bold, const Rect& rect, int pixelSize, Color color);

@@ -8,20 +8,45 @@
 
 namespace engine {
 
-// Pixels that code fills (a video frame, the camera picture): RGBA, 8 bits a channel,
-// rows from the top. The generation changes with every new picture, so a renderer knows
-// when to upload it again.
+// Pixels that code fills (a video frame, the camera picture), rows from the top: RGBA, 8
+// bits a channel, or a video decoder's YUV 4:2:0 planes as they come (`pixels` the luma
+// plane, `u` and `v` the half-size chroma planes), which the renderer turns into colour.
+// The generation changes with every new picture, so a renderer knows when to upload it again.
 struct Texture {
+    enum class Format { Rgba, Yuv420 };
     int width = 0;
     int height = 0;
+    Format format = Format::Rgba;
     std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t> u, v;
     std::uint64_t generation = 0;
 
-    void resize(int w, int h) {
+    static int chromaWidth(int w) { return (w + 1) / 2; }
+    void resize(int w, int h, Format as = Format::Rgba) {
         width = w;
         height = h;
-        pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+        format = as;
+        auto area = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+        auto chroma = static_cast<std::size_t>(chromaWidth(w)) * static_cast<std::size_t>(chromaWidth(h));
+        if (as == Format::Rgba) {
+            pixels.assign(area * 4, 0);
+            u.clear();
+            v.clear();
+        } else {
+            // Black: no light, no colour.
+            pixels.assign(area, 16);
+            u.assign(chroma, 128);
+            v.assign(chroma, 128);
+        }
         ++generation;
+    }
+    // Whether the planes hold what the size and format say.
+    bool complete() const {
+        auto area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        auto chroma = static_cast<std::size_t>(chromaWidth(width)) * static_cast<std::size_t>(chromaWidth(height));
+        if (width <= 0 || height <= 0) return false;
+        if (format == Format::Rgba) return pixels.size() >= area * 4;
+        return pixels.size() >= area && u.size() >= chroma && v.size() >= chroma;
     }
 };
 

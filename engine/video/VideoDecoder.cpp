@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -36,6 +37,7 @@ struct VideoDecoder::Media {
     AVPacket* packet = nullptr;
     std::vector<float> resampled;
     std::int64_t pictures = 0;
+    double lastPictureTime = -1;
 
     ~Media() {
         avcodec_free_context(&video);
@@ -67,9 +69,16 @@ AVCodecContext* openDecoder(AVFormatContext* format, int stream, std::string& wh
     return context;
 }
 
+// Seconds from the start of the stream.
+double timeOf(const AVFrame* frame, const AVStream* stream) {
+    std::int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
+    std::int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    return std::max(0.0, static_cast<double>(pts - start) * av_q2d(stream->time_base));
+}
+
 }  // namespace
 
-std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::string& why) {
+std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::string& why, double startAt) {
     auto media = std::make_unique<Media>();
     int code = avformat_open_input(&media->format, path.c_str(), nullptr, nullptr);
     if (code < 0) {
@@ -111,10 +120,15 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
                                       media->video->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
     media->frame = av_frame_alloc();
     media->packet = av_packet_alloc();
-    return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(media)));
+    startAt = std::max(0.0, startAt);
+    // Seeking goes to the key picture before the place; the pictures between are dropped.
+    if (startAt > 0 &&
+        av_seek_frame(media->format, -1, static_cast<std::int64_t>(startAt * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD) < 0)
+        startAt = 0;
+    return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(media), startAt));
 }
 
-VideoDecoder::VideoDecoder(std::unique_ptr<Media> media) : media_(std::move(media)) {
+VideoDecoder::VideoDecoder(std::unique_ptr<Media> media, double startAt) : media_(std::move(media)), startAt_(startAt) {
     AVStream* stream = media_->format->streams[media_->videoStream];
     width_ = media_->video->width;
     height_ = media_->video->height;
@@ -122,6 +136,8 @@ VideoDecoder::VideoDecoder(std::unique_ptr<Media> media) : media_(std::move(medi
     AVRational rate = av_guess_frame_rate(media_->format, stream, nullptr);
     frameRate_ = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
     hasSound_ = media_->audio != nullptr;
+    // Room for the whole track at once, so that the sound is not moved while it plays.
+    if (hasSound_ && duration_ > 0) sound_.reserve(static_cast<std::size_t>((duration_ + 1) * kSampleRate) * 2);
     for (std::size_t i = 0; i < kPicturesAhead; ++i) {
         Picture p;
         p.width = width_;
@@ -163,9 +179,20 @@ void VideoDecoder::run() {
             av_packet_unref(packet);
             decodePacket(true);
             if (media_->audio) decodePacket(false);
+            noteEarlyEnd();
         }
     }
     finished_ = true;
+}
+
+void VideoDecoder::noteEarlyEnd() {
+    // A file cut short often reads to its end without an error: its pictures stop well
+    // before the length its header gives.
+    double slack = std::max(0.5, 3.0 / std::max(frameRate_, 1.0));
+    if (duration_ <= 0 || media_->lastPictureTime + slack >= duration_) return;
+    std::lock_guard lock(mutex_);
+    failure_ = "the file ends early, at " + std::to_string(std::max(0.0, media_->lastPictureTime)) + " s of " +
+               std::to_string(duration_) + " s";
 }
 
 bool VideoDecoder::decodePacket(bool video) {
@@ -190,6 +217,12 @@ bool VideoDecoder::decodePacket(bool video) {
 void VideoDecoder::keepPicture() {
     AVFrame* frame = media_->frame;
     if (frame->width != width_ || frame->height != height_) return;
+    AVStream* stream = media_->format->streams[media_->videoStream];
+    double time = timeOf(frame, stream);
+    ++media_->pictures;
+    media_->lastPictureTime = std::max(media_->lastPictureTime, time);
+    // A picture of the last frame's time before the start is the one shown at the start.
+    if (startAt_ > 0 && time + 0.5 / std::max(frameRate_, 1.0) < startAt_) return;
     Picture picture;
     {
         std::unique_lock lock(mutex_);
@@ -210,11 +243,9 @@ void VideoDecoder::keepPicture() {
                             frame->data[plane] + static_cast<std::ptrdiff_t>(row) * frame->linesize[plane], static_cast<std::size_t>(strides[plane]));
         }
     }
-    AVStream* stream = media_->format->streams[media_->videoStream];
-    std::int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
-    std::int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-    picture.time = std::max(0.0, static_cast<double>(pts - start) * av_q2d(stream->time_base));
-    picture.index = media_->pictures++;
+    picture.time = time;
+    // Counted from the start of the file, also after a seek.
+    picture.index = frameRate_ > 0 ? std::llround(time * frameRate_) : media_->pictures - 1;
     std::lock_guard lock(mutex_);
     ready_.push_back(std::move(picture));
 }
@@ -228,6 +259,11 @@ void VideoDecoder::keepSound() {
     int made = swr_convert(media_->resample, &out, most, const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
     if (made <= 0) return;
     std::lock_guard lock(mutex_);
+    if (soundOrigin_ < 0) {
+        // From the start, the sound's first frame is the clock's zero, as the picture's is.
+        AVStream* stream = media_->format->streams[media_->audioStream];
+        soundOrigin_ = startAt_ > 0 ? std::llround(timeOf(frame, stream) * kSampleRate) : 0;
+    }
     sound_.insert(sound_.end(), media_->resampled.begin(), media_->resampled.begin() + static_cast<std::ptrdiff_t>(made) * 2);
 }
 
@@ -251,15 +287,18 @@ bool VideoDecoder::takePicture(double clock, Picture& into) {
 
 std::int64_t VideoDecoder::soundFrames() const {
     std::lock_guard lock(mutex_);
-    return static_cast<std::int64_t>(sound_.size() / 2);
+    return soundOrigin_ < 0 ? 0 : soundOrigin_ + static_cast<std::int64_t>(sound_.size() / 2);
 }
 
 std::int64_t VideoDecoder::copySound(std::int64_t from, std::int64_t frames, float* into) const {
     std::lock_guard lock(mutex_);
-    auto have = static_cast<std::int64_t>(sound_.size() / 2);
-    if (from < 0 || from >= have || frames <= 0) return 0;
-    std::int64_t count = std::min(frames, have - from);
-    std::copy_n(sound_.begin() + static_cast<std::ptrdiff_t>(from * 2), count * 2, into);
+    if (soundOrigin_ < 0 || from < 0 || frames <= 0) return 0;
+    std::int64_t end = soundOrigin_ + static_cast<std::int64_t>(sound_.size() / 2);
+    if (from >= end) return 0;
+    std::int64_t count = std::min(frames, end - from);
+    std::int64_t silent = std::clamp<std::int64_t>(soundOrigin_ - from, 0, count);
+    std::fill_n(into, silent * 2, 0.0f);
+    std::copy_n(sound_.begin() + static_cast<std::ptrdiff_t>((from + silent - soundOrigin_) * 2), (count - silent) * 2, into + silent * 2);
     return count;
 }
 

@@ -31,7 +31,9 @@ public:
         std::vector<std::uint8_t> y, u, v;  // planes of width, and half width, bytes a row
     };
 
-    static std::unique_ptr<VideoDecoder> open(const std::string& path, std::string& why);
+    // Decoding starts at `startAt` seconds: from the key picture before it, giving the
+    // pictures from there on and the sound from about there (what comes before is silence).
+    static std::unique_ptr<VideoDecoder> open(const std::string& path, std::string& why, double startAt = 0);
     ~VideoDecoder() override;
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
@@ -46,9 +48,10 @@ public:
     // Moves the latest picture whose time is at or before the clock into `into` (which
     // keeps its buffers), dropping the ones before it; false when none is due yet.
     bool takePicture(double clock, Picture& into);
-    // Stereo frames of sound decoded so far, from the start.
+    // Stereo frames of sound decoded so far, counted from the start of the file.
     std::int64_t soundFrames() const;
-    // Copies up to `frames` stereo frames from `from` into `into`; returns how many.
+    // Copies up to `frames` stereo frames from `from` (counted from the start of the file)
+    // into `into`; returns how many. Frames before the first decoded one are silence.
     std::int64_t copySound(std::int64_t from, std::int64_t frames, float* into) const;
     int sampleRate() const override { return kSampleRate; }
     std::int64_t read(std::int64_t from, std::int64_t frames, float* stereo) const override { return copySound(from, frames, stereo); }
@@ -62,10 +65,11 @@ public:
 
 private:
     struct Media;
-    explicit VideoDecoder(std::unique_ptr<Media> media);
+    VideoDecoder(std::unique_ptr<Media> media, double startAt);
     void run();
     bool decodePacket(bool video);
     void keepPicture();
+    void noteEarlyEnd();
     void keepSound();
 
     std::unique_ptr<Media> media_;
@@ -77,7 +81,9 @@ private:
     std::condition_variable roomForPictures_;
     std::deque<Picture> ready_;  // decoded, in time order
     std::vector<Picture> spare_;  // buffers to decode into
+    double startAt_ = 0;
     std::vector<float> sound_;
+    std::int64_t soundOrigin_ = -1;  // the file's frame at which sound_ starts, -1 before any
     std::string failure_;
     std::atomic<bool> finished_{false};
     std::atomic<bool> stop_{false};

@@ -7,6 +7,7 @@
 #include "tests/support/AppRig.h"
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/video/VideoTexturePlayer.h"
 #include "engine/storage/PrefsStore.h"
 #include "engine/storage/Resources.h"
 
@@ -17,7 +18,7 @@ namespace {
 // The shelf reached offline, then a screen with a clip list and a mute switch.
 struct ToggleScreen : testing_support::ShelfApp {
     SoundToggleSetting* toggle = nullptr;
-    engine::VideoPlayer* player = nullptr;
+    engine::VideoTexturePlayer* player = nullptr;
 
     explicit ToggleScreen(const char* storedMute, bool video = false) {
         if (storedMute) app.engine().prefs().setString("IsMute", storedMute);
@@ -28,7 +29,7 @@ struct ToggleScreen : testing_support::ShelfApp {
             auto& root = scene.createObject("Mute");
             if (video) {
                 auto& videoToggle = root.addComponent<SoundToggleSetting_Video>();
-                player = &scene.createObject("Player").addComponent<engine::VideoPlayer>();
+                player = &scene.createObject("Player").addComponent<engine::VideoTexturePlayer>();
                 videoToggle.m_srcVideo = player;
                 toggle = &videoToggle;
             } else {
