@@ -47,7 +47,8 @@ const char* AppOptions::usage() {
            "  --max-frames N         stop after N frames\n"
            "  --size WxH             screen size in pixels (default 720x1280)\n"
            "  --camera SOURCE        webcam, webcam:N, file:PICTURE or video:FILE (default: the first webcam,\n"
-           "                         else a grey picture that says how to choose)\n";
+           "                         else a grey picture that says how to choose)\n"
+           "  --video-screen KIND    texture or engine: the player of the video screen (default texture)\n";
 }
 
 namespace {
@@ -96,6 +97,12 @@ const ValueOption kValueOptions[] = {
          bool known = v == "webcam" || v.rfind("webcam:", 0) == 0 || (v.rfind("file:", 0) == 0 && v.size() > 5) ||
                       (v.rfind("video:", 0) == 0 && v.size() > 6);
          return known && (o.camera = v, true);
+     }},
+    {"--video-screen", "texture or engine",
+     [](const std::string& v, AppOptions& o) {
+         if (v != "texture" && v != "engine") return false;
+         o.videoScreen = v == "engine" ? VideoScreenKind::Engine : VideoScreenKind::Texture;
+         return true;
      }},
     {"--size", "WIDTHxHEIGHT in pixels", [](const std::string& v, AppOptions& o) { return readSize(v, o.width, o.height); }},
 };

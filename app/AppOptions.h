@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scenes/AppScenes.h"
 #include "engine/net/Network.h"
 #include "engine/platform/Permissions.h"
 #include "engine/platform/PlatformKind.h"
@@ -25,6 +26,8 @@ struct AppOptions {
     std::string script;
     // What the camera shows; empty: the first webcam, else a picture that says how to choose.
     std::string camera;
+    // Which player the video screen plays a page's video on.
+    VideoScreenKind videoScreen = VideoScreenKind::Texture;
     std::string trace;
     double fps = 60;
     long long maxFrames = -1;  // -1: no limit

@@ -145,7 +145,7 @@ int run(const AppOptions& options) {
     engine.resources().setPictureFolder(sprites);
     engine.resources().loadTexts(std::string(NURA_ASSETS_DIR) + "/tracking", ".bytes");
     registerTrackingSetups(engine.resources());
-    registerAppScenes(engine.scenes());
+    registerAppScenes(engine.scenes(), options.videoScreen);
     engine.scenes().loadScene(0);
 
     engine::FramePacer pacer(options.fps);

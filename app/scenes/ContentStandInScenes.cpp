@@ -18,10 +18,6 @@ void buildStandIn(engine::Scene& scene, const char* managerName, const std::stri
 
 }  // namespace
 
-void buildAniStandInScene(engine::Scene& scene) {
-    buildStandIn(scene, "qel_Ani_ObjectManager", "영상", {0.1f, 0.1f, 0.12f, 1});
-}
-
 void buildContanerStandInScene(engine::Scene& scene) {
     buildStandIn(scene, "qel_Contaner_ObjectManager", "콘텐츠", {0.93f, 0.95f, 1.0f, 1});
 }

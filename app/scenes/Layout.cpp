@@ -53,12 +53,23 @@ engine::Button& button(engine::Scene& scene, engine::GameObject& parent, const s
     return b;
 }
 
+namespace {
+UIBtn_Controll& navigation(engine::GameObject& canvas) {
+    if (auto* existing = canvas.getComponent<UIBtn_Controll>()) return *existing;
+    return canvas.addComponent<UIBtn_Controll>();
+}
+}  // namespace
+
 void backAndHomeButtons(engine::Scene& scene, engine::GameObject& canvas) {
-    auto& buttons = canvas.addComponent<UIBtn_Controll>();
-    engine::Ref<UIBtn_Controll> self(&buttons);
+    engine::Ref<UIBtn_Controll> self(&navigation(canvas));
     button(scene, canvas, "BackBtn", "뒤로", {160, 90}, {-260, 560}, [self](engine::Button& b) {
         if (self) self->BackBtnClickFn(b);
     });
+    homeButton(scene, canvas);
+}
+
+void homeButton(engine::Scene& scene, engine::GameObject& canvas) {
+    engine::Ref<UIBtn_Controll> self(&navigation(canvas));
     button(scene, canvas, "HomeBtn", "처음으로", {200, 90}, {240, 560}, [self](engine::Button& b) {
         if (self) self->HomeBtnClickFn(b);
     });

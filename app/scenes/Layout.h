@@ -29,5 +29,7 @@ engine::Button& button(engine::Scene& scene, engine::GameObject& parent, const s
 
 // The back and home buttons of the camera and content screens, at the top of the canvas.
 void backAndHomeButtons(engine::Scene& scene, engine::GameObject& canvas);
+// The home button alone, at the top right.
+void homeButton(engine::Scene& scene, engine::GameObject& canvas);
 
 }  // namespace Layout

@@ -10,11 +10,14 @@ namespace engine {
 float Canvas::scaleFactor(const Screen& screen) const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize || referenceResolution.x <= 0 || referenceResolution.y <= 0)
         return 1.0f;
+    float byWidth = static_cast<float>(screen.width()) / referenceResolution.x;
+    float byHeight = static_cast<float>(screen.height()) / referenceResolution.y;
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::min(byWidth, byHeight);
+    if (screenMatchMode == ScreenMatchMode::Shrink) return std::max(byWidth, byHeight);
     // Blended in log space, so that halving one side and doubling the other cancel out.
     float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    float byWidth = std::log2(static_cast<float>(screen.width()) / referenceResolution.x);
-    float byHeight = std::log2(static_cast<float>(screen.height()) / referenceResolution.y);
-    return std::exp2(byWidth + (byHeight - byWidth) * match);
+    float logWidth = std::log2(byWidth), logHeight = std::log2(byHeight);
+    return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
 }  // namespace engine

@@ -7,14 +7,18 @@
 namespace engine {
 
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+// How a scaled canvas meets a screen of another shape: a blend of matching its width and
+// its height, the reference resolution wholly inside the screen (Expand), or the screen
+// wholly inside the reference resolution (Shrink).
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
 // The root of a user-interface tree. With ScaleWithScreenSize the layout is made for the
-// reference resolution and scaled to the screen, matching its width (0), its height (1) or
-// a blend of the two; canvases with a higher sorting order draw above the others.
+// reference resolution and scaled to the screen as its match mode says; canvases with a higher sorting order draw above the others.
 class Canvas : public Component {
 public:
     Vec2 referenceResolution{720, 1280};
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
 

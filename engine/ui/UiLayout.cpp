@@ -94,6 +94,12 @@ std::optional<Rect> screenRect(const GameObject& element, const Screen& screen) 
     return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
+std::optional<Rect> localRect(const GameObject& element, const Screen& screen) {
+    auto placed = placeFromCanvas(element, screen);
+    if (!placed) return std::nullopt;
+    return placed->local;
+}
+
 std::vector<GameObject*> drawOrder(const Engine& engine) {
     std::vector<std::pair<Canvas*, GameObject*>> roots;
     engine.forEachActiveObject([&](GameObject& object) {

@@ -19,6 +19,9 @@ namespace UiLayout {
 Canvas* canvasOf(const GameObject& object);
 // The element's rectangle in screen pixels; nothing when it is under no canvas.
 std::optional<Rect> screenRect(const GameObject& element, const Screen& screen);
+// The element's own rectangle in layout units, before its own scale (a canvas's covers the
+// screen); nothing when it is under no canvas.
+std::optional<Rect> localRect(const GameObject& element, const Screen& screen);
 // Every active element under a canvas, in the order they are drawn: canvases by sorting
 // order (then the active scene before the kept objects), each tree parent first.
 std::vector<GameObject*> drawOrder(const Engine& engine);

@@ -167,6 +167,8 @@ void VideoPlayback::reachEnd() {
     queue(Happening::End);
 }
 
+void VideoPlayback::queue(Happening what) { queue(what, Failure{}); }
+
 void VideoPlayback::queue(Happening what, Failure failure) {
     pending_.push_back({what, std::move(failure), engine().time().frameCount()});
 }

@@ -64,7 +64,8 @@ protected:
 
 private:
     bool openAt(double seconds);
-    void queue(Happening what, Failure failure = {});
+    void queue(Happening what);
+    void queue(Happening what, Failure failure);
     void deliver();
     void present();
     void reachEnd();
