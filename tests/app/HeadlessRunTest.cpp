@@ -349,6 +349,20 @@ TEST(HeadlessRun, TheCameraRoadRecognisesABooksPageAndOpensItsVideo) {
     EXPECT_EQ((*content)["partNum"], 3);
     EXPECT_EQ((*content)["video"], "qel_033_02_2D_2M");
     EXPECT_TRUE(std::filesystem::is_regular_file(demoRun.bookFolder("03/qel_033_02_2D_2M.mp4"))) << "the video came with the book's pack";
+
+    std::vector<std::string> road;
+    int clicks = 0;
+    for (const auto& e : run.trace) {
+        if (!road.empty()) clicks += e["event"] == "sound" && e["clip"] == "BtnSnd";
+        if (e["event"] == "video") {
+            EXPECT_EQ(e["file"], demoRun.bookFolder("03/qel_033_02_2D_2M.mp4"));
+            road.push_back(e["state"]);
+        }
+        if (e["event"] == "scene" && !road.empty()) road.push_back(e["name"]);
+    }
+    EXPECT_EQ(road, (std::vector<std::string>{"ready", "first_frame", "end", "qel_Loading", "qel_AR"}))
+        << "the video played to its end and the screen went back to the camera by itself";
+    EXPECT_EQ(clicks, 0) << "no click: no button was pressed";
 }
 
 TEST(HeadlessRun, TheShelfsOwnCameraKnowsThePagesOfEveryDownloadedBook) {
