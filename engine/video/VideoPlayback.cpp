@@ -155,6 +155,7 @@ void VideoPlayback::reachEnd() {
         return queue(Happening::Error, {false, failed});
     }
     if (loops()) {
+        playing_ = false;
         if (openAt(0)) {
             startPlaying();
             queue(Happening::LoopPoint);

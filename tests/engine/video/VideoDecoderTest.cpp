@@ -10,22 +10,16 @@
 
 #include "engine/video/VideoDecoder.h"
 #include "tests/support/EngineRig.h"
+#include "tests/support/VideoFiles.h"
 
 namespace {
 
 using engine::VideoDecoder;
 
-const std::string kClip = std::string(NURA_DEMO_VIDEOS_DIR) + "/qel_033_02_2D_2M.mp4";
+const std::string& kClip = testing_support::kDemoClip;
 
-// The clip cut to a share of its bytes, with `garbage` bytes from its middle overwritten.
 std::string copyOf(const testing_support::TempDir& dir, const std::string& name, double share, std::size_t garbage = 0) {
-    std::ifstream in(kClip, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    bytes.resize(static_cast<std::size_t>(static_cast<double>(bytes.size()) * share));
-    for (std::size_t i = 0; i < garbage && bytes.size() / 2 + i < bytes.size(); ++i) bytes[bytes.size() / 2 + i] = static_cast<char>(i * 131 + 7);
-    std::string path = dir.path() + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    return testing_support::videoCopy(dir, name, share, garbage);
 }
 
 TEST(VideoDecoder, ReadsEveryPictureInTimeOrderAndTheWholeSound) {
@@ -138,6 +132,46 @@ TEST(VideoDecoder, ADamagedFileIsDecodedToItsEndOrItsFailureWithoutACrash) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!decoder->finished() && std::chrono::steady_clock::now() < until) decoder->takePicture(1e9, picture);
     EXPECT_TRUE(decoder->finished());
+}
+
+TEST(VideoDecoder, StartingLaterGivesThePicturesAndSoundFromThere) {
+    std::string why;
+    auto decoder = VideoDecoder::open(kClip, why, 2.0);
+    ASSERT_TRUE(decoder) << why;
+    VideoDecoder::Picture picture;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!decoder->takePicture(2.0, picture) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_NEAR(picture.time, 2.0, 0.021) << "the picture of the place, not its key picture's";
+    EXPECT_NEAR(static_cast<double>(picture.index), 50, 1) << "counted from the start of the file";
+    while (!decoder->finished() && std::chrono::steady_clock::now() < until) decoder->takePicture(1e9, picture);
+    // What lies before the place is silence; the tune is there from it on.
+    std::vector<float> sound(4410 * 2, 1.0f);
+    ASSERT_EQ(decoder->copySound(0, 4410, sound.data()), 4410);
+    EXPECT_EQ(*std::max_element(sound.begin(), sound.end()), 0.0f);
+    ASSERT_EQ(decoder->copySound(2 * 44100 + 4410, 4410, sound.data()), 4410);
+    float loudest = 0;
+    for (float s : sound) loudest = std::max(loudest, std::abs(s));
+    EXPECT_GT(loudest, 0.02f);
+    EXPECT_NEAR(static_cast<double>(decoder->soundFrames()) / VideoDecoder::kSampleRate, 4.0, 0.1) << "counted from the start";
+}
+
+TEST(VideoDecoder, AFileCutShortIsAFailureNotAnEnd) {
+    testing_support::TempDir dir;
+    for (double share : {0.3, 0.6, 0.9}) {
+        std::string path = copyOf(dir, "cut.mp4", share);
+        std::string why;
+        auto decoder = VideoDecoder::open(path, why);
+        if (!decoder) {
+            EXPECT_FALSE(why.empty()) << share;
+            continue;
+        }
+        VideoDecoder::Picture picture;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!decoder->finished() && std::chrono::steady_clock::now() < until) decoder->takePicture(1e9, picture);
+        ASSERT_TRUE(decoder->finished());
+        EXPECT_FALSE(decoder->failure().empty()) << "cut at " << share << " of its bytes";
+    }
 }
 
 TEST(VideoDecoder, DestroyingItMidwayStopsItsThreadAtOnce) {
