@@ -1,0 +1,236 @@
+// The video screen on the video-texture player, in the real app with the demo page videos.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "app/viewers/VideoScreen.h"
+#include "app/viewers/Video_Controll.h"
+#include "engine/storage/PrefsStore.h"
+#include "engine/ui/UiLayout.h"
+#include "tests/support/VideoScreenApp.h"
+
+namespace {
+
+using testing_support::VideoScreenApp;
+using orient = Video_Controll::orient;
+
+const char* kPage = "qel_033_02_2D_2M";
+
+struct Playing : VideoScreenApp {
+    Video_Controll* screen = nullptr;
+    explicit Playing(int book = 3, const std::string& name = kPage) {
+        putVideo(book, name);
+        open(book, name);
+        screen = app.engine().findComponent<Video_Controll>();
+        // It starts, and loads its video, before its first frame.
+        app.frames(1);
+    }
+    bool untilState(const std::string& state) {
+        return app.runUntil([&] {
+            auto states = videoStates();
+            return std::find(states.begin(), states.end(), state) != states.end();
+        });
+    }
+    engine::Vec3 backButton() const { return screen->backBtn->transform().localPosition(); }
+    engine::Rect rectOf(engine::GameObject& o) const { return *engine::UiLayout::localRect(o, app.engine().screen()); }
+};
+
+TEST(VideoScreen, TheAddressIsTheBookFoldersFileAsItStands) {
+    VideoScreenApp s;
+    DataManager::partNum = 5;
+    s.app.manager().currentVideoName = "qel_035_05_3D_2M";
+    std::string persistent = s.app.engine().dataFolder().persistentDataPath();
+    EXPECT_NE(persistent.find("내 데이터 folder"), std::string::npos);
+    EXPECT_EQ(VideoScreen::fileAddress(s.app.engine()), "file://" + persistent + "/Data/05/qel_035_05_3D_2M.mp4");
+    DataManager::partNum = 10;
+    EXPECT_EQ(VideoScreen::fileAddress(s.app.engine()), "file://" + persistent + "/Data/10/qel_035_05_3D_2M.mp4");
+}
+
+TEST(VideoScreen, ThePagesVideoPlaysToItsEndAndTheScreenGoesBackToTheCameraWithoutAClick) {
+    Playing p;
+    ASSERT_NE(p.screen, nullptr);
+    EXPECT_EQ(p.screen->m_srcVideo->path(), p.bookFolder(3) + "/qel_033_02_2D_2M.mp4") << "a path with spaces and Korean letters";
+    EXPECT_FLOAT_EQ(p.screen->rawImage->color.a, 0.0f) << "nothing shows before the player is ready";
+    ASSERT_TRUE(p.untilState("first_frame"));
+    EXPECT_TRUE(p.screen->isPlay);
+    EXPECT_FLOAT_EQ(p.screen->rawImage->color.a, 1.0f);
+    EXPECT_EQ(p.screen->rawImage->texture, p.screen->m_srcVideo->texture());
+    int clicksBefore = p.clicks();
+    ASSERT_TRUE(p.app.runUntilScene("qel_AR"));
+    EXPECT_EQ(p.videoStates(), (std::vector<std::string>{"ready", "first_frame", "end"}));
+    EXPECT_EQ(p.clicks(), clicksBefore);
+    EXPECT_EQ(p.app.manager().nextSceneName, "qel_AR");
+}
+
+TEST(VideoScreen, BackToTheCameraGoesOnceItsClickHasPlayedWhileTheVideoPlaysOn) {
+    Playing p;
+    ASSERT_TRUE(p.untilState("first_frame"));
+    int clicksBefore = p.clicks();
+    auto pressed = p.app.engine().time().frameCount();
+    ASSERT_TRUE(p.app.play("tap BackBtn\n"));
+    EXPECT_EQ(p.clicks(), clicksBefore + 1);
+    EXPECT_TRUE(p.screen->m_srcVideo->isPlaying()) << "the video plays on during the click";
+    ASSERT_TRUE(p.app.runUntilScene("qel_Loading"));
+    double waited = static_cast<double>(p.app.engine().time().frameCount() - pressed) / 60.0;
+    EXPECT_GE(waited, p.app.engine().resources().clip("BtnSnd")->length());
+    ASSERT_TRUE(p.app.runUntilScene("qel_AR"));
+    EXPECT_EQ(p.loads("qel_Loading"), 2) << "to the video and back";
+}
+
+TEST(VideoScreen, TheEndDuringTheBackButtonsClickMovesOnlyOnce) {
+    Playing p;
+    ASSERT_TRUE(p.untilState("first_frame"));
+    p.screen->m_srcVideo->SetSeekBarValue(0.97f);
+    ASSERT_TRUE(p.app.runUntil([&] { return p.screen->m_srcVideo->frameIndex() >= 97; }));
+    ASSERT_TRUE(p.app.play("tap BackBtn\n"));
+    ASSERT_TRUE(p.untilState("end"));
+    ASSERT_TRUE(p.app.runUntilScene("qel_AR"));
+    p.app.frames(30);
+    // The click, then the end, then the move: the end came while the click played.
+    std::vector<std::string> order;
+    for (const auto& e : p.app.trace()) {
+        if (e["event"] == "sound" && e["clip"] == "BtnSnd") order.push_back("click");
+        if (e["event"] == "video" && e["state"] == "end") order.push_back("end");
+        if (e["event"] == "scene" && !order.empty()) order.push_back(e["name"]);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"click", "end", "qel_Loading", "qel_AR"}));
+    EXPECT_EQ(p.loads("qel_Loading"), 2) << "to the video and back, once";
+    EXPECT_EQ(p.loads("qel_AR"), 1);
+}
+
+TEST(VideoScreen, TheFrameAndTheBackButtonFollowTheScreensShape) {
+    Playing p;
+    struct Case {
+        int width, height;
+        orient expected;
+        float scale;
+        engine::Vec2 button;  // the canvas's top left when upright, the picture's when wide
+    } cases[] = {
+        {1080, 1920, orient::Vertical, 0.5625f, {20 - 360, 640 - 20}},
+        {1920, 1080, orient::Horizontal, 1.0f, {20 - 640, 360 - 10}},
+        {1000, 1000, orient::Horizontal, 1.0f, {20 - 640, 360 - 10}},
+    };
+    for (const auto& c : cases) {
+        p.app.rig().screen().fitTo(c.width, c.height);
+        p.app.frames(2);
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(p.screen->currentOrient, c.expected);
+        EXPECT_EQ(p.screen->m_iOrgWidth, c.width);
+        EXPECT_EQ(p.screen->m_iOrgHeight, c.height);
+        engine::Vec3 scale = p.screen->videoUI->transform().localScale();
+        EXPECT_FLOAT_EQ(scale.x, c.scale);
+        EXPECT_FLOAT_EQ(scale.y, c.scale);
+        EXPECT_FLOAT_EQ(scale.z, c.scale);
+        engine::GameObject& against = c.expected == orient::Vertical ? *p.screen->currentCanvas : *p.screen->videoUI;
+        engine::Rect rect = p.rectOf(against);
+        float down = c.expected == orient::Vertical ? 20.0f : 10.0f;
+        EXPECT_NEAR(p.backButton().x, 20 - rect.width / 2, 1e-3);
+        EXPECT_NEAR(p.backButton().y, rect.height / 2 - down, 1e-3);
+        EXPECT_NEAR(p.backButton().x, c.button.x, 1.0) << "the layout as made";
+        EXPECT_NEAR(p.backButton().y, c.button.y, 1.0);
+    }
+}
+
+TEST(VideoScreen, TurningTheDeviceResizesUntilTheVideoIsStopped) {
+    Playing p;
+    ASSERT_TRUE(p.untilState("first_frame"));
+    p.app.rig().screen().fitTo(1080, 1920);
+    p.app.frames(1);
+    ASSERT_EQ(p.screen->currentOrient, orient::Vertical);
+    p.app.rig().screen().setDeviceOrientation(engine::ScreenOrientation::LandscapeLeft);
+    p.app.frames(1);
+    EXPECT_EQ(p.screen->currentOrient, orient::Horizontal) << "the next frame";
+    EXPECT_EQ(p.screen->m_iOrgWidth, 1920);
+
+    int clicksBefore = p.clicks();
+    p.screen->StopVideo();
+    EXPECT_EQ(p.clicks(), clicksBefore + 1);
+    EXPECT_FALSE(p.screen->m_srcVideo->isPlaying());
+    EXPECT_FALSE(p.screen->m_bUpdate);
+    p.app.rig().screen().setDeviceOrientation(engine::ScreenOrientation::Portrait);
+    p.app.frames(3);
+    EXPECT_EQ(p.screen->currentOrient, orient::Horizontal) << "stopped: the layout stays";
+    EXPECT_EQ(p.screen->m_iOrgWidth, 1920);
+    p.app.frames(300);
+    EXPECT_EQ(p.app.engine().scenes().activeSceneName(), "qel_Ani") << "a stopped video does not end";
+    p.screen->PlayVideo();
+    p.app.frames(1);
+    EXPECT_EQ(p.screen->currentOrient, orient::Vertical) << "playing again, it follows again";
+}
+
+TEST(VideoScreen, PausingHoldsThePicture) {
+    Playing p;
+    ASSERT_TRUE(p.untilState("first_frame"));
+    p.app.frames(20);
+    p.screen->PauseVideo();
+    auto held = p.screen->m_srcVideo->texture()->generation;
+    p.app.frames(60);
+    EXPECT_EQ(p.screen->m_srcVideo->texture()->generation, held);
+    EXPECT_EQ(p.app.engine().scenes().activeSceneName(), "qel_Ani");
+}
+
+// Each file that cannot be played leaves the screen as it is, with the message and the
+// back-to-camera button, which still goes back.
+TEST(VideoScreen, AVideoThatCannotBePlayedSaysSoAndTheScreenStays) {
+    testing_support::TempDir files;
+    std::string text = files.path() + "/notes.txt";
+    std::ofstream(text) << "this is not a video";
+    struct Case {
+        const char* what;
+        std::string from;  // empty: no file at all
+    } cases[] = {{"missing", ""}, {"not a video", text}, {"cut short", testing_support::videoCopy(files, "cut.mp4", 0.6)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VideoScreenApp s;
+        if (!c.from.empty()) s.putVideo(3, kPage, c.from);
+        s.open(3, kPage);
+        auto* screen = s.app.engine().findComponent<Video_Controll>();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(s.app.runUntil([&] { return !s.videoStates().empty() && s.videoStates().back() == "error"; }));
+        s.app.frames(120);
+        EXPECT_EQ(s.app.engine().scenes().activeSceneName(), "qel_Ani");
+        EXPECT_TRUE(screen->errorMessage->activeInHierarchy());
+        EXPECT_TRUE(screen->backBtn->activeInHierarchy());
+        ASSERT_TRUE(s.app.play("tap BackBtn\n"));
+        EXPECT_TRUE(s.app.runUntilScene("qel_AR"));
+    }
+}
+
+TEST(VideoScreen, WithSoundSwitchedOffThePlayersOwnVolumeIsZero) {
+    VideoScreenApp s;
+    s.app.engine().prefs().setString("IsMute", "True");
+    s.putVideo(3, kPage);
+    s.open(3, kPage);
+    s.app.frames(2);
+    auto* screen = s.app.engine().findComponent<Video_Controll>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FLOAT_EQ(screen->m_srcVideo->volume(), 0.0f);
+    ASSERT_TRUE(s.app.play("tap SoundOff\n"));
+    EXPECT_FLOAT_EQ(screen->m_srcVideo->volume(), 1.0f);
+    EXPECT_EQ(s.app.engine().prefs().getString("IsMute"), "False");
+}
+
+// Opened on its own, without the app: the stand-alone video of book 1's folder, over and over.
+TEST(VideoScreen, WithoutTheAppItLoopsTheStandAloneVideo) {
+    testing_support::EngineRig rig;
+    rig.engine().resources().loadClips(std::string(NURA_ASSETS_DIR) + "/clips");
+    std::string folder = rig.engine().dataFolder().persistentDataPath() + "/Data/01";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(testing_support::kDemoClip, folder + "/wesk_step1_01_01_2M.mp4");
+    rig.loadScene("qel_Ani", buildVideoScene);
+    rig.frames(1);
+    auto* screen = rig.engine().findComponent<Video_Controll>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->m_srcVideo->loop);
+    EXPECT_EQ(screen->m_srcVideo->path(), folder + "/wesk_step1_01_01_2M.mp4");
+    for (int i = 0; i < 6 * 60; ++i) {
+        rig.frames(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    EXPECT_TRUE(screen->m_srcVideo->isPlaying()) << "six seconds into a four-second video";
+    EXPECT_EQ(rig.engine().scenes().activeSceneName(), "qel_Ani");
+}
+
+}  // namespace
