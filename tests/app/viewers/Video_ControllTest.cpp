@@ -82,9 +82,14 @@ TEST(VideoScreen, BackToTheCameraGoesOnceItsClickHasPlayedWhileTheVideoPlaysOn) 
 TEST(VideoScreen, TheEndDuringTheBackButtonsClickMovesOnlyOnce) {
     Playing p;
     ASSERT_TRUE(p.untilState("first_frame"));
+    // Played to its last pictures and held there, with time for the decoder to reach the
+    // file's end; then the button is pressed and the video let go: it ends within the click.
     p.screen->m_srcVideo->SetSeekBarValue(0.97f);
     ASSERT_TRUE(p.app.runUntil([&] { return p.screen->m_srcVideo->frameIndex() >= 97; }));
-    ASSERT_TRUE(p.app.play("tap BackBtn\n"));
+    p.screen->PauseVideo();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    p.screen->GotoAR();
+    p.screen->PlayVideo();
     ASSERT_TRUE(p.untilState("end"));
     ASSERT_TRUE(p.app.runUntilScene("qel_AR"));
     p.app.frames(30);
