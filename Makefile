@@ -28,6 +28,7 @@ bench: build
 	@$(BUILD_DIR)/bin/render_bench
 	@$(BUILD_DIR)/bin/tween_bench
 	@$(BUILD_DIR)/bin/tracker_bench
+	@$(BUILD_DIR)/bin/video_bench
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -23,6 +23,8 @@ packages=(
   libcpp-httplib-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev curl
+  # the video benchmark's reference decoder
+  ffmpeg
 )
 
 missing=()
