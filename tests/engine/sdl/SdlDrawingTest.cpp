@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/world/Camera.h"
 #include "engine/world/MeshRenderer.h"
@@ -173,4 +174,39 @@ TEST_F(SdlDrawing, APictureInTheWorldIsDrawnAtItsSizeAndColour) {
     EXPECT_EQ(picture.at(360, 640).b, 0) << "tinted yellow";
     EXPECT_EQ(picture.differing(262, 542, 196, 196, {255, 255, 0, 255}), 0) << "200 pixels square";
     EXPECT_EQ(picture.differing(240, 520, 10, 10, {0, 0, 0, 255}), 0) << "nothing outside it";
+}
+
+// A video frame's YUV planes are drawn as they come, turned into colour by the shader:
+// the left half of this one is red, the right half blue (BT.601 studio range).
+TEST_F(SdlDrawing, AVideoFramesPlanesAreDrawnInTheirColours) {
+    auto frame = std::make_shared<engine::Texture>();
+    frame->resize(64, 32, engine::Texture::Format::Yuv420);
+    for (int row = 0; row < 32; ++row)
+        for (int x = 0; x < 64; ++x) frame->pixels[static_cast<std::size_t>(row * 64 + x)] = x < 32 ? 81 : 41;
+    for (int row = 0; row < 16; ++row)
+        for (int x = 0; x < 32; ++x) {
+            auto i = static_cast<std::size_t>(row * 32 + x);
+            frame->u[i] = x < 16 ? 90 : 240;
+            frame->v[i] = x < 16 ? 240 : 110;
+        }
+    ++frame->generation;
+    auto& video = rig.engine().createObject("Video", red);
+    video.transform().setSize({400, 200});
+    video.transform().setAnchoredPosition({200, -600});
+    auto& image = video.addComponent<engine::RawImage>();
+    image.texture = frame;
+    image.color = {1, 1, 1, 0};
+    Picture unseen = shoot();
+    // 400 x 200, centred at (360, 340) from the bottom left: 200 right of the red element's
+    // centre and 600 below it.
+    EXPECT_EQ(unseen.differing(170, 250, 380, 180, background), 0) << "a transparent tint shows nothing";
+
+    image.color = engine::Color::white();
+    Picture shown = shoot();
+    auto near = [](SDL_Color c, int r, int g, int b) { return std::abs(c.r - r) <= 6 && std::abs(c.g - g) <= 6 && std::abs(c.b - b) <= 6; };
+    int redInside = 0, blueInside = 0;
+    for (int x = 180; x < 350; x += 10) redInside += near(shown.at(x, 340), 255, 0, 0);
+    for (int x = 370; x < 540; x += 10) blueInside += near(shown.at(x, 340), 0, 0, 255);
+    EXPECT_EQ(redInside, 17);
+    EXPECT_EQ(blueInside, 17);
 }
