@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/content/BookFolder.h"
 #include "app/core/DataManager.h"
 #include "app/scenes/AppScenes.h"
 #include "engine/storage/DataFolder.h"
@@ -25,9 +26,7 @@ struct VideoScreenApp {
         app.runUntilScene("qel_Main");
     }
     std::string bookFolder(int book) const {
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%02d", book);
-        return app.engine().dataFolder().persistentDataPath() + "/Data/" + digits;
+        return BookFolder::fullPath(app.engine(), book - 1);
     }
     // Puts a video file into a book's folder under a name.
     std::string putVideo(int book, const std::string& name, const std::string& from = kDemoClip) {
