@@ -365,6 +365,34 @@ TEST(HeadlessRun, TheCameraRoadRecognisesABooksPageAndOpensItsVideo) {
     EXPECT_EQ(clicks, 0) << "no click: no button was pressed";
 }
 
+// Every page of every book in the demo catalogue, one after the other before the shelf's own
+// camera: each opens its own video, which plays to its end and comes back to the camera.
+TEST(HeadlessRun, EveryCataloguedPagePlaysItsVideoAndComesBackToTheCamera) {
+    DemoRun demoRun;
+    std::istringstream lines(demoScript("every-page-road.script"));
+    std::string script, line;
+    while (std::getline(lines, line))
+        if (line.rfind("screenshot ", 0) != 0) script += line + "\n";
+    RunResult run = demoRun.play(script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> pages, played;
+    std::string current;
+    for (const auto& e : run.trace) {
+        if (e["event"] == "content" && e["scene"] == "qel_Ani") current = e["video"];
+        if (e["event"] == "video" && e["state"] == "end") played.push_back(current);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(NURA_BUILD_DIR) + "/demo/pages")) {
+        std::string page = entry.path().stem().string();
+        if (entry.path().extension() == ".png" && std::stoi(page.substr(4, 3)) - 30 <= 6) pages.push_back(page + "_2M");
+    }
+    std::sort(pages.begin(), pages.end());
+    EXPECT_EQ(pages.size(), 30u);
+    EXPECT_EQ(played, pages) << "each page's own video, to its end";
+    int backToCamera = 0;
+    for (const auto& e : run.trace) backToCamera += e["event"] == "scene" && e["name"] == "qel_AR";
+    EXPECT_EQ(backToCamera, 31) << "the camera opened, and back to it after each video";
+}
+
 TEST(HeadlessRun, TheShelfsOwnCameraKnowsThePagesOfEveryDownloadedBook) {
     DemoRun demoRun;
     std::string script = "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\ntap AR_Popup/Card/Left_Btn\n";
