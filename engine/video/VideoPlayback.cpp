@@ -65,8 +65,8 @@ bool VideoPlayback::openAt(double seconds) {
 }
 
 void VideoPlayback::startPlaying() {
-    if (!decoder_ || playing_) return;
-    if (rewind_ && !openAt(0)) return;
+    if (playing_ || path_.empty()) return;
+    if ((rewind_ || !decoder_) && !openAt(0)) return;
     rewind_ = false;
     playing_ = true;
     paused_ = false;
@@ -87,7 +87,13 @@ void VideoPlayback::pausePlaying() {
 void VideoPlayback::stopPlaying() {
     playing_ = paused_ = false;
     rewind_ = true;
-    if (sound_) sound_->stop();
+    // The decoder's thread is joined now, not when the player goes: a stopped video holds
+    // nothing but its last picture.
+    if (sound_) {
+        sound_->stop();
+        sound_->setStream(nullptr);
+    }
+    decoder_.reset();
 }
 
 void VideoPlayback::seekTo(double seconds) {

@@ -51,7 +51,7 @@ protected:
     bool isOpen() const { return decoder_ != nullptr; }
     void startPlaying();
     void pausePlaying();
-    // Stops, and the next start is from the beginning.
+    // Stops and lets go of the file; the next start opens it again, from the beginning.
     void stopPlaying();
     void seekTo(double seconds);
     // At the end of the file: start over (LoopPoint) instead of stopping (End).

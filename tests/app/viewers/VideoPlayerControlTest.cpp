@@ -120,20 +120,22 @@ TEST(EngineVideoScreen, KeysPlayOnlyAfterAPrepareTogglePauseAndJumpToTwoSeconds)
     p.press(engine::Key::X);
     EXPECT_GE(p.player().time(), 2.0);
     EXPECT_LT(p.player().time(), 2.2);
-    // S stops; then neither X nor P do anything: there has been no prepare since playing.
+    // S stops and lets go of the file; then neither X nor P do anything: no prepare since.
     p.press(engine::Key::S);
     EXPECT_FALSE(p.player().isPlaying());
+    EXPECT_FALSE(p.player().isPrepared());
     EXPECT_FALSE(p.screen->vid_isPlaying);
     p.press(engine::Key::X);
     EXPECT_EQ(p.player().time(), 0);
     p.press(engine::Key::P);
+    p.app.frames(5);
     EXPECT_FALSE(p.player().isPlaying()) << "P without a prepare";
-    // After a completed prepare, P plays.
+    // A prepare makes it ready, and its completion shows the movie again.
     p.screen->startTask(p.screen->PrepareVideo(false));
-    ASSERT_TRUE(p.app.runUntil([&] { return p.screen->vid_isReady; }));
-    EXPECT_FALSE(p.player().isPlaying());
-    p.press(engine::Key::P);
-    EXPECT_TRUE(p.player().isPlaying());
+    EXPECT_TRUE(p.player().isPrepared());
+    EXPECT_TRUE(p.screen->vid_isReady);
+    ASSERT_TRUE(p.app.runUntil([&] { return p.player().isPlaying(); }));
+    p.app.frames(1);
     EXPECT_TRUE(p.screen->vid_isPlaying);
     EXPECT_FALSE(p.screen->vid_isReady) << "ready only until playback starts";
 }

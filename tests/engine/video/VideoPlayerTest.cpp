@@ -103,6 +103,7 @@ TEST_F(EnginePlayer, TheTimeCanBeSetWhilePlayingAndStopGoesBackToTheStart) {
     player_->stop();
     EXPECT_FALSE(player_->isPlaying());
     EXPECT_FALSE(player_->isPaused());
+    EXPECT_FALSE(player_->isPrepared()) << "a stopped player has let go of the file and its thread";
     EXPECT_EQ(player_->time(), 0);
     player_->play();
     ASSERT_TRUE(playUntil([&] { return player_->frame() >= 0 && player_->frame() < 10; }));
