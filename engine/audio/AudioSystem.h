@@ -14,6 +14,9 @@ public:
     virtual ~AudioBackend() = default;
     // Called once a frame with the frame's length: move the outputs on by it (and play them).
     virtual void advance(const std::vector<AudioSource*>& sources, double seconds, float listenerVolume) = 0;
+    // Seconds from a sample's mixing to its being heard: the sound queued ahead of the
+    // speaker. A picture that goes with the sound is shown that much later.
+    virtual double outputLatency() const { return 0; }
 };
 
 // Every audio output of the running app and the global listener volume, which scales all of
@@ -31,6 +34,7 @@ public:
     void add(AudioSource& source);
     void remove(AudioSource& source);
     void advance(double seconds);
+    double outputLatency() const { return backend_ ? backend_->outputLatency() : 0; }
 
 private:
     std::unique_ptr<AudioBackend> backend_;

@@ -42,7 +42,7 @@ private:
     int saved_ = -1;
 };
 
-SDL_AudioDeviceID openDevice(std::string& error) {
+SDL_AudioDeviceID openDevice(std::string& error, int& deviceFrames) {
     QuietErrorStream quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
@@ -53,7 +53,9 @@ SDL_AudioDeviceID openDevice(std::string& error) {
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = 1024;
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    SDL_AudioSpec have{};
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    deviceFrames = have.samples;
     if (device == 0) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -64,13 +66,14 @@ SDL_AudioDeviceID openDevice(std::string& error) {
 
 std::unique_ptr<SdlAudio> SdlAudio::open(Log& log) {
     std::string error;
-    SDL_AudioDeviceID device = openDevice(error);
+    int deviceFrames = 0;
+    SDL_AudioDeviceID device = openDevice(error, deviceFrames);
     if (device == 0) {
         log.warning("no sound card: the app runs silent (" + error + ")");
         return nullptr;
     }
     SDL_PauseAudioDevice(device, 0);
-    return std::unique_ptr<SdlAudio>(new SdlAudio(device));
+    return std::unique_ptr<SdlAudio>(new SdlAudio(device, deviceFrames));
 }
 
 SdlAudio::~SdlAudio() {
@@ -90,6 +93,11 @@ void SdlAudio::advance(const std::vector<AudioSource*>& sources, double seconds,
         SDL_QueueAudio(device_, buffer_.data(), static_cast<std::uint32_t>(buffer_.size() * sizeof(float)));
     }
     for (AudioSource* source : sources) source->advance(seconds);
+}
+
+double SdlAudio::outputLatency() const {
+    auto bytesPerSecond = static_cast<double>(kRate * 2 * sizeof(float));
+    return static_cast<double>(SDL_GetQueuedAudioSize(device_)) / bytesPerSecond + static_cast<double>(deviceFrames_) / kRate;
 }
 
 }  // namespace engine

@@ -19,13 +19,16 @@ public:
     ~SdlAudio() override;
 
     void advance(const std::vector<AudioSource*>& sources, double seconds, float listenerVolume) override;
+    // What is queued, and the device's own buffer.
+    double outputLatency() const override;
 
     static constexpr int kRate = 44100;
 
 private:
-    explicit SdlAudio(std::uint32_t device) : device_(device) {}
+    SdlAudio(std::uint32_t device, int deviceFrames) : device_(device), deviceFrames_(deviceFrames) {}
 
     std::uint32_t device_;
+    int deviceFrames_;
     double carry_ = 0;  // the part of an output frame the last step left over
     std::vector<float> buffer_;
 };

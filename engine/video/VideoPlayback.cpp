@@ -1,8 +1,10 @@
 #include "engine/video/VideoPlayback.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -79,6 +81,7 @@ void VideoPlayback::startPlaying() {
 
 void VideoPlayback::pausePlaying() {
     if (!playing_) return;
+    heldClock_ = clock();
     playing_ = false;
     paused_ = true;
     if (sound_) sound_->pause();
@@ -107,11 +110,14 @@ void VideoPlayback::seekTo(double seconds) {
 
 double VideoPlayback::time() const {
     if (!playing_ && !paused_) return rewind_ ? 0 : startClock_;
+    // Held where the picture stopped, while the sound already sent out plays to its end.
+    if (paused_) return heldClock_;
     return clock();
 }
 
 double VideoPlayback::clock() const {
-    if (sound_ && sound_->stream()) return sound_->time();
+    // The sound's position as heard: what the output still holds is not out yet.
+    if (sound_ && sound_->stream()) return std::max(0.0, sound_->time() - engine().audio().outputLatency());
     return silentClock_;
 }
 

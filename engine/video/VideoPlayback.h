@@ -88,6 +88,7 @@ private:
     bool shownFirst_ = false;
     double startClock_ = 0;   // where the sound starts when it is next played from a stop
     double silentClock_ = 0;  // for a file without sound
+    double heldClock_ = 0;    // the position at the pause
     double lastShown_ = -1;
     std::int64_t shownIndex_ = -1;
 };

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <thread>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/headless/SilentAudio.h"
 #include "engine/video/VideoPlayer.h"
 #include "tests/support/EngineRig.h"
 #include "tests/support/VideoFiles.h"
@@ -131,6 +133,32 @@ TEST_F(EnginePlayer, PictureAndSoundStayWithin45Milliseconds) {
     }
     EXPECT_GT(measured, 200);
     EXPECT_LE(worst, 0.045);
+}
+
+// A sound output that holds a tenth of a second before the speaker.
+class LateSpeaker : public engine::SilentAudio {
+public:
+    double outputLatency() const override { return 0.1; }
+};
+
+TEST_F(EnginePlayer, ThePictureWaitsForTheSoundStillOnItsWayToTheSpeaker) {
+    rig_.engine().audio().setBackend(std::make_unique<LateSpeaker>());
+    player_->setUrl(kDemoClip);
+    player_->play();
+    auto* sound = player_->getComponent<engine::AudioSource>();
+    auto next = std::chrono::steady_clock::now();
+    int measured = 0;
+    while (measured < 120) {
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
+        rig_.frames(1);
+        if (sound->time() < 0.2 || player_->frame() < 0) continue;
+        EXPECT_NEAR(player_->time(), sound->time() - 0.1, 1e-9) << "the time is the sound's as heard";
+        double apart = player_->time() - static_cast<double>(player_->frame()) / 25.0;
+        EXPECT_GE(apart, -1e-6);
+        EXPECT_LE(apart, 0.045);
+        ++measured;
+    }
 }
 
 TEST_F(EnginePlayer, TrackZerosMuteAndVolumeAreTheSoundsOthersAreRefused) {
