@@ -24,13 +24,15 @@ TEST(AppOptions, DefaultsAreAnOnlineAndroidPhoneWithEverythingGranted) {
     EXPECT_EQ(options->maxFrames, -1);
     EXPECT_EQ(options->width, 720);
     EXPECT_EQ(options->height, 1280);
+    EXPECT_EQ(options->videoScreen, VideoScreenKind::Texture);
 }
 
 TEST(AppOptions, ReadsEveryOption) {
     std::string error;
     auto options = parse({"--headless", "--data-dir", "/tmp/d", "--platform", "ios", "--network", "none",
                           "--permissions", "forever-denied", "--settings-page", "grant", "--service", "http://127.0.0.1:9000/", "--script", "s.txt", "--trace", "t.jsonl", "--fps",
-                          "30", "--max-frames", "100", "--size", "1080x1920", "--camera", "video:clip.mp4"},
+                          "30", "--max-frames", "100", "--size", "1080x1920", "--camera", "video:clip.mp4",
+                          "--video-screen", "engine"},
                          error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
@@ -47,6 +49,7 @@ TEST(AppOptions, ReadsEveryOption) {
     EXPECT_EQ(options->width, 1080);
     EXPECT_EQ(options->height, 1920);
     EXPECT_EQ(options->camera, "video:clip.mp4");
+    EXPECT_EQ(options->videoScreen, VideoScreenKind::Engine);
 }
 
 TEST(AppOptions, BadValuesAreRefusedWithAReason) {
@@ -67,6 +70,7 @@ TEST(AppOptions, BadValuesAreRefusedWithAReason) {
         {{"--size", "0x100"}, "--size takes WIDTHxHEIGHT in pixels, not '0x100'"},
         {{"--camera", "file:"}, "--camera takes webcam, webcam:N, file:PICTURE or video:FILE, not 'file:'"},
         {{"--camera", "/dev/video0"}, "--camera takes webcam, webcam:N, file:PICTURE or video:FILE, not '/dev/video0'"},
+        {{"--video-screen", "native"}, "--video-screen takes texture or engine, not 'native'"},
         {{"--data-dir"}, "--data-dir needs a value"},
         {{"--colour"}, "unknown option '--colour'"},
     };
