@@ -62,4 +62,20 @@ struct VideoScreenApp {
     mutable AppRig app;
 };
 
+// A video screen's scene opened on its own, without the app, with the stand-alone video in
+// book 1's folder.
+struct StandAloneVideoScreen {
+    explicit StandAloneVideoScreen(engine::SceneBuilder builder) {
+        rig.engine().resources().loadClips(std::string(NURA_ASSETS_DIR) + "/clips");
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(kDemoClip, video);
+        rig.loadScene("qel_Ani", std::move(builder));
+        // The screen starts, and loads its video, before its first frame.
+        rig.frames(1);
+    }
+    EngineRig rig;
+    std::string folder = rig.engine().dataFolder().persistentDataPath() + "/Data/01";
+    std::string video = folder + "/wesk_step1_01_01_2M.mp4";
+};
+
 }  // namespace testing_support

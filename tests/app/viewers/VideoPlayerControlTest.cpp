@@ -157,26 +157,20 @@ TEST(EngineVideoScreen, AVideoThatCannotBePlayedSaysSoAndTheScreenStays) {
 
 // Opened on its own: the stand-alone video loops, and its loop points do not stop it.
 TEST(EngineVideoScreen, WithoutTheAppTheStandAloneVideoLoopsOn) {
-    testing_support::EngineRig rig;
-    rig.engine().resources().loadClips(std::string(NURA_ASSETS_DIR) + "/clips");
-    std::string folder = rig.engine().dataFolder().persistentDataPath() + "/Data/01";
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(testing_support::kDemoClip, folder + "/wesk_step1_01_01_2M.mp4");
-    rig.loadScene("qel_Ani", buildEngineVideoScene);
-    rig.frames(1);
-    auto* screen = rig.engine().findComponent<VideoPlayerControl>();
+    testing_support::StandAloneVideoScreen alone(buildEngineVideoScene);
+    auto* screen = alone.rig.engine().findComponent<VideoPlayerControl>();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->videoPlayer->isLooping);
-    EXPECT_EQ(screen->videoPlayer->path(), folder + "/wesk_step1_01_01_2M.mp4");
+    EXPECT_EQ(screen->videoPlayer->path(), alone.video);
     int loopPoints = 0;
     screen->videoPlayer->loopPointReached.subscribe([&](engine::VideoPlayer&) { ++loopPoints; });
     // Frames with time for the decoder, until the first turn and a little after it.
     for (int i = 0; i < 4000 && loopPoints == 0; ++i) {
-        rig.frames(1);
+        alone.rig.frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(loopPoints, 1);
-    rig.frames(10);
+    alone.rig.frames(10);
     EXPECT_TRUE(screen->videoPlayer->isPlaying()) << "past the end of the video, from its start again";
     EXPECT_LT(screen->videoPlayer->time(), 1.0);
 }

@@ -219,23 +219,18 @@ TEST(VideoScreen, WithSoundSwitchedOffThePlayersOwnVolumeIsZero) {
 
 // Opened on its own, without the app: the stand-alone video of book 1's folder, over and over.
 TEST(VideoScreen, WithoutTheAppItLoopsTheStandAloneVideo) {
-    testing_support::EngineRig rig;
-    rig.engine().resources().loadClips(std::string(NURA_ASSETS_DIR) + "/clips");
-    std::string folder = rig.engine().dataFolder().persistentDataPath() + "/Data/01";
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(testing_support::kDemoClip, folder + "/wesk_step1_01_01_2M.mp4");
-    rig.loadScene("qel_Ani", buildVideoScene);
-    rig.frames(1);
-    auto* screen = rig.engine().findComponent<Video_Controll>();
+    testing_support::StandAloneVideoScreen alone(buildVideoScene);
+    engine::Engine& engine = alone.rig.engine();
+    auto* screen = engine.findComponent<Video_Controll>();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->m_srcVideo->loop);
-    EXPECT_EQ(screen->m_srcVideo->path(), folder + "/wesk_step1_01_01_2M.mp4");
+    EXPECT_EQ(screen->m_srcVideo->path(), alone.video);
     for (int i = 0; i < 6 * 60; ++i) {
-        rig.frames(1);
+        alone.rig.frames(1);
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     EXPECT_TRUE(screen->m_srcVideo->isPlaying()) << "six seconds into a four-second video";
-    EXPECT_EQ(rig.engine().scenes().activeSceneName(), "qel_Ani");
+    EXPECT_EQ(engine.scenes().activeSceneName(), "qel_Ani");
 }
 
 }  // namespace
