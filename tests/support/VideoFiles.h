@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "tests/support/EngineRig.h"
 
@@ -22,6 +24,20 @@ inline std::string videoCopy(const TempDir& dir, const std::string& name, double
     std::string path = dir.path() + "/" + name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
+}
+
+// Frames of a sixtieth of a second with a moment of real time after each, for a decoder's
+// thread; and such frames until a condition holds, with a watchdog of `most` of them.
+inline void framesWithPauses(EngineRig& rig, int frames, std::chrono::microseconds pause) {
+    for (int i = 0; i < frames; ++i) {
+        rig.frames(1);
+        std::this_thread::sleep_for(pause);
+    }
+}
+template <class Condition>
+bool framesWithPausesUntil(EngineRig& rig, Condition done, int most, std::chrono::microseconds pause) {
+    for (int i = 0; i < most && !done(); ++i) framesWithPauses(rig, 1, pause);
+    return done();
 }
 
 }  // namespace testing_support

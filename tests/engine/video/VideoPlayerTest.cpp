@@ -31,16 +31,10 @@ protected:
     }
     long long frame() { return static_cast<long long>(rig_.engine().time().frameCount()); }
     // A frame of a sixtieth of a second, with a moment for the decoder.
-    void play(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            rig_.frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
+    void play(int frames) { testing_support::framesWithPauses(rig_, frames, std::chrono::milliseconds(2)); }
     template <class Condition>
     bool playUntil(Condition done, int most = 3000) {
-        for (int i = 0; i < most && !done(); ++i) play(1);
-        return done();
+        return testing_support::framesWithPausesUntil(rig_, done, most, std::chrono::milliseconds(2));
     }
     bool has(const std::string& event) const { return std::find(events_.begin(), events_.end(), event) != events_.end(); }
     int count(const std::string& event) const { return static_cast<int>(std::count(events_.begin(), events_.end(), event)); }

@@ -8,12 +8,13 @@
 #include "engine/core/Trace.h"
 #include "engine/video/VideoTexturePlayer.h"
 #include "tests/support/EngineRig.h"
+#include "tests/support/VideoFiles.h"
 
 namespace {
 
 using engine::VideoTexturePlayer;
 
-const std::string kClip = std::string(NURA_DEMO_VIDEOS_DIR) + "/qel_033_02_2D_2M.mp4";
+const std::string& kClip = testing_support::kDemoClip;
 
 class Player : public ::testing::Test {
 protected:
@@ -28,17 +29,10 @@ protected:
     }
     long long frame() { return static_cast<long long>(rig_.engine().time().frameCount()); }
     // Frames of a sixtieth of a second, with a moment between them for the decoder.
-    void play(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            rig_.frames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-    }
-    // Frames until the condition holds, with a watchdog of a generous number of them.
+    void play(int frames) { testing_support::framesWithPauses(rig_, frames, std::chrono::microseconds(500)); }
     template <class Condition>
     bool playUntil(Condition done, int most = 6000) {
-        for (int i = 0; i < most && !done(); ++i) play(1);
-        return done();
+        return testing_support::framesWithPausesUntil(rig_, done, most, std::chrono::microseconds(500));
     }
     bool has(const std::string& event) const { return std::find(events_.begin(), events_.end(), event) != events_.end(); }
     double soundTime() { return player_->getComponent<engine::AudioSource>()->time(); }
