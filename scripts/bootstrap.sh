@@ -19,6 +19,8 @@ packages=(
   libopencv-flann-dev libopencv-videoio-dev
   # video: decoding, and the demo videos' encoding (H.264 through libx264, AAC)
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  # content bundles (zip archives) and vector animations (Lottie)
+  libzip-dev librlottie-dev
   # the content service
   libcpp-httplib-dev
   # tests and benchmarks

@@ -27,7 +27,9 @@ class Scene;
 
 // The services that the other engine folders install, named here for their accessors
 // alone: core includes none of their headers and calls none of their code.
+class AssetTypes;
 class AudioSystem;
+class ComponentTypes;
 class DataFolder;
 class DialogService;
 class Input;
@@ -144,6 +146,8 @@ public:
     Resources& resources() { return get<Resources>(); }
     TweenManager& tweens() { return get<TweenManager>(); }
     const DataFolder& dataFolder() const { return get<DataFolder>(); }
+    ComponentTypes& componentTypes() { return get<ComponentTypes>(); }
+    AssetTypes& assetTypes() { return get<AssetTypes>(); }
     PlatformKind platform() const { return get<PlatformKind>(); }
 
     // Runs an action on the main thread at the start of the next frame.

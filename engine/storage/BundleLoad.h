@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <typeindex>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/AssetTypes.h"
+
+namespace engine {
+
+class ContentBundle;
+
+// A named asset of a bundle, read and decoded: its object tree description and the files
+// the tree uses, each made into its type, ready for objects to be made from.
+struct LoadedAsset {
+    struct File {
+        std::type_index type;
+        std::shared_ptr<const void> value;
+    };
+    std::string name;
+    nlohmann::json description;
+    std::map<std::string, File> files;
+};
+
+// Loads a named asset of a bundle on a thread of its own: the description, then every file
+// it uses ({"asset": PATH} anywhere in it) decoded by its kind. Progress runs from 0 to 1
+// with the bytes read and decoded. A file that is missing or does not decode fails the
+// load, with the reason; so does a name the bundle does not hold. Destroying the load stops
+// it between files and joins its thread.
+class BundleLoad {
+public:
+    static std::shared_ptr<BundleLoad> start(std::shared_ptr<const ContentBundle> bundle, const std::string& asset,
+                                             const AssetTypes& kinds);
+    ~BundleLoad();
+    BundleLoad(const BundleLoad&) = delete;
+    BundleLoad& operator=(const BundleLoad&) = delete;
+
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    // Once done: the asset, or null when the load failed.
+    std::shared_ptr<const LoadedAsset> asset() const;
+    std::string error() const;
+
+private:
+    BundleLoad(std::shared_ptr<const ContentBundle> bundle, std::string asset, AssetTypes kinds);
+    void run();
+    bool loadFiles(LoadedAsset& asset, std::string& why);
+    void fail(std::string why);
+
+    std::shared_ptr<const ContentBundle> bundle_;
+    std::string name_;
+    AssetTypes kinds_;
+    mutable std::mutex mutex_;
+    std::shared_ptr<const LoadedAsset> asset_;
+    std::string error_;
+    std::atomic<float> progress_{0};
+    std::atomic<bool> done_{false};
+    std::atomic<bool> stop_{false};
+    std::thread worker_;
+};
+
+}  // namespace engine

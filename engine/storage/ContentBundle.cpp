@@ -1,0 +1,174 @@
+#include "engine/storage/ContentBundle.h"
+
+#include <zip.h>
+
+#include <algorithm>
+
+#include "engine/core/JsonParse.h"
+
+namespace engine {
+
+namespace {
+std::string zipErrorText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+}  // namespace
+
+bool ContentBundle::isSafeEntryPath(const std::string& path) {
+    if (path.empty() || path.size() > 1024 || path.front() == '/') return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return std::none_of(path.begin(), path.end(), [](unsigned char c) { return c < 0x20 || c == '\\' || c == 0x7f; });
+}
+
+std::unique_ptr<ContentBundle> ContentBundle::open(const std::string& path, std::string& why, Limits limits) {
+    int code = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive) {
+        why = code == ZIP_ER_NOENT || code == ZIP_ER_OPEN ? "cannot be opened: " + zipErrorText(code)
+                                                            : "not a bundle archive: " + zipErrorText(code);
+        return nullptr;
+    }
+    auto bundle = std::unique_ptr<ContentBundle>(new ContentBundle(path, archive));
+    if (!bundle->checkEntries(limits, why) || !bundle->readHeader(why)) return nullptr;
+    return bundle;
+}
+
+ContentBundle::~ContentBundle() { zip_discard(archive_); }
+
+bool ContentBundle::checkEntries(const Limits& limits, std::string& why) {
+    zip_int64_t count = zip_get_num_entries(archive_, 0);
+    if (count < 0 || static_cast<std::uint64_t>(count) > limits.entries) {
+        why = "holds " + std::to_string(count) + " entries, more than " + std::to_string(limits.entries);
+        return false;
+    }
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) ||
+            !(stat.valid & ZIP_STAT_SIZE)) {
+            why = "entry " + std::to_string(i) + " cannot be read";
+            return false;
+        }
+        std::string name = stat.name;
+        // Folders are only where the files are; they hold nothing.
+        if (!name.empty() && name.back() == '/' && stat.size == 0) continue;
+        if (!isSafeEntryPath(name)) {
+            why = "entry " + std::to_string(i) + " has a path outside the bundle";
+            return false;
+        }
+        if (stat.size > limits.entryBytes) {
+            why = "entry '" + name + "' is " + std::to_string(stat.size) + " bytes, more than the " +
+                  std::to_string(limits.entryBytes) + " allowed";
+            return false;
+        }
+        if (sizes_.contains(name)) {
+            why = "entry '" + name + "' is there twice";
+            return false;
+        }
+        sizes_[name] = stat.size;
+    }
+    return true;
+}
+
+bool ContentBundle::readHeader(std::string& why) {
+    std::vector<std::uint8_t> bytes;
+    if (!read(kHeader, bytes, why)) {
+        why = "no header: " + why;
+        return false;
+    }
+    auto parsed = parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const auto& header = parsed.value;
+    if (!parsed.ok() || !header.is_object() || header.value("format", "") != kFormat) {
+        why = "its header is not a bundle's";
+        return false;
+    }
+    if (!header.contains("version") || !header["version"].is_number_integer()) {
+        why = "its header has no version";
+        return false;
+    }
+    int version = header["version"].get<int>();
+    if (version != kVersion) {
+        why = "it is of version " + std::to_string(version) + "; this app reads version " + std::to_string(kVersion);
+        return false;
+    }
+    if (!header.contains("assets") || !header["assets"].is_array()) {
+        why = "its header lists no assets";
+        return false;
+    }
+    for (const auto& asset : header["assets"]) {
+        if (!asset.is_string() || !isSafeEntryPath(descriptionEntry(asset.get<std::string>()))) {
+            why = "its header names an asset that cannot be";
+            return false;
+        }
+        if (!hasEntry(descriptionEntry(asset.get<std::string>()))) {
+            why = "asset '" + asset.get<std::string>() + "' has no description";
+            return false;
+        }
+        assets_.push_back(asset.get<std::string>());
+    }
+    return true;
+}
+
+bool ContentBundle::hasAsset(const std::string& name) const {
+    return std::find(assets_.begin(), assets_.end(), name) != assets_.end();
+}
+
+std::uint64_t ContentBundle::entrySize(const std::string& entry) const {
+    auto it = sizes_.find(entry);
+    return it == sizes_.end() ? 0 : it->second;
+}
+
+bool ContentBundle::read(const std::string& entry, std::vector<std::uint8_t>& bytes, std::string& why) const {
+    auto size = sizes_.find(entry);
+    if (size == sizes_.end()) {
+        why = "no entry '" + entry + "'";
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    zip_file_t* file = zip_fopen(archive_, entry.c_str(), 0);
+    if (!file) {
+        why = "entry '" + entry + "' cannot be opened: " + zip_strerror(archive_);
+        return false;
+    }
+    bytes.resize(size->second);
+    zip_int64_t got = zip_fread(file, bytes.data(), bytes.size());
+    // One byte more than the archive says must not be there either.
+    std::uint8_t extra = 0;
+    zip_int64_t more = got == static_cast<zip_int64_t>(bytes.size()) ? zip_fread(file, &extra, 1) : 0;
+    zip_fclose(file);
+    if (got != static_cast<zip_int64_t>(bytes.size()) || more != 0) {
+        why = "entry '" + entry + "' does not read as the " + std::to_string(size->second) + " bytes it says";
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+bool ContentBundle::description(const std::string& asset, nlohmann::json& out, std::string& why) const {
+    if (!hasAsset(asset)) {
+        why = "no asset '" + asset + "'";
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!read(descriptionEntry(asset), bytes, why)) return false;
+    auto parsed = parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!parsed.ok() || !parsed.value.is_object()) {
+        why = "the description of '" + asset + "' is not an object tree: " + (parsed.ok() ? jsonKind(parsed.value) : parsed.error);
+        return false;
+    }
+    out = std::move(parsed.value);
+    return true;
+}
+
+}  // namespace engine
