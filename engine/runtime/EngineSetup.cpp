@@ -1,5 +1,7 @@
 #include "engine/runtime/EngineSetup.h"
 
+#include "engine/runtime/EngineTypes.h"
+
 #include "engine/core/AssetTypes.h"
 #include "engine/core/ComponentTypes.h"
 #include "engine/gestures/Gestures.h"
@@ -55,8 +57,9 @@ std::unique_ptr<Engine> buildEngine(EngineSetup setup) {
     auto& audio = e.install(std::make_unique<AudioSystem>(std::move(setup.audio), e.trace()));
     auto& web = e.install(std::make_unique<WebClient>(e.trace(), e.log()));
     e.install(std::make_unique<Resources>(e.log()));
-    e.install(std::make_unique<ComponentTypes>());
-    e.install(std::make_unique<AssetTypes>());
+    auto& componentTypes = e.install(std::make_unique<ComponentTypes>());
+    auto& assetTypes = e.install(std::make_unique<AssetTypes>());
+    registerEngineTypes(componentTypes, assetTypes);
     auto& ui = e.install(std::make_unique<UiEvents>());
     auto& permissions = e.install(std::make_unique<Permissions>(e, std::move(setup.permissions)));
     auto& tweens = e.install(std::make_unique<TweenManager>());

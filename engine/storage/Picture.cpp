@@ -5,9 +5,8 @@
 
 namespace engine {
 
-std::optional<Picture> Picture::load(const std::string& path) {
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+namespace {
+std::optional<Picture> taken(stbi_uc* pixels, int width, int height) {
     if (!pixels) return std::nullopt;
     Picture picture;
     picture.width = width;
@@ -15,6 +14,20 @@ std::optional<Picture> Picture::load(const std::string& path) {
     picture.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     stbi_image_free(pixels);
     return picture;
+}
+}  // namespace
+
+std::optional<Picture> Picture::load(const std::string& path) {
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    return taken(pixels, width, height);
+}
+
+std::optional<Picture> Picture::decode(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    return taken(pixels, width, height);
 }
 
 std::vector<std::uint8_t> Picture::encodePng() const {

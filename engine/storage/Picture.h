@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct Picture {
 
     // Reads a PNG or JPEG file; nothing when it cannot be read or decoded.
     static std::optional<Picture> load(const std::string& path);
+    // The same from a file's bytes.
+    static std::optional<Picture> decode(std::span<const std::uint8_t> bytes);
     // The picture as PNG file bytes; empty when it holds no pixels.
     std::vector<std::uint8_t> encodePng() const;
 };

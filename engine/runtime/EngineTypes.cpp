@@ -1,0 +1,67 @@
+#include "engine/runtime/EngineTypes.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/OggFile.h"
+#include "engine/audio/WavFile.h"
+#include "engine/core/AssetTypes.h"
+#include "engine/core/ComponentTypes.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/render/ModelData.h"
+#include "engine/storage/Picture.h"
+#include "engine/world/Camera.h"
+#include "engine/world/ModelInstance.h"
+
+namespace engine {
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// A clip is named after its file, without the folder and the ending.
+std::string clipName(const std::string& path) {
+    std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    return name.substr(0, name.rfind('.'));
+}
+
+void registerAssets(AssetTypes& assets) {
+    assets.add<ModelData>(".glb", [](Bytes bytes, const std::string&, std::string& why) -> std::shared_ptr<const ModelData> {
+        auto model = ModelData::loadBinary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), why);
+        return model ? std::make_shared<const ModelData>(std::move(*model)) : nullptr;
+    });
+    auto picture = [](Bytes bytes, const std::string&, std::string& why) -> std::shared_ptr<const Picture> {
+        auto decoded = Picture::decode(bytes);
+        if (!decoded) why = "not a PNG or JPEG picture";
+        return decoded ? std::make_shared<const Picture>(std::move(*decoded)) : nullptr;
+    };
+    assets.add<Picture>(".png", picture);
+    assets.add<Picture>(".jpg", picture);
+    assets.add<AudioClip>(".ogg", [](Bytes bytes, const std::string& path, std::string& why) -> std::shared_ptr<const AudioClip> {
+        return OggFile::decode(std::vector<unsigned char>(bytes.begin(), bytes.end()), clipName(path), why);
+    });
+    assets.add<AudioClip>(".wav", [](Bytes bytes, const std::string& path, std::string& why) -> std::shared_ptr<const AudioClip> {
+        return WavFile::decode(std::vector<unsigned char>(bytes.begin(), bytes.end()), clipName(path), why);
+    });
+}
+
+void registerComponents(ComponentTypes& components) {
+    components.add<Camera>("Camera")
+        .field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("backgroundColour", &Camera::backgroundColour);
+    components.add<ModelInstance>("Model").field("model", &ModelInstance::model);
+    components.add<BoxCollider2D>("BoxCollider2D").field("size", &BoxCollider2D::size).field("offset", &BoxCollider2D::offset);
+    components.add<AudioSource>("AudioSource")
+        .field("clip", std::function<void(AudioSource&, AudioClipPtr)>([](AudioSource& s, AudioClipPtr clip) { s.setClip(std::move(clip)); }))
+        .field("loop", std::function<void(AudioSource&, bool)>([](AudioSource& s, bool loop) { s.setLoop(loop); }))
+        .field("volume", std::function<void(AudioSource&, float)>([](AudioSource& s, float volume) { s.setVolume(volume); }));
+}
+
+}  // namespace
+
+void registerEngineTypes(ComponentTypes& components, AssetTypes& assets) {
+    registerAssets(assets);
+    registerComponents(components);
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Forward.h"
+#include "engine/storage/BundleLoad.h"
+
+namespace engine {
+
+class ContentBundle;
+
+// A content bundle opened for a scene: its named assets loaded in the background, with the
+// engine's asset kinds, and objects made from them. Unloading lets go of the archive; the
+// objects already made, and what they use, stay.
+class AssetBundle {
+public:
+    // Null, with the reason, when the file is not a bundle this app can read.
+    static std::unique_ptr<AssetBundle> LoadFromFile(Engine& engine, const std::string& path, std::string& why);
+
+    bool Contains(const std::string& asset) const;
+    // Null once unloaded.
+    std::shared_ptr<BundleLoad> LoadAssetAsync(const std::string& asset);
+    // The objects of a loaded asset, in the active scene.
+    GameObject& Instantiate(const LoadedAsset& asset, GameObject* parent = nullptr);
+    void Unload();
+    bool isLoaded() const { return bundle_ != nullptr; }
+
+private:
+    AssetBundle(Engine& engine, std::shared_ptr<const ContentBundle> bundle) : engine_(engine), bundle_(std::move(bundle)) {}
+
+    Engine& engine_;
+    std::shared_ptr<const ContentBundle> bundle_;
+};
+
+}  // namespace engine
