@@ -9,5 +9,5 @@ void registerAppScenes(engine::SceneManager& scenes, VideoScreenKind video) {
     scenes.registerScene("qel_Loading", 3, buildLoadingScene);
     scenes.registerScene("qel_AR", 4, buildArScene);
     scenes.registerScene("qel_Ani", 5, video == VideoScreenKind::Engine ? buildEngineVideoScene : buildVideoScene);
-    scenes.registerScene("qel_Contaner", 6, buildContanerStandInScene);
+    scenes.registerScene("qel_Contaner", 6, buildContanerScene);
 }

@@ -12,7 +12,7 @@ void buildArScene(engine::Scene& scene);
 // The content scene of a page's video, on the video-texture player or on the engine's player.
 void buildVideoScene(engine::Scene& scene);
 void buildEngineVideoScene(engine::Scene& scene);
-void buildContanerStandInScene(engine::Scene& scene);
+void buildContanerScene(engine::Scene& scene);
 
 // The ten books' tracking set-ups ("AR/AR_Object_01" ...) and the one of every downloaded
 // book, as built-in objects.

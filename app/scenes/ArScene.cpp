@@ -1,5 +1,4 @@
 #include "app/ar/qel_AR_ObjectManager.h"
-#include "app/content/ContentStandIn.h"
 #include "app/scenes/AppScenes.h"
 #include "app/scenes/Layout.h"
 #include "app/scenes/ScreenAudio.h"
@@ -16,5 +15,4 @@ void buildArScene(engine::Scene& scene) {
     auto& hint = Layout::panel(scene, canvas, "Hint", {620, 80}, {0, 430}, {0, 0, 0, 0.45f});
     Layout::label(scene, hint, "책의 그림을 카메라에 비춰 주세요", 34).color = engine::Color::white();
     Layout::backAndHomeButtons(scene, canvas);
-    scene.createObject("ContentStandIn", &canvas).addComponent<ContentStandIn>();
 }

@@ -35,57 +35,56 @@ BundleLoad::~BundleLoad() {
 }
 
 void BundleLoad::run() {
-    auto asset = std::make_shared<LoadedAsset>();
-    asset->name = name_;
     std::string why;
-    if (!bundle_->description(name_, asset->description, why) || !loadFiles(*asset, why)) return fail(why);
+    auto loaded = read(*bundle_, name_, kinds_, &progress_, &stop_, why);
     {
         std::lock_guard lock(mutex_);
-        asset_ = std::move(asset);
-    }
-    progress_ = 1;
-    done_ = true;
-}
-
-bool BundleLoad::loadFiles(LoadedAsset& asset, std::string& why) {
-    std::set<std::string> paths;
-    collectAssets(asset.description, paths);
-    std::uint64_t total = 0, done = 0;
-    for (const auto& path : paths) total += bundle_->entrySize(path);
-    std::vector<std::uint8_t> bytes;
-    for (const auto& path : paths) {
-        if (stop_) {
-            why = "stopped";
-            return false;
-        }
-        const AssetTypes::Kind* kind = kinds_.kindOf(path);
-        if (!kind) {
-            why = "'" + path + "' is of no kind this app reads";
-            return false;
-        }
-        if (!bundle_->read(path, bytes, why)) return false;
-        std::string decodeWhy;
-        auto value = kind->decode(bytes, path, decodeWhy);
-        if (!value) {
-            why = "'" + path + "' does not decode: " + decodeWhy;
-            return false;
-        }
-        asset.files.insert_or_assign(path, LoadedAsset::File{kind->type, std::move(value)});
-        done += bundle_->entrySize(path);
-        // The last step, making the objects, is the caller's: a load that read everything is
-        // not quite at 1 until it is done.
-        if (total > 0) progress_ = 0.99f * static_cast<float>(static_cast<double>(done) / static_cast<double>(total));
-    }
-    return true;
-}
-
-void BundleLoad::fail(std::string why) {
-    {
-        std::lock_guard lock(mutex_);
+        asset_ = std::move(loaded);
         error_ = std::move(why);
     }
     progress_ = 1;
     done_ = true;
+}
+
+std::shared_ptr<const LoadedAsset> BundleLoad::loadNow(const ContentBundle& bundle, const std::string& asset,
+                                                       const AssetTypes& kinds, std::string& why) {
+    return read(bundle, asset, kinds, nullptr, nullptr, why);
+}
+
+std::shared_ptr<const LoadedAsset> BundleLoad::read(const ContentBundle& bundle, const std::string& name, const AssetTypes& kinds,
+                                                    std::atomic<float>* progress, const std::atomic<bool>* stop, std::string& why) {
+    auto asset = std::make_shared<LoadedAsset>();
+    asset->name = name;
+    if (!bundle.description(name, asset->description, why)) return nullptr;
+    std::set<std::string> paths;
+    collectAssets(asset->description, paths);
+    std::uint64_t total = 0, done = 0;
+    for (const auto& path : paths) total += bundle.entrySize(path);
+    std::vector<std::uint8_t> bytes;
+    for (const auto& path : paths) {
+        if (stop && *stop) {
+            why = "stopped";
+            return nullptr;
+        }
+        const AssetTypes::Kind* kind = kinds.kindOf(path);
+        if (!kind) {
+            why = "'" + path + "' is of no kind this app reads";
+            return nullptr;
+        }
+        if (!bundle.read(path, bytes, why)) return nullptr;
+        std::string decodeWhy;
+        auto value = kind->decode(bytes, path, decodeWhy);
+        if (!value) {
+            why = "'" + path + "' does not decode: " + decodeWhy;
+            return nullptr;
+        }
+        asset->files.insert_or_assign(path, LoadedAsset::File{kind->type, std::move(value)});
+        done += bundle.entrySize(path);
+        // Making the objects is the last step, the caller's: a load that has read everything
+        // is not quite at 1 until it is done.
+        if (progress && total > 0) *progress = 0.99f * static_cast<float>(static_cast<double>(done) / static_cast<double>(total));
+    }
+    return asset;
 }
 
 std::shared_ptr<const LoadedAsset> BundleLoad::asset() const {

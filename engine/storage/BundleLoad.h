@@ -41,6 +41,10 @@ public:
     BundleLoad(const BundleLoad&) = delete;
     BundleLoad& operator=(const BundleLoad&) = delete;
 
+    // The same, here and now.
+    static std::shared_ptr<const LoadedAsset> loadNow(const ContentBundle& bundle, const std::string& asset, const AssetTypes& kinds,
+                                                      std::string& why);
+
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     // Once done: the asset, or null when the load failed.
@@ -50,8 +54,9 @@ public:
 private:
     BundleLoad(std::shared_ptr<const ContentBundle> bundle, std::string asset, AssetTypes kinds);
     void run();
-    bool loadFiles(LoadedAsset& asset, std::string& why);
-    void fail(std::string why);
+    // Progress goes to `progress`; a set `stop` ends it between files.
+    static std::shared_ptr<const LoadedAsset> read(const ContentBundle& bundle, const std::string& name, const AssetTypes& kinds,
+                                                   std::atomic<float>* progress, const std::atomic<bool>* stop, std::string& why);
 
     std::shared_ptr<const ContentBundle> bundle_;
     std::string name_;

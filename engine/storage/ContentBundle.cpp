@@ -39,12 +39,35 @@ std::unique_ptr<ContentBundle> ContentBundle::open(const std::string& path, std:
                                                             : "not a bundle archive: " + zipErrorText(code);
         return nullptr;
     }
-    auto bundle = std::unique_ptr<ContentBundle>(new ContentBundle(path, archive));
+    return checked(std::unique_ptr<ContentBundle>(new ContentBundle(path, archive)), limits, why);
+}
+
+std::unique_ptr<ContentBundle> ContentBundle::openBytes(std::vector<std::uint8_t> bytes, std::string& why, Limits limits) {
+    // The archive reads the bundle's own copy, which lives as long as it.
+    auto bundle = std::unique_ptr<ContentBundle>(new ContentBundle("(memory)", nullptr, std::move(bytes)));
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bundle->bytes_.data(), bundle->bytes_.size(), 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    if (!archive) {
+        why = std::string("not a bundle archive: ") + zip_error_strerror(&error);
+        if (source) zip_source_free(source);
+        zip_error_fini(&error);
+        return nullptr;
+    }
+    zip_error_fini(&error);
+    bundle->archive_ = archive;
+    return checked(std::move(bundle), limits, why);
+}
+
+std::unique_ptr<ContentBundle> ContentBundle::checked(std::unique_ptr<ContentBundle> bundle, const Limits& limits, std::string& why) {
     if (!bundle->checkEntries(limits, why) || !bundle->readHeader(why)) return nullptr;
     return bundle;
 }
 
-ContentBundle::~ContentBundle() { zip_discard(archive_); }
+ContentBundle::~ContentBundle() {
+    if (archive_) zip_discard(archive_);
+}
 
 bool ContentBundle::checkEntries(const Limits& limits, std::string& why) {
     zip_int64_t count = zip_get_num_entries(archive_, 0);

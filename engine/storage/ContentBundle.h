@@ -34,6 +34,8 @@ public:
     // Null, with the reason, when the file is not a bundle this app can read.
     using Limits = ContentBundleLimits;
     static std::unique_ptr<ContentBundle> open(const std::string& path, std::string& why, Limits limits = Limits());
+    // The same from a bundle file's bytes (a web answer).
+    static std::unique_ptr<ContentBundle> openBytes(std::vector<std::uint8_t> bytes, std::string& why, Limits limits = Limits());
     ~ContentBundle();
     ContentBundle(const ContentBundle&) = delete;
     ContentBundle& operator=(const ContentBundle&) = delete;
@@ -55,12 +57,15 @@ public:
     static bool isSafeEntryPath(const std::string& path);
 
 private:
-    ContentBundle(std::string path, zip_t* archive) : path_(std::move(path)), archive_(archive) {}
+    ContentBundle(std::string path, zip_t* archive, std::vector<std::uint8_t> bytes = {})
+        : path_(std::move(path)), archive_(archive), bytes_(std::move(bytes)) {}
+    static std::unique_ptr<ContentBundle> checked(std::unique_ptr<ContentBundle> bundle, const Limits& limits, std::string& why);
     bool checkEntries(const Limits& limits, std::string& why);
     bool readHeader(std::string& why);
 
     std::string path_;
     zip_t* archive_;
+    std::vector<std::uint8_t> bytes_;  // what an archive read from memory reads
     mutable std::mutex mutex_;  // the archive reads one entry at a time
     std::map<std::string, std::uint64_t> sizes_;
     std::vector<std::string> assets_;

@@ -43,6 +43,11 @@ TEST(Navigation, BackGoesFromContentToCameraToShelfThroughTheLoadingScene) {
         app.goTo(c.from);
         ASSERT_EQ(app.engine().scenes().activeSceneName(), c.from);
         app.frames(3);
+        // A container with no pack says that its content cannot be opened; the child closes
+        // that first.
+        if (std::string(c.from) == "qel_Contaner") {
+            ASSERT_TRUE(app.engine().dialogs().press("확인"));
+        }
         std::size_t before = n.sceneCount();
         ASSERT_TRUE(app.play("tap BackBtn\n"));
         ASSERT_TRUE(app.runUntilScene(c.to)) << c.from;

@@ -1,0 +1,32 @@
+#include "app/content/Scene_Controll.h"
+#include "app/scenes/AppScenes.h"
+#include "app/scenes/Layout.h"
+#include "app/scenes/ScreenAudio.h"
+#include "engine/ui/ProgressBar.h"
+#include "engine/world/Camera.h"
+
+// The container of a pack's content: the camera that shows it, a second one that is on
+// while the content is put in place, the loading bar, the back and home buttons, and the
+// controller under which the content goes.
+void buildContanerScene(engine::Scene& scene) {
+    Layout::screenAudio(scene, "qel_Contaner_ObjectManager", {"BtnSnd"});
+    auto& cameraObject = scene.createObject("Main Camera");
+    cameraObject.setTag("MainCamera");
+    cameraObject.transform().setLocalPosition({0, 0, 10});
+    cameraObject.addComponent<engine::Camera>().backgroundColour = {0.93f, 0.95f, 1.0f, 1};
+    auto& loadingObject = scene.createObject("LoadingCamera");
+    auto& loadingCamera = loadingObject.addComponent<engine::Camera>();
+    loadingCamera.backgroundColour = {0.93f, 0.95f, 1.0f, 1};
+    loadingObject.setActive(false);
+
+    auto& canvas = Layout::canvas(scene, "Canvas");
+    auto& bar = scene.createObject("Slider", &canvas);
+    bar.transform().setSize({520, 28});
+    bar.transform().setAnchoredPosition({0, -560});
+    auto& progress = bar.addComponent<engine::ProgressBar>();
+    Layout::backAndHomeButtons(scene, canvas);
+
+    auto& controller = scene.createObject("Scene_Controll").addComponent<Scene_Controll>();
+    controller.Slider = &progress;
+    controller.loadingCam = &loadingCamera;
+}
