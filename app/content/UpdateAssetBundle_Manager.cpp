@@ -89,6 +89,8 @@ void UpdateAssetBundle_Manager::afterRestore() {
 void UpdateAssetBundle_Manager::ContentsCall() {
     DataManager* manager = DataManager::current.get();
     if (!manager) return;
+    // The container reads the book folder from the book number: it is this slot's book.
+    DataManager::partNum = selectBookNum + 1;
     manager->nextSceneName = manager->projectFolder + "_sub1_book" + BookFolder::twoDigits(selectBookNum);
     manager->GoToLoad(manager->projectFolder + "_Contaner");
 }
