@@ -1,6 +1,10 @@
-// nura-pack --version N SRC OUT [--with FILE ...]: makes the content pack folder OUT from the
-// files of SRC and each FILE given with --with (a page video, say): each file copied whole,
-// and "AssetBundleInfo.txt" listing them with the pack's version.
+// nura-pack --version N SRC OUT [--with FILE ...] [--bundle DIR ...]: makes the content pack
+// folder OUT from the files of SRC, each FILE given with --with (a page video, say) and a
+// bundle made of each DIR: each file copied whole, and "AssetBundleInfo.txt" listing them with
+// the pack's version.
+// nura-pack --bundle DIR OUT: makes the content bundle OUT of the folder DIR: its "tree.json"
+// is the object tree of the asset named after the folder, and every other file of the folder
+// goes in by its path in it ("files/earth.glb").
 // nura-pack --classifier PICTURE OUT: makes the page tracker's classifier of a page picture
 // (PNG or JPEG) and rates the picture for recognition on its last line.
 // nura-pack --classifiers PICTURES OUT: the same for every PNG file of the folder PICTURES,
@@ -17,6 +21,8 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "app/content/IniFile.h"
+#include "engine/core/JsonParse.h"
+#include "engine/storage/ContentBundleWriter.h"
 #include "vision/src/PageTrainer.h"
 
 namespace fs = std::filesystem;
@@ -70,20 +76,60 @@ int makeClassifiers(const fs::path& pictures, const fs::path& out) {
     return failed == 0 ? 0 : 1;
 }
 
+std::vector<std::uint8_t> fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The bundle of a content folder: its tree under the folder's name, and its files.
+bool makeBundle(const fs::path& folder, const fs::path& out, std::string& why) {
+    std::error_code error;
+    std::string name = folder.filename().string();
+    auto treeBytes = fileBytes(folder / "tree.json");
+    auto tree = engine::parseJson(std::string_view(reinterpret_cast<const char*>(treeBytes.data()), treeBytes.size()));
+    if (treeBytes.empty() || !tree.ok() || !tree.value.is_object()) {
+        why = "'" + (folder / "tree.json").string() + "' is not an object tree" + (tree.ok() ? "" : ": " + tree.error);
+        return false;
+    }
+    engine::ContentBundleWriter writer;
+    writer.addAsset(name, tree.value);
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(folder, error); it != fs::recursive_directory_iterator(); it.increment(error))
+        if (it->is_regular_file() && it->path() != folder / "tree.json") files.push_back(it->path());
+    if (error) {
+        why = "cannot read '" + folder.string() + "': " + error.message();
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) writer.addFile(fs::relative(file, folder).generic_string(), fileBytes(file));
+    if (!writer.write(out.string(), why)) {
+        why = "'" + out.string() + "': " + why;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "--classifier") return makeClassifier(args[1], args[2]);
     if (args.size() == 3 && args[0] == "--classifiers") return makeClassifiers(args[1], args[2]);
-    std::vector<fs::path> extras;
-    while (args.size() > 4 && args.size() % 2 == 0 && args[args.size() - 2] == "--with") {
-        extras.insert(extras.begin(), args.back());
+    if (args.size() == 3 && args[0] == "--bundle") {
+        std::string why;
+        if (!makeBundle(args[1], args[2], why)) return fail(why);
+        std::cout << "nura-pack: " << args[2] << "\n";
+        return 0;
+    }
+    std::vector<fs::path> extras, bundles;
+    while (args.size() > 4 && args.size() % 2 == 0 && (args[args.size() - 2] == "--with" || args[args.size() - 2] == "--bundle")) {
+        auto& list = args[args.size() - 2] == "--with" ? extras : bundles;
+        list.insert(list.begin(), args.back());
         args.resize(args.size() - 2);
     }
     if (args.size() != 4 || args[0] != "--version") {
-        std::cerr << "usage: nura-pack --version N SRC OUT [--with FILE ...] | nura-pack --classifier PICTURE OUT | "
-                     "nura-pack --classifiers PICTURES OUT\n";
+        std::cerr << "usage: nura-pack --version N SRC OUT [--with FILE ...] [--bundle DIR ...] | nura-pack --bundle DIR OUT | "
+                     "nura-pack --classifier PICTURE OUT | nura-pack --classifiers PICTURES OUT\n";
         return 2;
     }
     int version = 0;
@@ -114,6 +160,15 @@ int main(int argc, char** argv) {
 
     fs::create_directories(out, error);
     if (error) return fail("cannot make '" + out.string() + "': " + error.message());
+    for (const auto& folder : bundles) {
+        std::string name = folder.filename().string() + ".bundle";
+        if (!fs::is_directory(folder, error)) return fail("'" + folder.string() + "' is not a folder");
+        if (!isPlainFileName(name)) return fail("'" + name + "' is not a plain file name for a pack");
+        if (files.contains(name)) return fail("'" + name + "' is in the pack twice");
+        std::string why;
+        if (!makeBundle(folder, out / name, why)) return fail(why);
+        files[name] = out / name;
+    }
     IniFile info;
     info.BeginGroup("VerSion");
     info.SetInt("Ver", version);
@@ -121,7 +176,7 @@ int main(int argc, char** argv) {
     info.BeginGroup("AssetBundleInfo");
     std::size_t i = 0;
     for (const auto& [name, from] : files) {
-        fs::copy_file(from, out / name, fs::copy_options::overwrite_existing, error);
+        if (from != out / name) fs::copy_file(from, out / name, fs::copy_options::overwrite_existing, error);
         if (error) return fail("cannot copy '" + name + "': " + error.message());
         info.SetString("Bundle" + std::to_string(i++), name);
     }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/content/IniFile.h"
+#include "engine/storage/ContentBundle.h"
 #include "tests/support/EngineRig.h"
 
 using testing_support::TempDir;
@@ -99,4 +100,41 @@ TEST(PackBuilder, FilesGivenWithTheSourceJoinThePackInNameOrder) {
     write(dir.path() + "/again/qel_033_02.bundle", "twin");
     EXPECT_EQ(runPack("--version 2 '" + src + "' '" + out + "' --with '" + dir.path() + "/again/qel_033_02.bundle'", &output), 1);
     EXPECT_NE(output.find("in the pack twice"), std::string::npos) << output;
+}
+
+TEST(PackBuilder, AContentFolderBecomesABundleOfItsTreeAndFiles) {
+    TempDir dir;
+    std::string content = dir.path() + "/qel_sub1_book01";
+    write(content + "/tree.json", R"({"name":"qel_sub1_book01","children":[{"name":"Obj3D"}]})");
+    write(content + "/files/earth.glb", std::string(3000, '\x02'));
+    write(content + "/files/sounds/hello.ogg", "ogg");
+    std::string src = dir.path() + "/src";
+    write(src + "/notes.txt", "x");
+    std::string out = dir.path() + "/out";
+    ASSERT_EQ(runPack("--version 3 '" + src + "' '" + out + "' --bundle '" + content + "'"), 0);
+    std::string why;
+    auto bundle = engine::ContentBundle::open(out + "/qel_sub1_book01.bundle", why);
+    ASSERT_TRUE(bundle) << why;
+    EXPECT_EQ(bundle->assetNames(), std::vector<std::string>{"qel_sub1_book01"});
+    EXPECT_EQ(bundle->entrySize("files/earth.glb"), 3000u);
+    EXPECT_TRUE(bundle->hasEntry("files/sounds/hello.ogg"));
+    EXPECT_FALSE(bundle->hasEntry("tree.json")) << "the tree is the asset's description";
+    nlohmann::json tree;
+    ASSERT_TRUE(bundle->description("qel_sub1_book01", tree, why)) << why;
+    EXPECT_EQ(tree["children"][0]["name"], "Obj3D");
+    testing_support::QuietLog quiet;
+    IniFile info(&quiet.log);
+    std::ifstream in(out + "/AssetBundleInfo.txt");
+    info.Load(in);
+    info.BeginGroup("AssetBundleInfo");
+    EXPECT_EQ(info.count(), 2);
+    EXPECT_EQ(info.GetString("Bundle1"), "qel_sub1_book01.bundle");
+
+    // On its own, and refused without a tree.
+    ASSERT_EQ(runPack("--bundle '" + content + "' '" + dir.path() + "/alone.bundle'"), 0);
+    EXPECT_TRUE(engine::ContentBundle::open(dir.path() + "/alone.bundle", why)) << why;
+    write(dir.path() + "/empty/files/x.png", "x");
+    std::string output;
+    EXPECT_EQ(runPack("--bundle '" + dir.path() + "/empty' '" + dir.path() + "/empty.bundle'", &output), 1);
+    EXPECT_NE(output.find("is not an object tree"), std::string::npos) << output;
 }
