@@ -21,6 +21,8 @@ while read -r book version; do
   for video in build/demo/videos/qel_0$((30 + 10#$book))_*_2M.mp4; do
     [[ -f "$video" ]] && with+=(--with "$video")
   done
+  # And its interactive content, made by the build, as a bundle.
+  with+=(--bundle "build/demo/content/qel_sub1_book$book")
   build/bin/nura-pack --version "$version" "demo/packs/$book" "$root/packs/$book" "${with[@]}" > /dev/null
 done < demo/packs/versions.txt
 

@@ -14,7 +14,7 @@ namespace testing_support {
 
 // The demo catalogue as the run command serves it: the service's answers and a content
 // pack for every book listed in demo/packs/versions.txt, made with the pack builder from the
-// book's bundles and its page videos.
+// book's bundles, its page videos and its interactive content.
 class DemoRoot {
 public:
     DemoRoot() {
@@ -28,7 +28,8 @@ public:
             std::string book, version;
             if (!(words >> book >> version) || book.front() == '#') continue;
             std::string command = std::string(NURA_PACK_BIN) + " --version " + version + " '" + packs + "/" + book + "' '" +
-                                  path() + "/packs/" + book + "'" + videosOf(book) + " > /dev/null";
+                                  path() + "/packs/" + book + "'" + videosOf(book) + " --bundle '" + NURA_DEMO_CONTENT_DIR +
+                                  "/qel_sub1_book" + book + "' > /dev/null";
             ok_ = ok_ && std::system(command.c_str()) == 0;
         }
     }

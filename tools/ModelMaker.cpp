@@ -1,0 +1,223 @@
+#include "tools/ModelMaker.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wcast-align"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include <tiny_gltf.h>
+#pragma GCC diagnostic pop
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+namespace ModelMaker {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+
+void addTriangle(engine::MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    m.indices.insert(m.indices.end(), {a, b, c});
+}
+
+std::uint32_t addCorner(engine::MeshData& m, glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
+    m.positions.push_back(p);
+    m.normals.push_back(glm::normalize(n));
+    m.uvs.push_back(uv);
+    return static_cast<std::uint32_t>(m.positions.size() - 1);
+}
+
+// Bytes of a list appended to the buffer, with its view and accessor.
+template <class T>
+int addAccessor(tinygltf::Model& model, const std::vector<T>& items, int componentType, int type, int target, bool bounds) {
+    auto& buffer = model.buffers[0].data;
+    while (buffer.size() % 4) buffer.push_back(0);
+    std::size_t offset = buffer.size();
+    buffer.resize(offset + items.size() * sizeof(T));
+    std::memcpy(buffer.data() + offset, items.data(), items.size() * sizeof(T));
+    tinygltf::BufferView view;
+    view.buffer = 0;
+    view.byteOffset = offset;
+    view.byteLength = items.size() * sizeof(T);
+    view.target = target;
+    model.bufferViews.push_back(view);
+    tinygltf::Accessor accessor;
+    accessor.bufferView = static_cast<int>(model.bufferViews.size() - 1);
+    accessor.componentType = componentType;
+    accessor.count = items.size();
+    accessor.type = type;
+    if constexpr (std::is_same_v<T, glm::vec3>) {
+        if (bounds) {
+            glm::vec3 lo(1e30f), hi(-1e30f);
+            for (const auto& p : items) {
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+            accessor.minValues = {lo.x, lo.y, lo.z};
+            accessor.maxValues = {hi.x, hi.y, hi.z};
+        }
+    }
+    model.accessors.push_back(accessor);
+    return static_cast<int>(model.accessors.size() - 1);
+}
+}  // namespace
+
+engine::MeshData sphere(float radius, int segments, int rings) {
+    engine::MeshData m;
+    for (int r = 0; r <= rings; ++r) {
+        float v = static_cast<float>(r) / static_cast<float>(rings);
+        float theta = v * kPi;
+        for (int s = 0; s <= segments; ++s) {
+            float u = static_cast<float>(s) / static_cast<float>(segments);
+            float phi = u * 2 * kPi;
+            glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            addCorner(m, n * radius, n, {u, v});
+        }
+    }
+    auto at = [&](int r, int s) { return static_cast<std::uint32_t>(r * (segments + 1) + s); };
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            addTriangle(m, at(r, s), at(r, s + 1), at(r + 1, s));
+            addTriangle(m, at(r, s + 1), at(r + 1, s + 1), at(r + 1, s));
+        }
+    return m;
+}
+
+engine::MeshData cylinder(float bottom, float top, float height, int segments) {
+    engine::MeshData m;
+    float half = height / 2;
+    float slope = (bottom - top) / height;
+    for (int s = 0; s <= segments; ++s) {
+        float u = static_cast<float>(s) / static_cast<float>(segments);
+        float phi = u * 2 * kPi;
+        glm::vec3 out(std::cos(phi), 0, std::sin(phi));
+        glm::vec3 n = glm::normalize(out + glm::vec3(0, slope, 0));
+        addCorner(m, out * bottom + glm::vec3(0, -half, 0), n, {u, 1});
+        addCorner(m, out * top + glm::vec3(0, half, 0), n, {u, 0});
+    }
+    for (int s = 0; s < segments; ++s) {
+        auto b0 = static_cast<std::uint32_t>(2 * s), t0 = b0 + 1, b1 = b0 + 2, t1 = b0 + 3;
+        addTriangle(m, b0, t0, b1);
+        addTriangle(m, b1, t0, t1);
+    }
+    // The caps, each a fan around its centre.
+    for (int cap = 0; cap < 2; ++cap) {
+        float y = cap ? half : -half, radius = cap ? top : bottom;
+        if (radius <= 0) continue;
+        glm::vec3 n(0, cap ? 1 : -1, 0);
+        std::uint32_t centre = addCorner(m, {0, y, 0}, n, {0.5f, 0.5f});
+        for (int s = 0; s <= segments; ++s) {
+            float phi = static_cast<float>(s) / static_cast<float>(segments) * 2 * kPi;
+            addCorner(m, {std::cos(phi) * radius, y, std::sin(phi) * radius}, n, {0.5f + std::cos(phi) / 2, 0.5f + std::sin(phi) / 2});
+        }
+        for (int s = 0; s < segments; ++s) {
+            auto a = centre + 1 + static_cast<std::uint32_t>(s);
+            if (cap) addTriangle(m, centre, a + 1, a);
+            else addTriangle(m, centre, a, a + 1);
+        }
+    }
+    return m;
+}
+
+engine::MeshData box(glm::vec3 size) {
+    engine::MeshData m;
+    glm::vec3 h = size * 0.5f;
+    const glm::vec3 normals[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const auto& n : normals) {
+        glm::vec3 a = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+        glm::vec3 b = glm::cross(n, a);
+        std::uint32_t first = static_cast<std::uint32_t>(m.positions.size());
+        for (int corner = 0; corner < 4; ++corner) {
+            float sa = corner & 1 ? 1.0f : -1.0f, sb = corner & 2 ? 1.0f : -1.0f;
+            addCorner(m, (n + a * sa + b * sb) * h, n, {(sa + 1) / 2, (sb + 1) / 2});
+        }
+        addTriangle(m, first, first + 1, first + 2);
+        addTriangle(m, first + 2, first + 1, first + 3);
+    }
+    return m;
+}
+
+engine::MeshData ring(float inner, float outer, int segments) {
+    engine::MeshData m;
+    for (int side = 0; side < 2; ++side) {
+        glm::vec3 n(0, side ? -1 : 1, 0);
+        std::uint32_t first = static_cast<std::uint32_t>(m.positions.size());
+        for (int s = 0; s <= segments; ++s) {
+            float phi = static_cast<float>(s) / static_cast<float>(segments) * 2 * kPi;
+            glm::vec3 out(std::cos(phi), 0, std::sin(phi));
+            addCorner(m, out * inner, n, {0, 0});
+            addCorner(m, out * outer, n, {1, 0});
+        }
+        for (int s = 0; s < segments; ++s) {
+            auto i0 = first + static_cast<std::uint32_t>(2 * s), o0 = i0 + 1, i1 = i0 + 2, o1 = i0 + 3;
+            if (side) {
+                addTriangle(m, i0, i1, o0);
+                addTriangle(m, o0, i1, o1);
+            } else {
+                addTriangle(m, i0, o0, i1);
+                addTriangle(m, o0, o1, i1);
+            }
+        }
+    }
+    return m;
+}
+
+glm::quat turn(float x, float y, float z) { return glm::quat(glm::radians(glm::vec3(x, y, z))); }
+
+std::size_t triangles(const std::vector<Part>& parts) {
+    std::size_t n = 0;
+    for (const auto& part : parts) n += part.mesh.indices.size() / 3;
+    return n;
+}
+
+std::vector<std::uint8_t> writeGlb(const std::string& rootName, const std::vector<Part>& parts) {
+    tinygltf::Model model;
+    model.asset.version = "2.0";
+    model.asset.generator = "nura-content";
+    model.buffers.emplace_back();
+    tinygltf::Node root;
+    root.name = rootName;
+    for (const auto& part : parts) {
+        tinygltf::Material material;
+        material.name = part.name;
+        material.pbrMetallicRoughness.baseColorFactor = {part.colour.r, part.colour.g, part.colour.b, part.colour.a};
+        material.pbrMetallicRoughness.metallicFactor = 0;
+        material.pbrMetallicRoughness.roughnessFactor = 0.8;
+        model.materials.push_back(material);
+        tinygltf::Primitive primitive;
+        primitive.attributes["POSITION"] =
+            addAccessor(model, part.mesh.positions, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
+        primitive.attributes["NORMAL"] =
+            addAccessor(model, part.mesh.normals, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+        primitive.attributes["TEXCOORD_0"] =
+            addAccessor(model, part.mesh.uvs, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+        primitive.indices = addAccessor(model, part.mesh.indices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
+                                        TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, false);
+        primitive.material = static_cast<int>(model.materials.size() - 1);
+        primitive.mode = TINYGLTF_MODE_TRIANGLES;
+        tinygltf::Mesh mesh;
+        mesh.name = part.name;
+        mesh.primitives.push_back(primitive);
+        model.meshes.push_back(mesh);
+        tinygltf::Node node;
+        node.name = part.name;
+        node.mesh = static_cast<int>(model.meshes.size() - 1);
+        node.translation = {part.at.x, part.at.y, part.at.z};
+        node.rotation = {part.turn.x, part.turn.y, part.turn.z, part.turn.w};
+        node.scale = {part.scale.x, part.scale.y, part.scale.z};
+        model.nodes.push_back(node);
+        root.children.push_back(static_cast<int>(model.nodes.size() - 1));
+    }
+    model.nodes.push_back(root);
+    tinygltf::Scene scene;
+    scene.nodes.push_back(static_cast<int>(model.nodes.size() - 1));
+    model.scenes.push_back(scene);
+    model.defaultScene = 0;
+    std::ostringstream out;
+    tinygltf::TinyGLTF writer;
+    writer.WriteGltfSceneToStream(&model, out, false, true);
+    std::string bytes = out.str();
+    return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace ModelMaker
