@@ -1,5 +1,8 @@
 #include "app/AppOptions.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <charconv>
 
 namespace {
@@ -48,7 +51,9 @@ const char* AppOptions::usage() {
            "  --size WxH             screen size in pixels (default 720x1280)\n"
            "  --camera SOURCE        webcam, webcam:N, file:PICTURE or video:FILE (default: the first webcam,\n"
            "                         else a grey picture that says how to choose)\n"
-           "  --video-screen KIND    texture or engine: the player of the video screen (default texture)\n";
+           "  --video-screen KIND    texture or engine: the player of the video screen (default texture)\n"
+           "  --open-content NAME    open a downloaded book's content (qel_sub1_book01, say) instead of the shelf\n"
+           "  --book N               the book of --open-content, 1 to 10 (default 1)\n";
 }
 
 namespace {
@@ -104,6 +109,14 @@ const ValueOption kValueOptions[] = {
          o.videoScreen = v == "engine" ? VideoScreenKind::Engine : VideoScreenKind::Texture;
          return true;
      }},
+    {"--open-content", "a content name of letters, digits and _",
+     [](const std::string& v, AppOptions& o) {
+         bool plain = !v.empty() && v.size() <= 100 &&
+                      std::all_of(v.begin(), v.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+         return plain && (o.openContent = v, true);
+     }},
+    {"--book", "a book number from 1 to 10",
+     [](const std::string& v, AppOptions& o) { return readNumber(v, o.book) && o.book >= 1 && o.book <= 10; }},
     {"--size", "WIDTHxHEIGHT in pixels", [](const std::string& v, AppOptions& o) { return readSize(v, o.width, o.height); }},
 };
 }  // namespace

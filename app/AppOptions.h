@@ -26,6 +26,9 @@ struct AppOptions {
     std::string script;
     // What the camera shows; empty: the first webcam, else a picture that says how to choose.
     std::string camera;
+    // Content to open at once in the container scene, from a downloaded book, instead of the shelf.
+    std::string openContent;
+    int book = 1;
     // Which player the video screen plays a page's video on.
     VideoScreenKind videoScreen = VideoScreenKind::Texture;
     std::string trace;

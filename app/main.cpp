@@ -52,6 +52,10 @@ engine::EngineSetup makeSetup(const AppOptions& options) {
     if (!options.headless) setup.urlOpener = std::make_unique<engine::DesktopUrlOpener>();
     setup.tracePath = options.trace;
     if (!options.service.empty()) setup.settings["service"] = options.service;
+    if (!options.openContent.empty()) {
+        setup.settings["open_content"] = options.openContent;
+        setup.settings["open_book"] = std::to_string(options.book);
+    }
     // Effects start after random delays that differ from run to run, as on a device.
     setup.randomSeed = std::random_device{}();
     return setup;

@@ -139,14 +139,16 @@ engine::MeshData box(glm::vec3 size) {
 
 engine::MeshData ring(float inner, float outer, int segments) {
     engine::MeshData m;
+    // Two faces a little apart, so that neither shows through the other.
     for (int side = 0; side < 2; ++side) {
         glm::vec3 n(0, side ? -1 : 1, 0);
+        glm::vec3 lift = n * 0.01f;
         std::uint32_t first = static_cast<std::uint32_t>(m.positions.size());
         for (int s = 0; s <= segments; ++s) {
             float phi = static_cast<float>(s) / static_cast<float>(segments) * 2 * kPi;
             glm::vec3 out(std::cos(phi), 0, std::sin(phi));
-            addCorner(m, out * inner, n, {0, 0});
-            addCorner(m, out * outer, n, {1, 0});
+            addCorner(m, out * inner + lift, n, {0, 0});
+            addCorner(m, out * outer + lift, n, {1, 0});
         }
         for (int s = 0; s < segments; ++s) {
             auto i0 = first + static_cast<std::uint32_t>(2 * s), o0 = i0 + 1, i1 = i0 + 2, o1 = i0 + 3;

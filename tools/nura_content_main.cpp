@@ -2,6 +2,8 @@
 // a content folder OUT/qel_sub1_bookNN that nura-pack makes a bundle of: "tree.json", the
 // content's object tree, and "files/model.glb", a model of the book's subject made of
 // coloured shapes.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -58,17 +60,25 @@ std::vector<Part> sea() {
 }
 
 std::vector<Part> insect() {
+    // A ladybird seen from a little above: its shell half an ellipsoid's height over the legs.
+    const glm::vec3 shell(1.5f, 0.8f, 1.1f);
+    const float lift = 0.2f;
     std::vector<Part> parts = {
-        {"Shell", ModelMaker::sphere(1, 40, 20), rgb(220, 40, 40), {0, 0.2f, 0}, {}, {1.5f, 0.8f, 1.1f}},
-        {"Head", ModelMaker::sphere(0.55f), rgb(30, 30, 30), {1.5f, 0.2f, 0}},
-        {"Line", ModelMaker::box({3.0f, 0.06f, 0.08f}), rgb(30, 30, 30), {0, 0.98f, 0}},
+        {"Shell", ModelMaker::sphere(1, 40, 20), rgb(220, 40, 40), {0, lift, 0}, {}, shell},
+        {"Head", ModelMaker::sphere(0.55f), rgb(30, 30, 30), {1.5f, lift, 0}},
     };
-    const float spots[][2] = {{-0.6f, 0.5f}, {0.3f, 0.6f}, {-0.2f, -0.55f}, {0.6f, -0.4f}, {-0.9f, -0.2f}};
-    for (int i = 0; i < 5; ++i)
-        parts.push_back({"Spot" + std::to_string(i), ModelMaker::sphere(0.22f, 16, 8), rgb(30, 30, 30), {spots[i][0], 0.85f, spots[i][1]}});
-    for (int leg = 0; leg < 6; ++leg)
+    const float spots[][2] = {{-0.6f, 0.45f}, {0.3f, 0.55f}, {-0.2f, -0.5f}, {0.6f, -0.35f}, {-0.95f, -0.15f}, {0.5f, 0.0f}};
+    for (int i = 0; i < 6; ++i) {
+        float x = spots[i][0], z = spots[i][1];
+        float y = lift + shell.y * std::sqrt(std::max(0.0f, 1 - (x * x) / (shell.x * shell.x) - (z * z) / (shell.z * shell.z)));
+        parts.push_back({"Spot" + std::to_string(i), ModelMaker::sphere(0.2f, 16, 8), rgb(30, 30, 30), {x, y - 0.05f, z}, {}, {1, 0.5f, 1}});
+    }
+    for (int leg = 0; leg < 6; ++leg) {
+        bool near = leg % 2 == 1;
+        // Each foot out from the body, away from the middle.
         parts.push_back({"Leg" + std::to_string(leg), ModelMaker::cylinder(0.06f, 0.06f, 0.9f), rgb(30, 30, 30),
-                         {-0.7f + 0.7f * static_cast<float>(leg / 2), -0.4f, leg % 2 ? 0.9f : -0.9f}, turn(leg % 2 ? 50.0f : -50.0f, 0, 0)});
+                         {-0.7f + 0.7f * static_cast<float>(leg / 2), -0.35f, near ? 0.95f : -0.95f}, turn(near ? -40.0f : 40.0f, 0, 0)});
+    }
     return parts;
 }
 
@@ -144,13 +154,14 @@ std::vector<Part> volcano() {
             {"Ground", ModelMaker::cylinder(2.8f, 2.8f, 0.2f, 48), rgb(120, 180, 90), {0, -1.9f, 0}}};
 }
 
-// The object tree of a book's content: the touch area the rigs turn it from, and the model.
-nlohmann::json contentTree(const std::string& name) {
+// The object tree of a book's content: the touch area the rigs turn it from, and the model,
+// tilted towards the viewer by `tilt` degrees.
+nlohmann::json contentTree(const std::string& name, float tilt) {
     return {{"name", name},
             {"children",
              {{{"name", "Contents_Touch"}, {"components", {{{"type", "BoxCollider2D"}, {"fields", {{"size", {12, 20}}}}}}}},
               {{"name", "Obj3D"},
-               {"rotation", {15, -20, 0}},
+               {"rotation", {tilt, -20, 0}},
                {"components", {{{"type", "Model"}, {"fields", {{"model", {{"asset", "files/model.glb"}}}}}}}}}}}};
 }
 
@@ -171,7 +182,8 @@ bool make(const fs::path& out, int book) {
     std::ofstream model(folder / "files" / "model.glb", std::ios::binary | std::ios::trunc);
     model.write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
     std::ofstream tree(folder / "tree.json", std::ios::trunc);
-    tree << contentTree(folderName).dump(2) << "\n";
+    // The ladybird is best seen from above.
+    tree << contentTree(folderName, book == 4 ? 45.0f : 15.0f).dump(2) << "\n";
     if (!model.flush() || !tree.flush()) {
         std::cerr << "nura-content: cannot write into '" << folder.string() << "'\n";
         return false;

@@ -1,5 +1,6 @@
 #include "app/core/DataManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -291,7 +292,17 @@ engine::Task DataManager::LoadSceneTask(std::string scene) {
     SetDupgePopupVisible(false);
 }
 
-void DataManager::StartNextScene() { engine().scenes().loadScene(projectFolder + "_Main"); }
+void DataManager::StartNextScene() {
+    // A run asked to open a book's content goes there once, in place of the shelf.
+    std::string content = engine().setting("open_content");
+    if (!content.empty() && !contentOpened_) {
+        contentOpened_ = true;
+        partNum = std::clamp(std::atoi(engine().setting("open_book", "1").c_str()), 1, kBookCount);
+        nextSceneName = content;
+        return GoToLoad(projectFolder + "_Contaner");
+    }
+    engine().scenes().loadScene(projectFolder + "_Main");
+}
 
 void DataManager::versionCheck() {
     int version = AppVer[PlatformKind::Android];

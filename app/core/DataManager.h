@@ -142,4 +142,5 @@ private:
     void logCatalogue();
 
     WWWHelper::SubscriptionId subscription_ = 0;
+    bool contentOpened_ = false;
 };

@@ -75,8 +75,8 @@ BookState_Controller& build(engine::Scene& scene, engine::GameObject& page, int 
     auto& download = Layout::panel(scene, front, "DownLoad_Button", {kWidth, 380}, {0, 20}, {1, 1, 1, 0});
     auto& camera = face(scene, front, "Camera_Btn", "카메라", {150, 60}, {0, -60}, {0.98f, 0.6f, 0.1f, 1});
     camera.addComponent<EffectYoYo_Camera>();
-    // Beside the camera button, and shown with it: the book's interactive content.
-    auto& content = face(scene, camera, "Content_Btn", "3D", {90, 60}, {125, 0}, {0.45f, 0.35f, 0.95f, 1});
+    // Above the camera button, and shown with it: the book's interactive content.
+    auto& content = face(scene, camera, "Content_Btn", "3D", {110, 60}, {0, 72}, {0.45f, 0.35f, 0.95f, 1});
     auto& remove = face(scene, front, "X_Button", "X", {64, 64}, {110, 60}, {0.9f, 0.2f, 0.2f, 1});
     Layout::panel(scene, front, "Item_Dupge", {kWidth, kHeight}, {0, 0}, {1, 1, 1, 0});
     // The buttons are there before the item binds its parts, wherever it is built.

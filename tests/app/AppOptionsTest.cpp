@@ -32,7 +32,7 @@ TEST(AppOptions, ReadsEveryOption) {
     auto options = parse({"--headless", "--data-dir", "/tmp/d", "--platform", "ios", "--network", "none",
                           "--permissions", "forever-denied", "--settings-page", "grant", "--service", "http://127.0.0.1:9000/", "--script", "s.txt", "--trace", "t.jsonl", "--fps",
                           "30", "--max-frames", "100", "--size", "1080x1920", "--camera", "video:clip.mp4",
-                          "--video-screen", "engine"},
+                          "--video-screen", "engine", "--open-content", "qel_sub1_book03", "--book", "3"},
                          error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
@@ -50,6 +50,8 @@ TEST(AppOptions, ReadsEveryOption) {
     EXPECT_EQ(options->height, 1920);
     EXPECT_EQ(options->camera, "video:clip.mp4");
     EXPECT_EQ(options->videoScreen, VideoScreenKind::Engine);
+    EXPECT_EQ(options->openContent, "qel_sub1_book03");
+    EXPECT_EQ(options->book, 3);
 }
 
 TEST(AppOptions, BadValuesAreRefusedWithAReason) {
@@ -71,6 +73,8 @@ TEST(AppOptions, BadValuesAreRefusedWithAReason) {
         {{"--camera", "file:"}, "--camera takes webcam, webcam:N, file:PICTURE or video:FILE, not 'file:'"},
         {{"--camera", "/dev/video0"}, "--camera takes webcam, webcam:N, file:PICTURE or video:FILE, not '/dev/video0'"},
         {{"--video-screen", "native"}, "--video-screen takes texture or engine, not 'native'"},
+        {{"--open-content", "../x"}, "--open-content takes a content name of letters, digits and _, not '../x'"},
+        {{"--book", "11"}, "--book takes a book number from 1 to 10, not '11'"},
         {{"--data-dir"}, "--data-dir needs a value"},
         {{"--colour"}, "unknown option '--colour'"},
     };

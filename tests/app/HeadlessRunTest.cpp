@@ -393,6 +393,51 @@ TEST(HeadlessRun, EveryCataloguedPagePlaysItsVideoAndComesBackToTheCamera) {
     EXPECT_EQ(backToCamera, 31) << "the camera opened, and back to it after each video";
 }
 
+// A downloaded book's 3D button opens its content in the container scene; the screen shows
+// the model; back goes to the camera and on to the shelf.
+TEST(HeadlessRun, TheContentRoadOpensABooksModelAndComesBackToTheShelf) {
+    DemoRun demoRun;
+    RunResult run = demoRun.play(demoScript("content-road.script"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto* loaded = run.first("content_load");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ((*loaded)["state"], "loaded");
+    EXPECT_EQ((*loaded)["name"], "qel_sub1_book01");
+    std::vector<std::string> scenes;
+    bool after = false;
+    for (const auto& e : run.trace) {
+        after = after || e["event"] == "content_load";
+        if (after && e["event"] == "scene") scenes.push_back(e["name"]);
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"qel_Loading", "qel_AR", "qel_Loading", "qel_Main"}));
+    // The middle of the screen is the model's, not the container's plain background.
+    SDL_Surface* shot = IMG_Load((std::string(NURA_BUILD_DIR) + "/content-road.png").c_str());
+    ASSERT_NE(shot, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ABGR8888, 0);
+    int coloured = 0, samples = 0;
+    for (int y = rgba->h * 3 / 8; y < rgba->h * 5 / 8; y += 8)
+        for (int x = rgba->w / 4; x < rgba->w * 3 / 4; x += 8) {
+            auto* p = static_cast<std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+            coloured += std::abs(p[0] - 237) + std::abs(p[1] - 242) + std::abs(p[2] - 255) > 60;
+            ++samples;
+        }
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(shot);
+    EXPECT_GT(coloured, samples / 3) << "the planet and its ring fill the middle";
+}
+
+TEST(HeadlessRun, OpenContentGoesStraightToTheContainerInPlaceOfTheShelf) {
+    DemoRun demoRun;
+    std::string script = "until event content_load timeout 20\nquit\n";
+    RunResult run = runApp(demoRun.dir, script, demoRun.demo.flag() + " --open-content qel_sub1_book02 --book 2");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto* load = run.first("content_load");
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ((*load)["name"], "qel_sub1_book02");
+    EXPECT_EQ((*load)["state"], "failed") << "book 2 is not on this device";
+    for (const auto& e : run.trace) EXPECT_FALSE(e["event"] == "scene" && e["name"] == "qel_Main");
+}
+
 TEST(HeadlessRun, TheShelfsOwnCameraKnowsThePagesOfEveryDownloadedBook) {
     DemoRun demoRun;
     std::string script = "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\ntap AR_Popup/Card/Left_Btn\n";
