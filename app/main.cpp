@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/content/ContentTypes.h"
+#include "engine/core/ComponentTypes.h"
 #include "app/scenes/AppScenes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -149,6 +151,7 @@ int run(const AppOptions& options) {
     engine.resources().setPictureFolder(sprites);
     engine.resources().loadTexts(std::string(NURA_ASSETS_DIR) + "/tracking", ".bytes");
     registerTrackingSetups(engine.resources());
+    registerContentTypes(engine.componentTypes());
     registerAppScenes(engine.scenes(), options.videoScreen);
     engine.scenes().loadScene(0);
 

@@ -154,15 +154,44 @@ std::vector<Part> volcano() {
             {"Ground", ModelMaker::cylinder(2.8f, 2.8f, 0.2f, 48), rgb(120, 180, 90), {0, -1.9f, 0}}};
 }
 
-// The object tree of a book's content: the touch area the rigs turn it from, and the model,
-// tilted towards the viewer by `tilt` degrees.
+// The object tree of a book's content: the viewer's manager and zoom on the root, the touch
+// area, the two rigs that turn the model (the H rig sideways, the V rig only up and down,
+// its sideways share made negligible), the model tilted towards the viewer by `tilt`
+// degrees, and a button that turns everything back.
 nlohmann::json contentTree(const std::string& name, float tilt) {
+    using nlohmann::json;
+    json model = {{"name", "Obj3D"},
+                  {"tag", "Obj3D"},
+                  {"components", {{{"type", "Model"}, {"fields", {{"model", {{"asset", "files/model.glb"}}}}}}}}};
+    json rigV = {{"name", "Rig_V"},
+                 {"rotation", {tilt, 0, 0}},
+                 {"components", {{{"type", "ArX_Controll"}, {"fields", {{"sensitivityX", 1e6}, {"sensitivityY", 5}}}}}},
+                 {"children", {model}}};
+    json rigH = {{"name", "Rig_H"}, {"rotation", {0, -20, 0}}, {"components", {{{"type", "ArY_Controll"}}}}, {"children", {rigV}}};
+    json touch = {{"name", "Contents_Touch"},
+                  {"tag", "Contents_Touch"},
+                  {"components", {{{"type", "BoxCollider2D"}, {"fields", {{"size", {12, 20}}}}}}}};
+    json reset = {{"name", "ResetBtn"},
+                  {"size", {220, 84}},
+                  {"position", {230, -470, 0}},
+                  {"components",
+                   {{{"type", "Image"}, {"fields", {{"sprite", "button"}, {"color", {0.45, 0.35, 0.95, 1}}}}},
+                    {{"type", "Button"}, {"fields", {{"onClick", {{{"ref", ""}, {"type", "Ar_Manager"}, {"call", "ResetAR"}}}}}}}}},
+                  {"children",
+                   {{{"name", "Label"},
+                     {"anchorMin", {0, 0}},
+                     {"anchorMax", {1, 1}},
+                     {"size", {0, 0}},
+                     {"components", {{{"type", "Text"}, {"fields", {{"text", "되돌리기"}, {"fontSize", 34}, {"color", {1, 1, 1, 1}}}}}}}}}}};
+    json canvas = {{"name", "ContentCanvas"},
+                   {"components", {{{"type", "Canvas"}, {"fields", {{"sortingOrder", 1}}}}}},
+                   {"children", {reset}}};
     return {{"name", name},
-            {"children",
-             {{{"name", "Contents_Touch"}, {"components", {{{"type", "BoxCollider2D"}, {"fields", {{"size", {12, 20}}}}}}}},
-              {{"name", "Obj3D"},
-               {"rotation", {tilt, -20, 0}},
-               {"components", {{{"type", "Model"}, {"fields", {{"model", {{"asset", "files/model.glb"}}}}}}}}}}}};
+            {"tag", "ObjectManager"},
+            {"components",
+             {{{"type", "Ar_Manager"}, {"fields", {{"camera_H", {{"ref", "Rig_H"}}}, {"camera_V", {{"ref", "Rig_H/Rig_V"}}}}}},
+              {{"type", "Zoom_Controll"}, {"fields", {{"WheelSensitivity", 0.15}}}}}},
+            {"children", {touch, rigH, canvas}}};
 }
 
 bool make(const fs::path& out, int book) {

@@ -91,6 +91,30 @@ bool readField(const FieldInput& in, Ref<GameObject>& out, std::string& why) {
     return true;
 }
 
+bool readField(const FieldInput& in, std::function<void()>& out, std::string& why) {
+    const auto& v = in.value();
+    if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string() || !v.contains("type") || !v["type"].is_string() ||
+        !v.contains("call") || !v["call"].is_string())
+        return why = "expected {\"ref\": PATH, \"type\": TYPE, \"call\": OPERATION}", false;
+    out = in.call(v["ref"].get<std::string>(), v["type"].get<std::string>(), v["call"].get<std::string>(), why);
+    return static_cast<bool>(out);
+}
+
+std::function<void()> ComponentTypes::bind(GameObject& object, const std::string& type, const std::string& operation,
+                                           std::string& why) const {
+    auto it = types_.find(type);
+    if (it == types_.end()) return why = "no component type '" + type + "'", nullptr;
+    auto run = it->second.operations.find(operation);
+    if (run == it->second.operations.end()) return why = type + " has no operation '" + operation + "'", nullptr;
+    Component* component = it->second.find(object);
+    if (!component) return why = "the object has no " + type, nullptr;
+    Ref<Component> target(component);
+    auto action = run->second;
+    return [target, action] {
+        if (target) action(*target);
+    };
+}
+
 Component* ComponentTypes::create(const std::string& name, GameObject& object) const {
     auto it = types_.find(name);
     return it == types_.end() ? nullptr : &it->second.create(object);

@@ -33,6 +33,10 @@ public:
     virtual std::shared_ptr<const void> asset(const std::string& path, std::type_index type, std::string& why) const = 0;
     // The same input for another value (an item of a list).
     virtual std::unique_ptr<FieldInput> with(const nlohmann::json& value) const = 0;
+    // An operation of a component of the tree, to be run later (a button's press); empty,
+    // with the reason, when there is no such component or operation.
+    virtual std::function<void()> call(const std::string& path, const std::string& type, const std::string& operation,
+                                       std::string& why) const = 0;
 
 private:
     const nlohmann::json& value_;
@@ -50,6 +54,8 @@ bool readField(const FieldInput& in, Color& out, std::string& why);
 // An object of the tree: {"ref": "Path/To/Object"}, or null for none.
 bool readField(const FieldInput& in, Ref<GameObject>& out, std::string& why);
 bool readObjectPointer(const FieldInput& in, GameObject*& out, std::string& why);
+// An operation of a component: {"ref": PATH, "type": TYPE, "call": OPERATION}.
+bool readField(const FieldInput& in, std::function<void()>& out, std::string& why);
 
 // A component on an object of the tree: {"ref": "Path"}, its first component of the type.
 template <class T>
@@ -111,7 +117,9 @@ public:
 private:
     struct Entry {
         std::function<Component&(GameObject&)> create;
+        std::function<Component*(GameObject&)> find;
         std::map<std::string, Setter> fields;
+        std::map<std::string, std::function<void(Component&)>> operations;
     };
 
 public:
@@ -119,11 +127,12 @@ public:
     template <class T>
     class Type {
     public:
-        // A field read straight into a member.
-        template <class V>
-        Type& field(const std::string& name, V T::*member) {
+        // A field read straight into a member (of the type or of a class it derives from).
+        template <class V, class Owner>
+            requires std::is_base_of_v<Owner, T>
+        Type& field(const std::string& name, V Owner::*member) {
             entry_.fields[name] = [member](Component& c, const FieldInput& in, std::string& why) {
-                return readField(in, static_cast<T&>(c).*member, why);
+                return readField(in, static_cast<Owner&>(static_cast<T&>(c)).*member, why);
             };
             return *this;
         }
@@ -139,6 +148,12 @@ public:
             return *this;
         }
 
+        // An operation without arguments that a saved tree may bind (to a button, say).
+        Type& operation(const std::string& name, std::function<void(T&)> run) {
+            entry_.operations[name] = [run](Component& c) { run(static_cast<T&>(c)); };
+            return *this;
+        }
+
     private:
         friend class ComponentTypes;
         explicit Type(Entry& entry) : entry_(entry) {}
@@ -150,7 +165,9 @@ public:
     Type<T> add(const std::string& name) {
         Entry& entry = types_[name];
         entry.create = [](GameObject& object) -> Component& { return object.addComponent<T>(); };
+        entry.find = [](GameObject& object) -> Component* { return object.getComponent<T>(); };
         entry.fields.clear();
+        entry.operations.clear();
         return Type<T>(entry);
     }
 
@@ -160,6 +177,9 @@ public:
     // Sets one field; false, with the reason, for an unknown field or a value that does not fit.
     bool setField(const std::string& type, Component& component, const std::string& field, const FieldInput& in,
                   std::string& why) const;
+    // An operation of the object's component of that type, bound to it for later: it does
+    // nothing once the component is gone. Empty, with the reason, when there is none.
+    std::function<void()> bind(GameObject& object, const std::string& type, const std::string& operation, std::string& why) const;
 
 private:
     std::map<std::string, Entry> types_;

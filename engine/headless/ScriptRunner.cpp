@@ -360,6 +360,95 @@ std::unique_ptr<ScriptRunner::Action> parseSwipe(const std::vector<std::string>&
     return nullptr;
 }
 
+// A point of the screen as a script gives it, "X,Y" in pixels from the top left (as a
+// screenshot reads), into the engine's pixels from the bottom left.
+bool parsePoint(const std::string& word, Vec2& out) {
+    auto comma = word.find(',');
+    double x = 0, y = 0;
+    if (comma == std::string::npos || !parseNumber(std::string_view(word).substr(0, comma), x, 1e5) ||
+        !parseNumber(std::string_view(word).substr(comma + 1), y, 1e5))
+        return false;
+    out = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
+}
+
+Vec2 fromTop(Engine& engine, Vec2 p) { return {p.x, static_cast<float>(engine.screen().height()) - p.y}; }
+
+bool parseFrames(const std::vector<std::string>& words, std::size_t at, int& frames) {
+    if (words.size() <= at) return true;
+    double value = 0;
+    if (!parseNumber(words[at], value, 600) || value < 1 || value != std::floor(value)) return false;
+    frames = static_cast<int>(value);
+    return true;
+}
+
+// One finger down at a point, moved in even steps over the frames to another, and up there.
+class Drag : public ScriptRunner::Action {
+public:
+    Drag(Vec2 from, Vec2 to, int frames) : from_(from), to_(to), frames_(frames) {}
+    Outcome step(Engine& engine) override {
+        Input& input = engine.input();
+        if (frame_ < 0) input.queuePointer(PointerAction::Down, fromTop(engine, from_));
+        else if (frame_ < frames_)
+            input.queuePointer(PointerAction::Move,
+                               fromTop(engine, from_ + (to_ - from_) * (static_cast<float>(frame_ + 1) / static_cast<float>(frames_))));
+        else if (frame_ == frames_) input.queuePointer(PointerAction::Up, fromTop(engine, to_));
+        else return done();
+        ++frame_;
+        return waiting();
+    }
+
+private:
+    Vec2 from_, to_;
+    int frames_;
+    int frame_ = -1;
+};
+
+std::unique_ptr<ScriptRunner::Action> parseDrag(const std::vector<std::string>& words, std::string& error) {
+    Vec2 from, to;
+    int frames = 10;
+    if ((words.size() == 2 || words.size() == 3) && parsePoint(words[0], from) && parsePoint(words[1], to) && parseFrames(words, 2, frames))
+        return std::make_unique<Drag>(from, to, frames);
+    error = "expected 'drag FROM_X,FROM_Y TO_X,TO_Y [FRAMES]' (pixels from the top left; 1 to 600 frames)";
+    return nullptr;
+}
+
+// Two fingers, either side of a centre, moved apart (a factor above 1) or together.
+class Pinch : public ScriptRunner::Action {
+public:
+    static constexpr float kStartSpread = 100;
+    Pinch(Vec2 centre, float factor, int frames) : centre_(centre), factor_(factor), frames_(frames) {}
+    Outcome step(Engine& engine) override {
+        Input& input = engine.input();
+        auto place = [&](float spread, int finger) { return fromTop(engine, centre_ + Vec2{finger ? spread : -spread, 0}); };
+        if (frame_ > frames_) return done();
+        PointerAction action = frame_ < 0 ? PointerAction::Down : frame_ == frames_ ? PointerAction::Up : PointerAction::Move;
+        float share = frame_ < 0 ? 0 : std::min(1.0f, static_cast<float>(frame_ + 1) / static_cast<float>(frames_));
+        float spread = kStartSpread * (1 + (factor_ - 1) * share);
+        input.queuePointer(action, place(spread, 0));
+        input.queueFinger(1, action, place(spread, 1));
+        ++frame_;
+        return waiting();
+    }
+
+private:
+    Vec2 centre_;
+    float factor_;
+    int frames_;
+    int frame_ = -1;
+};
+
+std::unique_ptr<ScriptRunner::Action> parsePinch(const std::vector<std::string>& words, std::string& error) {
+    Vec2 centre;
+    double factor = 0;
+    int frames = 10;
+    if ((words.size() == 2 || words.size() == 3) && parsePoint(words[0], centre) && parseNumber(words[1], factor, 20) && factor >= 0.05 &&
+        parseFrames(words, 2, frames))
+        return std::make_unique<Pinch>(centre, static_cast<float>(factor), frames);
+    error = "expected 'pinch CENTER_X,CENTER_Y FACTOR [FRAMES]' (pixels from the top left; a factor from 0.05 to 20, above 1 apart)";
+    return nullptr;
+}
+
 std::unique_ptr<ScriptRunner::Action> parseQuit(const std::vector<std::string>& words, std::string& error) {
     if (!words.empty()) {
         error = "'quit' takes no words";
@@ -381,6 +470,8 @@ ScriptRunner::ScriptRunner() : history_(std::make_shared<EventHistory>()) {
     addAction("dialog", parseDialog);
     addAction("tap", parseTap);
     addAction("swipe", parseSwipe);
+    addAction("drag", parseDrag);
+    addAction("pinch", parsePinch);
     addAction("quit", parseQuit);
 }
 

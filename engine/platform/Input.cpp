@@ -40,6 +40,10 @@ void Input::beginFrame(float deltaTime) {
             applyPointer(e, deltaTime);
             continue;
         }
+        if (e.kind == Event::Kind::Finger) {
+            applyFinger(e, deltaTime);
+            continue;
+        }
         KeyState& k = keys_[index(e.key)];
         if (e.down && !k.held) k.down = k.held = true;
         if (!e.down && k.held) {
@@ -55,24 +59,51 @@ void Input::applyPointer(const Event& e, float deltaTime) {
     switch (e.action) {
         case PointerAction::Down:
             pointer_.down = pointer_.held = true;
-            touches_.clear();
-            touches_.push_back({0, e.position, {}, deltaTime, TouchPhase::Began});
+            // The pointer is the first finger; the others keep their places.
+            std::erase_if(touches_, [](const Touch& t) { return t.fingerId == 0; });
+            touches_.insert(touches_.begin(), Touch{0, e.position, {}, deltaTime, TouchPhase::Began});
             break;
         case PointerAction::Move:
-            if (!touches_.empty()) {
-                Touch& t = touches_.front();
-                t.deltaPosition = t.deltaPosition + (e.position - previous);
-                t.position = e.position;
-                if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
+            if (Touch* t = touchOf(0)) {
+                t->deltaPosition = t->deltaPosition + (e.position - previous);
+                t->position = e.position;
+                if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
             }
             break;
         case PointerAction::Up:
             pointer_.held = false;
             pointer_.up = true;
-            if (!touches_.empty()) {
-                touches_.front().position = e.position;
-                touches_.front().phase = TouchPhase::Ended;
+            if (Touch* t = touchOf(0)) {
+                t->position = e.position;
+                t->phase = TouchPhase::Ended;
             }
+            break;
+    }
+}
+
+Touch* Input::touchOf(int fingerId) {
+    for (auto& t : touches_)
+        if (t.fingerId == fingerId) return &t;
+    return nullptr;
+}
+
+void Input::applyFinger(const Event& e, float deltaTime) {
+    Touch* t = touchOf(e.finger);
+    switch (e.action) {
+        case PointerAction::Down:
+            if (t) *t = Touch{e.finger, e.position, {}, deltaTime, TouchPhase::Began};
+            else touches_.push_back({e.finger, e.position, {}, deltaTime, TouchPhase::Began});
+            break;
+        case PointerAction::Move:
+            if (!t) break;
+            t->deltaPosition = t->deltaPosition + (e.position - t->position);
+            t->position = e.position;
+            if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+            break;
+        case PointerAction::Up:
+            if (!t) break;
+            t->position = e.position;
+            t->phase = TouchPhase::Ended;
             break;
     }
 }

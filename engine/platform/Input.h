@@ -53,6 +53,11 @@ public:
         events_.push_back({Event::Kind::Pointer, Key::Count, false, action, position});
     }
     void queueScroll(float notches) { queuedScroll_ += notches; }
+    // A further finger on a touch screen (1, 2, ...; the pointer is finger 0): it is a touch
+    // only, never the mouse.
+    void queueFinger(int fingerId, PointerAction action, Vec2 position) {
+        events_.push_back({Event::Kind::Finger, Key::Count, false, action, position, fingerId});
+    }
 
     // Applies the queued events; called by the frame loop with the frame's length.
     void beginFrame(float deltaTime);
@@ -70,15 +75,18 @@ private:
         Vec2 position;
     };
     struct Event {
-        enum class Kind { Key, Pointer } kind;
+        enum class Kind { Key, Pointer, Finger } kind;
         Key key;
         bool down;
         PointerAction action;
         Vec2 position;
+        int finger = 0;
     };
 
     static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
     void applyPointer(const Event& e, float deltaTime);
+    void applyFinger(const Event& e, float deltaTime);
+    Touch* touchOf(int fingerId);
 
     std::array<KeyState, static_cast<std::size_t>(Key::Count)> keys_{};
     PointerState pointer_;

@@ -8,6 +8,10 @@
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/render/ModelData.h"
 #include "engine/storage/Picture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/world/Camera.h"
 #include "engine/world/ModelInstance.h"
 
@@ -55,6 +59,18 @@ void registerComponents(ComponentTypes& components) {
         .field("clip", std::function<void(AudioSource&, AudioClipPtr)>([](AudioSource& s, AudioClipPtr clip) { s.setClip(std::move(clip)); }))
         .field("loop", std::function<void(AudioSource&, bool)>([](AudioSource& s, bool loop) { s.setLoop(loop); }))
         .field("volume", std::function<void(AudioSource&, float)>([](AudioSource& s, float volume) { s.setVolume(volume); }));
+    components.add<Canvas>("Canvas")
+        .field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("sortingOrder", &Canvas::sortingOrder);
+    components.add<Image>("Image").field("color", &Image::color).field("sprite", &Image::sprite).field("raycastTarget", &Image::raycastTarget);
+    components.add<Text>("Text").field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color);
+    using Calls = std::vector<std::function<void()>>;
+    components.add<Button>("Button")
+        .field("interactable", &Button::interactable)
+        .field("onClick", std::function<void(Button&, Calls)>([](Button& b, Calls calls) {
+            for (auto& call : calls) b.addClickAction(std::move(call));
+        }));
 }
 
 }  // namespace

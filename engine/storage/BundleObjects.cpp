@@ -21,8 +21,8 @@ struct PendingFields {
 
 class TreeInput : public FieldInput {
 public:
-    TreeInput(const nlohmann::json& value, GameObject& root, const LoadedAsset& asset)
-        : FieldInput(value), root_(root), asset_(asset) {}
+    TreeInput(const nlohmann::json& value, GameObject& root, const LoadedAsset& asset, const ComponentTypes& types)
+        : FieldInput(value), root_(root), asset_(asset), types_(types) {}
 
     GameObject* object(const std::string& path) const override {
         GameObject* at = &root_;
@@ -55,12 +55,22 @@ public:
         return it->second.value;
     }
     std::unique_ptr<FieldInput> with(const nlohmann::json& value) const override {
-        return std::make_unique<TreeInput>(value, root_, asset_);
+        return std::make_unique<TreeInput>(value, root_, asset_, types_);
+    }
+    std::function<void()> call(const std::string& path, const std::string& type, const std::string& operation,
+                               std::string& why) const override {
+        GameObject* target = object(path);
+        if (!target) {
+            why = "no object at '" + path + "'";
+            return nullptr;
+        }
+        return types_.bind(*target, type, operation, why);
     }
 
 private:
     GameObject& root_;
     const LoadedAsset& asset_;
+    const ComponentTypes& types_;
 };
 
 template <class T>
@@ -74,6 +84,10 @@ bool readInto(const nlohmann::json& node, const char* key, T& out, Log& log, con
             return nullptr;
         }
         std::unique_ptr<FieldInput> with(const nlohmann::json& value) const override { return std::make_unique<Plain>(value); }
+        std::function<void()> call(const std::string&, const std::string&, const std::string&, std::string& why) const override {
+            why = "not here";
+            return nullptr;
+        }
     } in(node[key]);
     std::string why;
     if (readField(in, out, why)) return true;
@@ -154,7 +168,7 @@ GameObject& BundleObjects::instantiate(Engine& engine, const LoadedAsset& asset,
     // Fields go in once every object is there, so that references find what they name.
     for (const auto& p : pending)
         for (const auto& [field, value] : p.fields->items()) {
-            TreeInput in(value, root, asset);
+            TreeInput in(value, root, asset, engine.componentTypes());
             std::string why;
             if (!engine.componentTypes().setField(p.type, *p.component, field, in, why))
                 engine.log().warning("bundle object " + p.where + ": " + p.type + "." + field + ": " + why);

@@ -1,0 +1,39 @@
+#include "app/content/ContentTypes.h"
+
+#include "app/viewers/ArX_Controll.h"
+#include "app/viewers/ArY_Controll.h"
+#include "app/viewers/Ar_Manager.h"
+#include "app/viewers/Zoom_Controll.h"
+#include "engine/core/ComponentTypes.h"
+
+void registerContentTypes(engine::ComponentTypes& types) {
+    types.add<Ar_Manager>("Ar_Manager")
+        .field("isUserControll", &Ar_Manager::isUserControll)
+        .field("camera_H", &Ar_Manager::camera_H)
+        .field("camera_V", &Ar_Manager::camera_V)
+        .field("camera3D", &Ar_Manager::camera3D)
+        .field("contents", &Ar_Manager::contents)
+        .operation("ResetAR", [](Ar_Manager& m) {
+            engine::Ref<Ar_Manager> self(&m);
+            // A reset from a button gives the model back to the child once it is done.
+            m.ResetAR([self] {
+                if (self) self->IsUserControll(true);
+            });
+        })
+        .operation("Test", [](Ar_Manager& m) { m.Test(); })
+        .operation("ResetCamera", [](Ar_Manager& m) { m.ResetCamera(); });
+    types.add<ArX_Controll>("ArX_Controll")
+        .field("minClamp", &ArX_Controll::minClamp)
+        .field("maxClamp", &ArX_Controll::maxClamp)
+        .field("sensitivityX", &ArX_Controll::sensitivityX)
+        .field("sensitivityY", &ArX_Controll::sensitivityY);
+    types.add<ArY_Controll>("ArY_Controll").field("ySpeed", &ArY_Controll::ySpeed);
+    types.add<Zoom_Controll>("Zoom_Controll")
+        .field("IgnoreGuiFingers", &Zoom_Controll::IgnoreGuiFingers)
+        .field("RequiredFingerCount", &Zoom_Controll::RequiredFingerCount)
+        .field("WheelSensitivity", &Zoom_Controll::WheelSensitivity)
+        .field("Camera", &Zoom_Controll::Camera)
+        .field("Minimum", &Zoom_Controll::Minimum)
+        .field("Maximum", &Zoom_Controll::Maximum)
+        .field("Dampening", &Zoom_Controll::Dampening);
+}

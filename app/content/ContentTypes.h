@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+class ComponentTypes;
+}
+
+// The app's components that a content bundle may hold, with their fields and the operations
+// its buttons may call: the 3D viewer's manager, turning controls and zoom.
+void registerContentTypes(engine::ComponentTypes& types);

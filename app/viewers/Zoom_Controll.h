@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/world/Camera.h"
+
+class Ar_Manager;
+
+// Zooms the viewer's camera by pinching (and by the mouse wheel, as much as its sensitivity
+// says): the field of view, or the orthographic size, goes smoothly towards a target kept
+// between a minimum and a maximum. Its step runs after every frame's updates.
+class Zoom_Controll : public engine::Component {
+public:
+    bool IgnoreGuiFingers = true;
+    int RequiredFingerCount = 0;
+    float WheelSensitivity = 0;
+    engine::Ref<engine::Camera> Camera;
+    float Target = 10;
+    float Minimum = 10, Maximum = 60;
+    float Dampening = 10;
+    Ar_Manager* arManager = nullptr;
+
+    float GetCurrent() const;
+    void SetCurrent(float current);
+
+protected:
+    void awake() override;
+    void start() override;
+    void lateUpdate() override;
+
+private:
+    engine::Camera* camera() const;
+};
