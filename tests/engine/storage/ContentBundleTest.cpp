@@ -15,6 +15,7 @@
 #include "engine/storage/BundleObjects.h"
 #include "engine/storage/ContentBundle.h"
 #include "engine/storage/ContentBundleWriter.h"
+#include "engine/ui/Button.h"
 #include "tests/support/EngineRig.h"
 
 namespace {
@@ -77,7 +78,8 @@ protected:
             .field("target", &Gadget::target)
             .field("partner", &Gadget::partner)
             .field("note", &Gadget::note)
-            .field("steps", &Gadget::steps);
+            .field("steps", &Gadget::steps)
+            .operation("Bump", [](Gadget& g) { ++g.count; });
         kinds_.add<Note>(".txt", [](std::span<const std::uint8_t> b, const std::string&, std::string& why) -> std::shared_ptr<const Note> {
             if (b.empty()) {
                 why = "empty";
@@ -163,6 +165,36 @@ TEST_F(Bundles, AnAssetIsReadIntoObjectsWithTheirFieldsInPlaceBeforeTheyAreSetUp
     engine::GameObject& again = engine::BundleObjects::instantiate(rig_.engine(), *asset);
     EXPECT_NE(&again, &root);
     EXPECT_EQ(again.getComponent<Gadget>()->note, gadget->note) << "the decoded file is shared";
+}
+
+TEST_F(Bundles, AButtonOfTheTreeCallsAnOperationOfAComponentOfTheTree) {
+    ContentBundleWriter writer;
+    writer.addAsset("panel", nlohmann::json::parse(R"({
+        "name": "Panel", "components": [{"type": "Gadget"}],
+        "children": [
+            {"name": "Press", "components": [{"type": "Button", "fields": {"onClick": [
+                {"ref": "", "type": "Gadget", "call": "Bump"}]}}]},
+            {"name": "Broken", "components": [{"type": "Button", "fields": {"onClick": [
+                {"ref": "", "type": "Gadget", "call": "Bump"},
+                {"ref": "", "type": "Gadget", "call": "Explode"}]}}]}]})"));
+    std::string why;
+    auto asset = load(write(writer), "panel", why);
+    ASSERT_TRUE(asset) << why;
+    engine::GameObject& root = engine::BundleObjects::instantiate(rig_.engine(), *asset);
+    rig_.frames(1);
+    auto* button = root.children()[0]->getComponent<engine::Button>();
+    ASSERT_NE(button, nullptr);
+    button->click();
+    button->click();
+    EXPECT_EQ(root.getComponent<Gadget>()->count, 2);
+    // A list with a call that cannot be is a value that does not fit: left out whole, and said.
+    EXPECT_TRUE(warned("Panel/Broken: Button.onClick: item 1: Gadget has no operation 'Explode'"));
+    root.children()[1]->getComponent<engine::Button>()->click();
+    EXPECT_EQ(root.getComponent<Gadget>()->count, 2);
+    // The call does nothing once its component is gone.
+    rig_.engine().destroy(*root.getComponent<Gadget>());
+    rig_.frames(1);
+    button->click();
 }
 
 TEST_F(Bundles, ALoadFailsWithAReasonForAMissingNameOrAFileThatDoesNotDecode) {
