@@ -449,6 +449,26 @@ std::unique_ptr<ScriptRunner::Action> parsePinch(const std::vector<std::string>&
     return nullptr;
 }
 
+// "trace transform PATH": the object's local turn, scale and, for a camera, its field of
+// view, into the trace.
+std::unique_ptr<ScriptRunner::Action> parseTrace(const std::vector<std::string>& words, std::string& error) {
+    if (words.size() != 2 || words[0] != "transform") {
+        error = "expected 'trace transform PATH'";
+        return nullptr;
+    }
+    std::string path = words[1];
+    return std::make_unique<Once>([path](Engine& e) {
+        GameObject* object = e.find(path);
+        if (!object) return failed("trace transform " + scriptWord(path) + ": no active object with that name");
+        Vec3 euler = object->transform().localEulerAngles();
+        Vec3 scale = object->transform().localScale();
+        nlohmann::ordered_json fields{{"path", path}, {"euler", {euler.x, euler.y, euler.z}}, {"scale", {scale.x, scale.y, scale.z}}};
+        if (auto* camera = object->getComponent<Camera>()) fields["fov"] = camera->fieldOfView;
+        e.trace().emit("transform", fields);
+        return done();
+    });
+}
+
 std::unique_ptr<ScriptRunner::Action> parseQuit(const std::vector<std::string>& words, std::string& error) {
     if (!words.empty()) {
         error = "'quit' takes no words";
@@ -472,6 +492,7 @@ ScriptRunner::ScriptRunner() : history_(std::make_shared<EventHistory>()) {
     addAction("swipe", parseSwipe);
     addAction("drag", parseDrag);
     addAction("pinch", parsePinch);
+    addAction("trace", parseTrace);
     addAction("quit", parseQuit);
 }
 

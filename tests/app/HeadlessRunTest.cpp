@@ -410,6 +410,16 @@ TEST(HeadlessRun, TheContentRoadOpensABooksModelAndComesBackToTheShelf) {
         if (after && e["event"] == "scene") scenes.push_back(e["name"]);
     }
     EXPECT_EQ(scenes, (std::vector<std::string>{"qel_Loading", "qel_AR", "qel_Loading", "qel_Main"}));
+    // The drag turned the H rig 240 pixels' worth (100 degrees), the pinch narrowed the view
+    // 2.5 times, and the reset button turned the rig back.
+    std::vector<nlohmann::json> poses;
+    for (const auto& e : run.trace)
+        if (e["event"] == "transform") poses.push_back(e);
+    ASSERT_EQ(poses.size(), 4u);
+    auto yaw = [&](std::size_t i) { return poses[i]["euler"][1].get<double>(); };
+    EXPECT_NEAR(yaw(0) - yaw(1), 100, 0.5);
+    EXPECT_NEAR(poses[2]["fov"].get<double>(), 60 / 2.5, 1.5);
+    EXPECT_NEAR(yaw(3), yaw(0), 0.01);
     // The middle of the screen is the model's, not the container's plain background.
     SDL_Surface* shot = IMG_Load((std::string(NURA_BUILD_DIR) + "/content-road.png").c_str());
     ASSERT_NE(shot, nullptr);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,14 @@ TEST(ScriptRunner, BadLinesAreRefusedWithTheirLineNumber) {
         {"until event page num=1 timeout", "script line 1: expected 'timeout SECONDS'"},
         {"swipe sideways", "script line 1: expected 'swipe left'"},
         {"swipe", "script line 1: expected 'swipe left'"},
+        {"drag 10,20", "script line 1: expected 'drag FROM_X,FROM_Y TO_X,TO_Y"},
+        {"drag 10;20 30,40", "script line 1: expected 'drag FROM_X,FROM_Y TO_X,TO_Y"},
+        {"drag 10,20 30,40 0", "script line 1: expected 'drag FROM_X,FROM_Y TO_X,TO_Y"},
+        {"drag -5,20 30,40", "script line 1: expected 'drag FROM_X,FROM_Y TO_X,TO_Y"},
+        {"pinch 10,20", "script line 1: expected 'pinch CENTER_X,CENTER_Y FACTOR"},
+        {"pinch 10,20 0", "script line 1: expected 'pinch CENTER_X,CENTER_Y FACTOR"},
+        {"pinch 10,20 2 1000", "script line 1: expected 'pinch CENTER_X,CENTER_Y FACTOR"},
+        {"trace rotation Obj", "script line 1: expected 'trace transform PATH'"},
     };
     for (const auto& c : cases) {
         ScriptRunner script;
@@ -92,6 +102,35 @@ TEST(ScriptRunner, WaitsCountFramesOrFrameTime) {
     EXPECT_TRUE(rig.engine().quitRequested());
     // 5 frames, then half a second at 60 frames a second.
     EXPECT_NEAR(rig.engine().time().time(), 35.0 / 60.0, 2.0 / 60.0);
+}
+
+// A drag and a pinch go through the input as a finger, and two, would: down, moving in
+// even steps, up; points are read from the top left of the screen.
+TEST(ScriptRunner, DragAndPinchMoveFingersThroughTheInput) {
+    testing_support::EngineRig rig;
+    rig.screen().fitTo(720, 1280);
+    ScriptRunner script;
+    std::string error;
+    ASSERT_TRUE(script.parse("drag 100,200 300,200 4\npinch 360,640 2 4\n", error)) << error;
+    std::vector<std::pair<int, engine::Vec2>> seen;  // touches, first touch's place
+    std::vector<float> spreads;
+    for (int i = 0; i < 40 && !script.finished(); ++i) {
+        script.tick(rig.engine());
+        rig.frames(1);
+        const engine::Input& input = rig.engine().input();
+        if (input.touchCount() > 0) seen.push_back({input.touchCount(), input.touch(0).position});
+        if (input.touchCount() == 2) spreads.push_back(std::abs(input.touch(1).position.x - input.touch(0).position.x));
+    }
+    ASSERT_TRUE(script.finished());
+    EXPECT_FALSE(script.failed());
+    ASSERT_GE(seen.size(), 6u);
+    EXPECT_EQ(seen.front().first, 1);
+    EXPECT_FLOAT_EQ(seen.front().second.x, 100);
+    EXPECT_FLOAT_EQ(seen.front().second.y, 1280 - 200) << "from the top left, into the engine's bottom left";
+    ASSERT_GE(spreads.size(), 4u);
+    EXPECT_FLOAT_EQ(spreads.front(), 200);
+    EXPECT_FLOAT_EQ(spreads.back(), 400);
+    EXPECT_TRUE(std::is_sorted(spreads.begin(), spreads.end()));
 }
 
 TEST(ScriptRunner, UntilSceneGoesOnWhenTheSceneHasLoaded) {
