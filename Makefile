@@ -29,6 +29,7 @@ bench: build
 	@$(BUILD_DIR)/bin/tween_bench
 	@$(BUILD_DIR)/bin/tracker_bench
 	@$(BUILD_DIR)/bin/video_bench
+	@$(BUILD_DIR)/bin/bundle_bench
 
 clean:
 	@rm -rf $(BUILD_DIR)

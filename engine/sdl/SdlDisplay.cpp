@@ -183,7 +183,7 @@ void SdlDisplay::draw(Engine& engine) {
     // Dialogs are laid out for presses with the fonts they are drawn with. The display goes
     // before the engine it draws, so the engine never keeps a measure that is gone.
     engine.dialogs().setTextMeasure(painter_.get());
-    if (kind_ == Kind::Offscreen && !pendingShot_) return;
+    if (kind_ == Kind::Offscreen && !pendingShot_ && !drawEveryFrame_) return;
     int width = engine.screen().width();
     int height = engine.screen().height();
     // The picture is exactly the screen's size, so nothing is scaled on the way.

@@ -44,6 +44,8 @@ public:
     void present(const SimulatedScreen& screen);
 
     void requestScreenshot(std::string path) { pendingShot_ = std::move(path); }
+    // Offscreen, every frame is drawn, not only those a screenshot asks for (to measure it).
+    void setDrawEveryFrame(bool every) { drawEveryFrame_ = every; }
     // The outcome of the last picture asked for, once it has been taken.
     std::optional<bool> screenshotResult() const { return shotResult_; }
     // What the last frame drew, for tests.
@@ -71,6 +73,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::optional<std::string> pendingShot_;
+    bool drawEveryFrame_ = false;
     std::optional<bool> shotResult_;
 };
 
