@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+// Keeps its own height that of its first active child, after every frame's updates (a
+// scroll view's content that grows with what it shows). With no active child it stays.
+class ScrollContentsHeight_Controll : public engine::Component {
+public:
+    engine::Transform* rt = nullptr;
+
+protected:
+    void awake() override;
+    void lateUpdate() override;
+};

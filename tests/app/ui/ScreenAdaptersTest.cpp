@@ -1,0 +1,172 @@
+// The screen-ratio adapters on the real engine, on screens of several shapes.
+#include <gtest/gtest.h>
+
+#include "app/ui/AutoScaleRect.h"
+#include "app/ui/CameraControllAspect.h"
+#include "app/ui/CenterPosition.h"
+#include "app/ui/CenterPosition_Collider.h"
+#include "app/ui/CenterPosition_Particle.h"
+#include "app/ui/CenterPosition_Scale.h"
+#include "app/ui/CenterPosition_Sprite.h"
+#include "app/ui/ColliderSetSize.h"
+#include "app/ui/PermissionScale.h"
+#include "app/ui/ScrollContentsHeight_Controll.h"
+#include "app/ui/ScrollContentsWidth_Controll.h"
+#include "tests/support/EngineRig.h"
+
+namespace {
+
+// A screen of a size, an orthographic main camera of half-height 4, and a scene the test
+// fills; the adapters start with the scene.
+class Adapters : public ::testing::Test {
+protected:
+    void open(int width, int height, const std::function<void(engine::Scene&)>& build) {
+        rig_.screen().fitTo(width, height);
+        rig_.loadScene("Screen", [&](engine::Scene& scene) {
+            auto& cameraObject = scene.createObject("Main Camera");
+            cameraObject.setTag("MainCamera");
+            cameraObject.transform().setLocalPosition({0, 0, 10});
+            camera_ = &cameraObject.addComponent<engine::Camera>();
+            camera_->projection = engine::Camera3D::Projection::Orthographic;
+            camera_->orthographicSize = 4;
+            build(scene);
+        });
+        rig_.frames(1);
+    }
+    testing_support::EngineRig rig_;
+    engine::Camera* camera_ = nullptr;
+};
+
+TEST_F(Adapters, PermissionScaleShrinksTheWholeScreenOnlyBeyondTwoToOneAndKeepsAtIt) {
+    struct Case {
+        int w, h;
+        float scale;
+    } cases[] = {{1920, 1080, 1.0f}, {2160, 1080, 1.0f}, {2340, 1080, 0.8205f}, {1080, 2340, 0.8205f}};
+    for (const auto& c : cases) {
+        engine::GameObject* parent = nullptr;
+        open(c.w, c.h, [&](engine::Scene& scene) {
+            parent = &scene.createObject("Parent");
+            scene.createObject("Scaler", parent).addComponent<PermissionScale>();
+        });
+        rig_.frames(1);
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_NEAR(parent->transform().localScale().x, c.scale, 1e-4);
+        parent->transform().setLocalScale({1, 1, 1});
+        rig_.frames(1);
+        EXPECT_NEAR(parent->transform().localScale().y, c.scale, 1e-4) << "every frame";
+    }
+}
+
+TEST_F(Adapters, CenterPositionScaleIsOneOnSixteenByNineAndLessOnLongerScreensWhicheverWayTurned) {
+    struct Case {
+        int w, h;
+        float scale;
+        bool scalesUp;
+    } cases[] = {{1920, 1080, 1.0f, true}, {1080, 1920, 1.0f, false}, {2340, 1080, 0.8205f, true}, {1080, 2340, 0.8205f, false},
+                 {1440, 1080, 0.75f, true}};
+    for (const auto& c : cases) {
+        engine::GameObject* parent = nullptr;
+        engine::GameObject* up = nullptr;
+        CenterPosition_Scale* scaler = nullptr;
+        open(c.w, c.h, [&](engine::Scene& scene) {
+            parent = &scene.createObject("Parent");
+            up = &scene.createObject("Up");
+            scaler = &scene.createObject("Scaler", parent).addComponent<CenterPosition_Scale>();
+            scaler->objScaleUp = up;
+        });
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_FLOAT_EQ(parent->transform().localScale().x, 1) << "only when asked";
+        scaler->SetObjectScaleByScreenRatio();
+        EXPECT_NEAR(parent->transform().localScale().x, c.scale, 1e-4);
+        EXPECT_NEAR(up->transform().localScale().x, c.scalesUp ? c.scale : 1.0f, 1e-4);
+    }
+}
+
+TEST_F(Adapters, TheCameraIsLetterboxedOrPillarboxedToSixteenByNine) {
+    struct Case {
+        int w, h;
+        engine::Rect viewport;
+    } cases[] = {{1440, 1080, {0, 0.125f, 1, 0.75f}}, {2160, 1080, {0.0556f, 0, 0.8889f, 1}}, {1920, 1080, {0, 0, 1, 1}}};
+    for (const auto& c : cases) {
+        open(c.w, c.h, [&](engine::Scene&) { camera_->gameObject().addComponent<CameraControllAspect>(); });
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_NEAR(camera_->viewport.x, c.viewport.x, 1e-4);
+        EXPECT_NEAR(camera_->viewport.y, c.viewport.y, 1e-4);
+        EXPECT_NEAR(camera_->viewport.width, c.viewport.width, 1e-4);
+        EXPECT_NEAR(camera_->viewport.height, c.viewport.height, 1e-4);
+    }
+}
+
+TEST_F(Adapters, CentrePositionsFollowTheVisibleWidthFromTheDesignView) {
+    engine::GameObject *plain = nullptr, *sprite = nullptr, *particle = nullptr, *collider = nullptr;
+    auto place = [](engine::Scene& scene, const char* name, engine::Vec3 at) -> engine::GameObject& {
+        auto& o = scene.createObject(name);
+        o.transform().setLocalPosition(at);
+        return o;
+    };
+    open(1920, 1080, [&](engine::Scene& scene) {
+        plain = &place(scene, "Plain", {2, -1, 0.5f});
+        plain->addComponent<CenterPosition>();
+        sprite = &place(scene, "Sprite", {2, -1, 0});
+        sprite->addComponent<CenterPosition_Sprite>();
+        particle = &place(scene, "Particle", {2, -1, 0});
+        particle->addComponent<CenterPosition_Particle>();
+        collider = &place(scene, "Collider", {-7.11f, 4, 0});
+        collider->addComponent<CenterPosition_Collider>();
+    });
+    const float s = (4.0f * 1920 / 1080) / 7.11f;
+    EXPECT_NEAR(s, 1.00016f, 1e-5);
+    EXPECT_NEAR(plain->transform().position().x, 2 * s, 1e-4) << "with a half-height of 4, p times s";
+    EXPECT_NEAR(plain->transform().position().y, -1 * s, 1e-4);
+    EXPECT_FLOAT_EQ(plain->transform().position().z, 0.5f);
+    EXPECT_NEAR(plain->transform().localScale().x, s, 1e-5);
+    EXPECT_NEAR(sprite->transform().localScale().x, 1.1117f, 1e-4);
+    EXPECT_NEAR(particle->transform().localScale().x, 1.1117f, 1e-4);
+    EXPECT_FLOAT_EQ(particle->transform().position().x, 2) << "a particle stays where it is";
+    EXPECT_NEAR(collider->transform().position().x, -4.0f * 1920 / 1080, 1e-4) << "the design's corner to the visible one";
+
+    // On a wider screen the same point moves out and grows.
+    open(2340, 1080, [&](engine::Scene& scene) {
+        plain = &place(scene, "Plain", {2, -1, 0});
+        plain->addComponent<CenterPosition>();
+    });
+    const float wide = (4.0f * 2340 / 1080) / 7.11f;
+    EXPECT_NEAR(plain->transform().position().x, 2 * wide, 1e-4);
+    EXPECT_GT(plain->transform().localScale().x, 1.2f);
+}
+
+TEST_F(Adapters, RectanglesAndCollidersTakeTheirSizesFromTheCameraTheirRectangleOrTheirChild) {
+    engine::GameObject *view = nullptr, *area = nullptr, *column = nullptr, *row = nullptr;
+    open(1920, 1080, [&](engine::Scene& scene) {
+        view = &scene.createObject("View");
+        view->addComponent<AutoScaleRect>();
+        area = &scene.createObject("Area");
+        area->transform().setSize({300, 120});
+        area->addComponent<engine::BoxCollider2D>().offset = {5, 5};
+        area->addComponent<ColliderSetSize>();
+        column = &scene.createObject("Column");
+        column->transform().setSize({400, 50});
+        column->addComponent<ScrollContentsHeight_Controll>();
+        auto& hidden = scene.createObject("Hidden", column);
+        hidden.transform().setSize({10, 999});
+        hidden.setActive(false);
+        scene.createObject("Shown", column).transform().setSize({10, 640});
+        row = &scene.createObject("Row");
+        row->transform().setSize({50, 400});
+        row->addComponent<ScrollContentsWidth_Controll>();
+        auto& only = scene.createObject("Only", row);
+        only.transform().setSize({999, 10});
+        only.setActive(false);
+    });
+    rig_.frames(1);
+    EXPECT_NEAR(view->transform().size().x, 2 * 4 * (1920.0f / 1080) * 100, 0.1);
+    EXPECT_NEAR(view->transform().size().y, 800, 1e-3);
+    auto* box = area->getComponent<engine::BoxCollider2D>();
+    EXPECT_FLOAT_EQ(box->size.x, 300);
+    EXPECT_FLOAT_EQ(box->offset.x, 0);
+    EXPECT_FLOAT_EQ(column->transform().size().y, 640) << "its first active child's height";
+    EXPECT_FLOAT_EQ(column->transform().size().x, 400);
+    EXPECT_FLOAT_EQ(row->transform().size().x, 50) << "no active child: it stays";
+}
+
+}  // namespace
