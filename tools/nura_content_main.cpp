@@ -173,7 +173,7 @@ nlohmann::json contentTree(const std::string& name, float tilt) {
                   {"components", {{{"type", "BoxCollider2D"}, {"fields", {{"size", {12, 20}}}}}}}};
     json reset = {{"name", "ResetBtn"},
                   {"size", {220, 84}},
-                  {"position", {230, -470, 0}},
+                  {"position", {230, -400, 0}},
                   {"components",
                    {{{"type", "Image"}, {"fields", {{"sprite", "button"}, {"color", {0.45, 0.35, 0.95, 1}}}}},
                     {{"type", "Button"}, {"fields", {{"onClick", {{{"ref", ""}, {"type", "Ar_Manager"}, {"call", "ResetAR"}}}}}}}}},
@@ -184,7 +184,7 @@ nlohmann::json contentTree(const std::string& name, float tilt) {
                      {"size", {0, 0}},
                      {"components", {{{"type", "Text"}, {"fields", {{"text", "되돌리기"}, {"fontSize", 34}, {"color", {1, 1, 1, 1}}}}}}}}}}};
     json canvas = {{"name", "ContentCanvas"},
-                   {"components", {{{"type", "Canvas"}, {"fields", {{"sortingOrder", 1}}}}}},
+                   {"components", {{{"type", "Canvas"}, {"fields", {{"sortingOrder", 1}, {"screenMatchMode", "Expand"}}}}}},
                    {"children", {reset}}};
     return {{"name", name},
             {"tag", "ObjectManager"},

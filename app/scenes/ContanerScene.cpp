@@ -2,6 +2,7 @@
 #include "app/scenes/AppScenes.h"
 #include "app/scenes/Layout.h"
 #include "app/scenes/ScreenAudio.h"
+#include "app/ui/CameraControllAspect.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/world/Camera.h"
 
@@ -14,6 +15,10 @@ void buildContanerScene(engine::Scene& scene) {
     cameraObject.setTag("MainCamera");
     cameraObject.transform().setLocalPosition({0, 0, 10});
     cameraObject.addComponent<engine::Camera>().backgroundColour = {0.93f, 0.95f, 1.0f, 1};
+    // The content is made for an upright 9:16 view: other screens get it whole, in bands.
+    auto& aspect = cameraObject.addComponent<CameraControllAspect>();
+    aspect.widthAspect = 9;
+    aspect.heightAspect = 16;
     auto& loadingObject = scene.createObject("LoadingCamera");
     auto& loadingCamera = loadingObject.addComponent<engine::Camera>();
     loadingCamera.backgroundColour = {0.93f, 0.95f, 1.0f, 1};

@@ -8,6 +8,9 @@ engine::GameObject& canvas(engine::Scene& scene, const std::string& name, engine
     auto& root = scene.createObject(name, parent);
     auto& c = root.addComponent<engine::Canvas>();
     c.referenceResolution = {720, 1280};
+    // The whole design inside the screen, whatever its shape: 4:3 and 19.5:9 alike show every
+    // part of it, with room to spare along one side.
+    c.screenMatchMode = engine::ScreenMatchMode::Expand;
     c.sortingOrder = sortingOrder;
     return root;
 }

@@ -14,7 +14,7 @@
 // Small pieces the scene layouts are made of.
 namespace Layout {
 
-// A canvas for a 720 x 1280 portrait layout.
+// A canvas for a 720 x 1280 portrait layout, shown whole on screens of any shape.
 engine::GameObject& canvas(engine::Scene& scene, const std::string& name, engine::GameObject* parent = nullptr,
                            int sortingOrder = 0);
 // An element filling its parent.

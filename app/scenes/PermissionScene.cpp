@@ -1,6 +1,7 @@
 #include "app/core/RequestPermission.h"
 #include "app/scenes/AppScenes.h"
 #include "app/scenes/Layout.h"
+#include "app/ui/PermissionScale.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ engine::GameObject& makePopup(engine::Scene& scene, engine::GameObject& canvas, 
     Layout::button(scene, popup, "CheckButton", "확인", {240, 96}, {0, -size.y / 2 + 90}, [self](engine::Button&) {
         if (self) self->On_Check_Button();
     });
+    // On screens longer than 2:1 the popup is scaled down to stay whole.
+    scene.createObject("ScreenScale", &popup).addComponent<PermissionScale>();
     popup.setActive(false);
     return popup;
 }

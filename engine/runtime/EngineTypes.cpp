@@ -1,5 +1,7 @@
 #include "engine/runtime/EngineTypes.h"
 
+#include <map>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/OggFile.h"
 #include "engine/audio/WavFile.h"
@@ -62,6 +64,12 @@ void registerComponents(ComponentTypes& components) {
     components.add<Canvas>("Canvas")
         .field("referenceResolution", &Canvas::referenceResolution)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("screenMatchMode", std::function<void(Canvas&, std::string)>([](Canvas& c, std::string mode) {
+            static const std::map<std::string, ScreenMatchMode> kModes{{"Expand", ScreenMatchMode::Expand},
+                                                                       {"Shrink", ScreenMatchMode::Shrink}};
+            auto it = kModes.find(mode);
+            c.screenMatchMode = it == kModes.end() ? ScreenMatchMode::MatchWidthOrHeight : it->second;
+        }))
         .field("sortingOrder", &Canvas::sortingOrder);
     components.add<Image>("Image").field("color", &Image::color).field("sprite", &Image::sprite).field("raycastTarget", &Image::raycastTarget);
     components.add<Text>("Text").field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color);

@@ -170,3 +170,52 @@ TEST_F(Adapters, RectanglesAndCollidersTakeTheirSizesFromTheCameraTheirRectangle
 }
 
 }  // namespace
+
+#include "app/scenes/AppScenes.h"
+#include "engine/core/Engine.h"
+#include "engine/storage/Resources.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiLayout.h"
+
+namespace {
+
+// Every drawn element of a screen lies within the screen, on a 4:3, a 16:9, a 2:1 and a
+// 19.5:9 screen, upright and turned.
+TEST(WholeScreens, TheCameraVideoContentAndPermissionScreensShowEveryElementOnEveryShape) {
+    struct Screen {
+        int w, h;
+    } shapes[] = {{768, 1024}, {720, 1280}, {720, 1440}, {1080, 2340}, {1024, 768}, {2340, 1080}};
+    struct Layout {
+        const char* name;
+        void (*build)(engine::Scene&);
+    } layouts[] = {{"qel_AR", buildArScene}, {"qel_Ani", buildVideoScene}, {"qel_Contaner", buildContanerScene},
+                   {"Permission", buildPermissionScene}};
+    for (const auto& shape : shapes)
+        for (const auto& layout : layouts) {
+            testing_support::EngineRig rig;
+            rig.engine().resources().loadClips(std::string(NURA_ASSETS_DIR) + "/clips");
+            rig.screen().fitTo(shape.w, shape.h);
+            rig.loadScene(layout.name, layout.build);
+            // The permission screen's popup for the screen's shape, as its controller shows it.
+            if (auto* popup = rig.engine().find(shape.w < shape.h ? "PortraitPopup" : "LandscapePopup")) popup->setActive(true);
+            rig.frames(2);
+            int checked = 0;
+            for (engine::GameObject* element : engine::UiLayout::drawOrder(rig.engine())) {
+                auto* graphic = element->getComponent<engine::Graphic>();
+                if (!graphic || !graphic->isActiveAndEnabled() || graphic->color.a == 0) continue;
+                auto rect = engine::UiLayout::screenRect(*element, rig.engine().screen());
+                ASSERT_TRUE(rect);
+                // Backgrounds that fill their parent go to the edges and no further.
+                EXPECT_GE(rect->x, -1) << layout.name << " " << element->name() << " on " << shape.w << "x" << shape.h;
+                EXPECT_GE(rect->y, -1) << layout.name << " " << element->name() << " on " << shape.w << "x" << shape.h;
+                EXPECT_LE(rect->x + rect->width, static_cast<float>(shape.w) + 1)
+                    << layout.name << " " << element->name() << " on " << shape.w << "x" << shape.h;
+                EXPECT_LE(rect->y + rect->height, static_cast<float>(shape.h) + 1)
+                    << layout.name << " " << element->name() << " on " << shape.w << "x" << shape.h;
+                ++checked;
+            }
+            EXPECT_GT(checked, 2) << layout.name;
+        }
+}
+
+}  // namespace
