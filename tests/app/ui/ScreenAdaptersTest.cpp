@@ -1,7 +1,10 @@
 // The screen-ratio adapters on the real engine, on screens of several shapes.
 #include <gtest/gtest.h>
 
+#include "app/ui/AspectLockRectTransform.h"
 #include "app/ui/AutoScaleRect.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "app/ui/CameraControllAspect.h"
 #include "app/ui/CenterPosition.h"
 #include "app/ui/CenterPosition_Collider.h"
@@ -167,6 +170,35 @@ TEST_F(Adapters, RectanglesAndCollidersTakeTheirSizesFromTheCameraTheirRectangle
     EXPECT_FLOAT_EQ(column->transform().size().y, 640) << "its first active child's height";
     EXPECT_FLOAT_EQ(column->transform().size().x, 400);
     EXPECT_FLOAT_EQ(row->transform().size().x, 50) << "no active child: it stays";
+}
+
+TEST_F(Adapters, ALockedPictureKeepsItsDesignSizeFittedInItsParentAndTakesItsParentsHeightWhenAsked) {
+    engine::GameObject* picture = nullptr;
+    AspectLockRectTransform* lock = nullptr;
+    open(1920, 1080, [&](engine::Scene& scene) {
+        auto& canvas = scene.createObject("Canvas");
+        canvas.addComponent<engine::Canvas>().scaleMode = engine::CanvasScaleMode::ConstantPixelSize;
+        auto& frame = scene.createObject("Frame", &canvas);
+        frame.transform().setSize({1000, 500});
+        picture = &scene.createObject("Picture", &frame);
+        picture->addComponent<engine::Image>();
+        auto& fitter = picture->addComponent<engine::AspectRatioFitter>();
+        fitter.aspectMode = engine::AspectRatioFitter::AspectMode::FitInParent;
+        fitter.aspectRatio = 16.0f / 9.0f;
+        fitter.setEnabled(false);
+        lock = &scene.createObject("Lock", &canvas).addComponent<AspectLockRectTransform>();
+        lock->aspectLockedImage = picture->getComponent<engine::Image>();
+    });
+    rig_.frames(1);
+    EXPECT_TRUE(lock->aspectRatioFitter->enabled()) << "switched on every frame";
+    EXPECT_NEAR(picture->transform().size().x, 500 * 16.0f / 9.0f, 0.01) << "1280 x 720, fitted into 1000 x 500";
+    EXPECT_NEAR(picture->transform().size().y, 500, 0.01);
+    lock->UpdateRect();
+    EXPECT_NEAR(picture->transform().size().y, 500, 0.01) << "the parent's height";
+    EXPECT_NEAR(picture->transform().size().x, 500 * 16.0f / 9.0f, 0.01) << "at the picture's own aspect";
+    picture->transform().setSize({100, 0});
+    lock->UpdateRect();
+    EXPECT_FLOAT_EQ(picture->transform().size().x, 100) << "a picture of no height is left as it is";
 }
 
 }  // namespace
