@@ -1,8 +1,11 @@
 #include "app/content/ContentTypes.h"
 
+#include "app/viewers/AnimationEvents.h"
 #include "app/viewers/ArX_Controll.h"
 #include "app/viewers/ArY_Controll.h"
 #include "app/viewers/Ar_Manager.h"
+#include "app/viewers/BookTemplate_Manager.h"
+#include "app/viewers/ObjCon.h"
 #include "app/viewers/Zoom_Controll.h"
 #include "engine/core/ComponentTypes.h"
 
@@ -22,6 +25,16 @@ void registerContentTypes(engine::ComponentTypes& types) {
         })
         .operation("Test", [](Ar_Manager& m) { m.Test(); })
         .operation("ResetCamera", [](Ar_Manager& m) { m.ResetCamera(); });
+    types.add<BookTemplate_Manager>("BookTemplate_Manager")
+        .field("isReadyToClick", &BookTemplate_Manager::isReadyToClick)
+        .field("soundNames", &BookTemplate_Manager::soundNames)
+        .field("effectAnimator", &BookTemplate_Manager::effectAnimator);
+    types.add<ObjCon>("ObjCon")
+        .field("isStopIdle", &ObjCon::isStopIdle)
+        .field("myNum", &ObjCon::myNum)
+        .operation("ScenarioStart", [](ObjCon& o) { o.ScenarioStart(); })
+        .operation("ChangeClothes", [](ObjCon& o) { o.ChangeClothes(); });
+    types.add<AnimationEvents>("AnimationEvents").operation("ActivateEff", [](AnimationEvents& a) { a.ActivateEff(); });
     types.add<ArX_Controll>("ArX_Controll")
         .field("minClamp", &ArX_Controll::minClamp)
         .field("maxClamp", &ArX_Controll::maxClamp)

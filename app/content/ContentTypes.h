@@ -5,5 +5,6 @@ class ComponentTypes;
 }
 
 // The app's components that a content bundle may hold, with their fields and the operations
-// its buttons may call: the 3D viewer's manager, turning controls and zoom.
+// its buttons may call: the 3D viewer's manager, turning controls and zoom; the characters
+// and the book-template manager they work for.
 void registerContentTypes(engine::ComponentTypes& types);

@@ -108,6 +108,26 @@ bool readField(const FieldInput& in, std::vector<T>& out, std::string& why) {
     return true;
 }
 
+// A table of texts to values: a JSON object.
+template <class T>
+bool readField(const FieldInput& in, std::map<std::string, T>& out, std::string& why) {
+    if (!in.value().is_object()) {
+        why = "expected an object";
+        return false;
+    }
+    std::map<std::string, T> items;
+    for (const auto& [key, value] : in.value().items()) {
+        T item{};
+        if (!readField(*in.with(value), item, why)) {
+            why = "'" + key + "': " + why;
+            return false;
+        }
+        items.emplace(key, std::move(item));
+    }
+    out = std::move(items);
+    return true;
+}
+
 // The component types that a saved object tree may name, each with its fields: a type is
 // registered once under its name, with a reader for each field it takes.
 class ComponentTypes {

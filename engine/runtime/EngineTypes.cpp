@@ -14,6 +14,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/core/JsonParse.h"
+#include "engine/world/Animator.h"
 #include "engine/world/Camera.h"
 #include "engine/world/ModelInstance.h"
 
@@ -30,6 +32,15 @@ std::string clipName(const std::string& path) {
 }
 
 void registerAssets(AssetTypes& assets) {
+    assets.add<AnimatorController>(".controller", [](Bytes bytes, const std::string&, std::string& why)
+                                                      -> std::shared_ptr<const AnimatorController> {
+        auto parsed = parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (!parsed.ok()) {
+            why = parsed.error;
+            return nullptr;
+        }
+        return AnimatorController::parse(parsed.value, why);
+    });
     assets.add<ModelData>(".glb", [](Bytes bytes, const std::string&, std::string& why) -> std::shared_ptr<const ModelData> {
         auto model = ModelData::loadBinary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), why);
         return model ? std::make_shared<const ModelData>(std::move(*model)) : nullptr;
@@ -56,6 +67,7 @@ void registerComponents(ComponentTypes& components) {
         .field("farClipPlane", &Camera::farClipPlane)
         .field("backgroundColour", &Camera::backgroundColour);
     components.add<ModelInstance>("Model").field("model", &ModelInstance::model);
+    components.add<Animator>("Animator").field("controller", &Animator::controller);
     components.add<BoxCollider2D>("BoxCollider2D").field("size", &BoxCollider2D::size).field("offset", &BoxCollider2D::offset);
     components.add<AudioSource>("AudioSource")
         .field("clip", std::function<void(AudioSource&, AudioClipPtr)>([](AudioSource& s, AudioClipPtr clip) { s.setClip(std::move(clip)); }))

@@ -1,0 +1,43 @@
+#include "app/viewers/BookTemplate_Manager.h"
+
+#include "app/audio/AudioManager.h"
+#include "app/ui/EffectYoYo_Blink.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+#include <vector>
+
+BookTemplate_Manager* BookTemplate_Manager::find(engine::Engine& engine) {
+    for (engine::GameObject* holder : engine.findAllWithTag("ObjectManager"))
+        if (auto* manager = holder->getComponent<BookTemplate_Manager>()) return manager;
+    return nullptr;
+}
+
+void BookTemplate_Manager::start() {
+    if (audioList) return;
+    if (auto* holder = engine().findWithTag("AudioList")) audioList = holder->getComponent<AudioList>();
+}
+
+std::shared_ptr<Sound> BookTemplate_Manager::PlaySound(const std::string& key, float volume) {
+    auto name = soundNames.find(key);
+    engine::AudioClipPtr clip = name != soundNames.end() && audioList ? audioList->GetAudioClip(name->second) : nullptr;
+    if (!clip) {
+        engine().log().warning("no clip for the sound '" + key + "'");
+        return nullptr;
+    }
+    return AudioManager::Main(engine()).PlayNewSoundClip(clip, key, volume, false, false, nullptr);
+}
+
+void BookTemplate_Manager::TweenEventActive() {
+    std::vector<engine::Ref<EffectYoYo_Blink>> blinks;
+    engine().forEachActiveObject([&](engine::GameObject& object) {
+        if (auto* blink = object.getComponent<EffectYoYo_Blink>()) blinks.emplace_back(blink);
+        return false;
+    });
+    for (auto& blink : blinks)
+        if (blink) blink->ResetEffect();
+}
+
+void BookTemplate_Manager::AnimationForEff() {
+    if (effectAnimator) effectAnimator->SetTrigger("eff");
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "app/audio/AudioList.h"
+#include "app/audio/Sound.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/world/Animator.h"
+
+// The manager of a book-template content scene, as far as its characters need it: their
+// narration by the screen's sound names, the switch that lets the child tap them, the
+// buttons' blink effects started again, and the scene's effect animation.
+class BookTemplate_Manager : public engine::Component {
+public:
+    bool isReadyToClick = false;
+    // Sound-name key to the clip's name in the clip list.
+    std::map<std::string, std::string> soundNames;
+    engine::Ref<AudioList> audioList;
+    // The effect animation: its trigger "eff" set on asking.
+    engine::Ref<engine::Animator> effectAnimator;
+
+    // The sound that plays, or null when the key names no clip.
+    std::shared_ptr<Sound> PlaySound(const std::string& key, float volume);
+    void TweenEventActive();
+    void AnimationForEff();
+
+    // The manager on the object tagged "ObjectManager" that carries one.
+    static BookTemplate_Manager* find(engine::Engine& engine);
+
+protected:
+    void start() override;
+};
