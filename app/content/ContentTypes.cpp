@@ -6,6 +6,7 @@
 #include "app/viewers/Ar_Manager.h"
 #include "app/viewers/BookTemplate_Manager.h"
 #include "app/viewers/ObjCon.h"
+#include "app/viewers/VectorAnim_Controll.h"
 #include "app/viewers/Zoom_Controll.h"
 #include "engine/core/ComponentTypes.h"
 
@@ -35,6 +36,7 @@ void registerContentTypes(engine::ComponentTypes& types) {
         .operation("ScenarioStart", [](ObjCon& o) { o.ScenarioStart(); })
         .operation("ChangeClothes", [](ObjCon& o) { o.ChangeClothes(); });
     types.add<AnimationEvents>("AnimationEvents").operation("ActivateEff", [](AnimationEvents& a) { a.ActivateEff(); });
+    types.add<VectorAnim_Controll>("VectorAnim_Controll");
     types.add<ArX_Controll>("ArX_Controll")
         .field("minClamp", &ArX_Controll::minClamp)
         .field("maxClamp", &ArX_Controll::maxClamp)

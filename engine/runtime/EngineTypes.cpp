@@ -17,6 +17,8 @@
 #include "engine/core/JsonParse.h"
 #include "engine/world/Animator.h"
 #include "engine/world/Camera.h"
+#include "engine/world/SpriteRenderer.h"
+#include "engine/world/VectorAnimation.h"
 #include "engine/world/ModelInstance.h"
 
 namespace engine {
@@ -40,6 +42,9 @@ void registerAssets(AssetTypes& assets) {
             return nullptr;
         }
         return AnimatorController::parse(parsed.value, why);
+    });
+    assets.add<VectorClip>(".lottie", [](Bytes bytes, const std::string& path, std::string& why) -> std::shared_ptr<const VectorClip> {
+        return VectorClip::parse(std::string(bytes.begin(), bytes.end()), path, why);
     });
     assets.add<ModelData>(".glb", [](Bytes bytes, const std::string&, std::string& why) -> std::shared_ptr<const ModelData> {
         auto model = ModelData::loadBinary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), why);
@@ -68,6 +73,8 @@ void registerComponents(ComponentTypes& components) {
         .field("backgroundColour", &Camera::backgroundColour);
     components.add<ModelInstance>("Model").field("model", &ModelInstance::model);
     components.add<Animator>("Animator").field("controller", &Animator::controller);
+    components.add<VectorAnimationPlayer>("VectorAnimationPlayer").field("clip", &VectorAnimationPlayer::clip);
+    components.add<SpriteRenderer>("SpriteRenderer").field("color", &SpriteRenderer::color).field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit);
     components.add<BoxCollider2D>("BoxCollider2D").field("size", &BoxCollider2D::size).field("offset", &BoxCollider2D::offset);
     components.add<AudioSource>("AudioSource")
         .field("clip", std::function<void(AudioSource&, AudioClipPtr)>([](AudioSource& s, AudioClipPtr clip) { s.setClip(std::move(clip)); }))

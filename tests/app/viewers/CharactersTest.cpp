@@ -179,3 +179,92 @@ TEST_F(Characters, ACostumeChangeAndAnAnimationEventReachTheirAnimators) {
 }
 
 }  // namespace
+
+#include "app/viewers/VectorAnim_Controll.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/platform/Input.h"
+#include "engine/world/Camera.h"
+#include "engine/world/SpriteRenderer.h"
+#include "engine/world/VectorAnimation.h"
+
+namespace {
+
+// A red ball on a 200 x 200 page, two seconds at 30 frames a second, with two sequences.
+const char* kBall = R"({"v":"5.5.2","fr":30,"ip":0,"op":60,"w":200,"h":200,"nm":"ball","ddd":0,"assets":[],
+ "layers":[{"ddd":0,"ind":1,"ty":4,"nm":"ball","sr":1,"ao":0,"ip":0,"op":60,"st":0,"bm":0,
+   "ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"p":{"a":0,"k":[100,100,0]},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]}},
+   "shapes":[{"ty":"gr","nm":"g","it":[{"ty":"el","nm":"e","p":{"a":0,"k":[0,0]},"s":{"a":0,"k":[80,80]}},
+     {"ty":"fl","nm":"f","c":{"a":0,"k":[1,0.2,0.2,1]},"o":{"a":0,"k":100}},
+     {"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0},"o":{"a":0,"k":100}}]}]}],
+ "markers":[{"tm":0,"cm":"idle_1","dr":29},{"tm":30,"cm":"play_1","dr":29}]})";
+
+TEST(VectorClipTest, ItsMarkersAreItsSequencesAndItDrawsItsFrames) {
+    std::string why;
+    auto clip = engine::VectorClip::parse(kBall, "ball", why);
+    ASSERT_TRUE(clip) << why;
+    ASSERT_EQ(clip->sequences().size(), 2u);
+    EXPECT_EQ(clip->sequences()[1].name, "play_1");
+    EXPECT_EQ(clip->sequences()[1].start, 30);
+    EXPECT_EQ(clip->sequences()[1].end, 59);
+    EXPECT_EQ(clip->width(), 200);
+    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint32_t> scratch;
+    clip->draw(10, rgba, scratch);
+    ASSERT_EQ(rgba.size(), 200u * 200 * 4);
+    const std::uint8_t* centre = &rgba[(100 * 200 + 100) * 4];
+    EXPECT_GT(centre[0], 200);
+    EXPECT_LT(centre[1], 100);
+    EXPECT_EQ(centre[3], 255);
+    EXPECT_EQ(rgba[3], 0) << "the corner is clear";
+    EXPECT_FALSE(engine::VectorClip::parse("{\"v\": 1}", "nothing", why));
+    EXPECT_FALSE(why.empty());
+}
+
+TEST(VectorCharacter, ATapOnCollectPlaysItsPlaySequenceOnceAndOnlyFromIdle) {
+    testing_support::EngineRig rig;
+    engine::VectorAnimationPlayer* player = nullptr;
+    rig.loadScene("Book", [&](engine::Scene& scene) {
+        auto& cameraObject = scene.createObject("Main Camera");
+        cameraObject.setTag("MainCamera");
+        cameraObject.transform().setLocalPosition({0, 0, 10});
+        auto& camera = cameraObject.addComponent<engine::Camera>();
+        camera.projection = engine::Camera3D::Projection::Orthographic;
+        camera.orthographicSize = 6.4f;
+        auto& character = scene.createObject("Character");
+        character.setTag("COLLECT");
+        character.addComponent<engine::BoxCollider2D>().size = {2, 2};
+        character.addComponent<engine::SpriteRenderer>();
+        player = &character.addComponent<engine::VectorAnimationPlayer>();
+        std::string why;
+        player->clip = engine::VectorClip::parse(kBall, "ball", why);
+        character.addComponent<VectorAnim_Controll>();
+    });
+    rig.frames(1);
+    auto tap = [&](engine::Vec2 at) {
+        rig.engine().input().queuePointer(engine::PointerAction::Down, at);
+        rig.frames(1);
+        rig.engine().input().queuePointer(engine::PointerAction::Up, at);
+        rig.frames(1);
+    };
+    ASSERT_NE(player->currentSequence(), nullptr);
+    EXPECT_EQ(player->currentSequence()->name, "idle_1");
+    EXPECT_TRUE(player->getComponent<engine::SpriteRenderer>()->sprite) << "drawn as a picture in the world";
+    rig.frames(90);
+    EXPECT_EQ(player->currentSequence()->name, "idle_1") << "the idle loops";
+    EXPECT_TRUE(player->isPlaying());
+    tap({100, 100});
+    EXPECT_EQ(player->currentSequence()->name, "idle_1") << "a tap off the character does nothing";
+    tap({360, 640});
+    EXPECT_EQ(player->currentSequence()->name, "play_1");
+    rig.frames(10);
+    int frame = player->frame();
+    tap({360, 640});
+    EXPECT_EQ(player->currentSequence()->name, "play_1");
+    EXPECT_GT(player->frame(), frame) << "a tap during the play goes unheard: it does not start again";
+    rig.frames(60);
+    EXPECT_EQ(player->currentSequence()->name, "idle_1") << "back to the idle at its end";
+    tap({360, 640});
+    EXPECT_EQ(player->currentSequence()->name, "play_1") << "and it plays again";
+}
+
+}  // namespace
