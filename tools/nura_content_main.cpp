@@ -1,7 +1,7 @@
 // nura-content OUT [BOOK]: makes the demo content of each book (or of one book, 1 to 10) as
 // a content folder OUT/qel_sub1_bookNN that nura-pack makes a bundle of: "tree.json", the
-// content's object tree, and "files/model.glb", a model of the book's subject made of
-// coloured shapes.
+// content's object tree, "files/model.glb", a model of the book's subject made of coloured
+// shapes, and "files/friend.lottie", a small friend that plays when tapped.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -154,10 +154,78 @@ std::vector<Part> volcano() {
             {"Ground", ModelMaker::cylinder(2.8f, 2.8f, 0.2f, 48), rgb(120, 180, 90), {0, -1.9f, 0}}};
 }
 
+// A small friend drawn as a vector animation (Lottie): a round body of the book's colour
+// with eyes and a smile, two seconds at 30 frames a second. "idle_1" (the first second) has
+// it breathe; "play_1" (the second) has it jump and spin.
+nlohmann::ordered_json friendAnimation(glm::vec4 colour) {
+    // Ordered: the animation reader wants each object's "ty" before the rest of it.
+    using json = nlohmann::ordered_json;
+    auto still = [](json value) { return json{{"a", 0}, {"k", value}}; };
+    auto keys = [](const std::vector<std::pair<int, json>>& frames) {
+        json list = json::array();
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            json key = {{"t", frames[i].first}, {"s", frames[i].second}};
+            if (i + 1 < frames.size()) {
+                key["i"] = {{"x", {0.5}}, {"y", {1}}};
+                key["o"] = {{"x", {0.5}}, {"y", {0}}};
+            }
+            list.push_back(key);
+        }
+        return json{{"a", 1}, {"k", list}};
+    };
+    auto ellipse = [&](float x, float y, float w, float h, glm::vec4 c) {
+        return json{{"ty", "gr"},
+                    {"it",
+                     {{{"ty", "el"}, {"p", still({x, y})}, {"s", still({w, h})}},
+                      {{"ty", "fl"}, {"c", still({c.r, c.g, c.b, 1})}, {"o", still(100)}},
+                      {{"ty", "tr"}, {"p", still({0, 0})}, {"a", still({0, 0})}, {"s", still({100, 100})}, {"r", still(0)}, {"o", still(100)}}}}};
+    };
+    glm::vec4 white(1, 1, 1, 1), ink(0.15f, 0.15f, 0.2f, 1);
+    // The first shape is drawn on top: pupils over the whites, the mouth's cover over the
+    // mouth (a smile), all over the body.
+    json shapes = {ellipse(-20, -14, 12, 14, ink),   ellipse(24, -14, 12, 14, ink),  ellipse(-22, -18, 26, 30, white),
+                   ellipse(22, -18, 26, 30, white),  ellipse(0, 18, 40, 12, colour), ellipse(0, 22, 40, 14, ink),
+                   ellipse(0, 0, 130, 130, colour)};
+    json layer = {{"ddd", 0},
+                  {"ind", 1},
+                  {"ty", 4},
+                  {"nm", "friend"},
+                  {"sr", 1},
+                  {"ao", 0},
+                  {"ip", 0},
+                  {"op", 60},
+                  {"st", 0},
+                  {"bm", 0},
+                  {"ks",
+                   {{"o", still(100)},
+                    {"a", still({0, 0, 0})},
+                    {"r", keys({{0, {0}}, {30, {0}}, {45, {180}}, {59, {360}}})},
+                    {"p", keys({{0, {100, 110, 0}}, {30, {100, 110, 0}}, {42, {100, 72, 0}}, {59, {100, 110, 0}}})},
+                    {"s", keys({{0, {100, 100, 100}}, {15, {106, 94, 100}}, {29, {100, 100, 100}}, {30, {100, 100, 100}},
+                                {59, {100, 100, 100}}})}}},
+                  {"shapes", shapes}};
+    return {{"v", "5.5.2"}, {"fr", 30}, {"ip", 0}, {"op", 60}, {"w", 200}, {"h", 200}, {"nm", "friend"}, {"ddd", 0},
+            {"assets", json::array()}, {"layers", {layer}},
+            {"markers", {{{"tm", 0}, {"cm", "idle_1"}, {"dr", 29}}, {{"tm", 30}, {"cm", "play_1"}, {"dr", 29}}}}};
+}
+
 // The object tree of a book's content: the viewer's manager and zoom on the root, the touch
 // area, the two rigs that turn the model (the H rig sideways, the V rig only up and down,
 // its sideways share made negligible), the model tilted towards the viewer by `tilt`
 // degrees, and a button that turns everything back.
+// The vector-animated friend in the lower left, in front of the model: a tap plays it.
+nlohmann::json friendCharacter() {
+    return {{"name", "Friend"},
+            {"tag", "COLLECT"},
+            {"position", {-1.8, -3.0, 2}},
+            {"scale", {0.8, 0.8, 0.8}},
+            {"components",
+             {{{"type", "BoxCollider2D"}, {"fields", {{"size", {2, 2}}}}},
+              {{"type", "SpriteRenderer"}},
+              {{"type", "VectorAnimationPlayer"}, {"fields", {{"clip", {{"asset", "files/friend.lottie"}}}}}},
+              {{"type", "VectorAnim_Controll"}}}}};
+}
+
 nlohmann::json contentTree(const std::string& name, float tilt) {
     using nlohmann::json;
     json model = {{"name", "Obj3D"},
@@ -191,7 +259,7 @@ nlohmann::json contentTree(const std::string& name, float tilt) {
             {"components",
              {{{"type", "Ar_Manager"}, {"fields", {{"camera_H", {{"ref", "Rig_H"}}}, {"camera_V", {{"ref", "Rig_H/Rig_V"}}}}}},
               {{"type", "Zoom_Controll"}, {"fields", {{"WheelSensitivity", 0.15}}}}}},
-            {"children", {touch, rigH, canvas}}};
+            {"children", {touch, rigH, friendCharacter(), canvas}}};
 }
 
 bool make(const fs::path& out, int book) {
@@ -210,10 +278,15 @@ bool make(const fs::path& out, int book) {
     auto glb = ModelMaker::writeGlb("Model", parts);
     std::ofstream model(folder / "files" / "model.glb", std::ios::binary | std::ios::trunc);
     model.write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
+    static const glm::vec4 friendColours[] = {rgb(255, 200, 60),  rgb(250, 140, 60), rgb(90, 200, 250),  rgb(250, 90, 90),
+                                              rgb(150, 210, 255), rgb(250, 130, 190), rgb(255, 170, 140), rgb(190, 140, 250),
+                                              rgb(120, 220, 200), rgb(255, 150, 80)};
+    std::ofstream lottie(folder / "files" / "friend.lottie", std::ios::trunc);
+    lottie << friendAnimation(friendColours[book - 1]).dump() << "\n";
     std::ofstream tree(folder / "tree.json", std::ios::trunc);
     // The ladybird is best seen from above.
     tree << contentTree(folderName, book == 4 ? 45.0f : 15.0f).dump(2) << "\n";
-    if (!model.flush() || !tree.flush()) {
+    if (!model.flush() || !tree.flush() || !lottie.flush()) {
         std::cerr << "nura-content: cannot write into '" << folder.string() << "'\n";
         return false;
     }
