@@ -8,7 +8,7 @@
 void AspectLockRectTransform::awake() {
     if (!aspectLockedImage) return;
     rectTransform = &aspectLockedImage->transform();
-    aspectRatioFitter = aspectLockedImage->getComponent<engine::AspectRatioFitter>();
+    aspectRatioFitter = aspectLockedImage->getComponent<engine::RatioFitter>();
 }
 
 void AspectLockRectTransform::update() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/ui/AspectRatioFitter.h"
+#include "engine/ui/RatioFitter.h"
 #include "engine/ui/Image.h"
 
 // Keeps a picture at its 16:9 design size every frame, with its aspect-ratio fitter on,
@@ -10,7 +10,7 @@ class AspectLockRectTransform : public engine::Component {
 public:
     engine::Ref<engine::Image> aspectLockedImage;
     engine::Transform* rectTransform = nullptr;
-    engine::Ref<engine::AspectRatioFitter> aspectRatioFitter;
+    engine::Ref<engine::RatioFitter> aspectRatioFitter;
 
     void UpdateRect();
     void ResizeRect(float width, float height);

@@ -182,8 +182,8 @@ TEST_F(Adapters, ALockedPictureKeepsItsDesignSizeFittedInItsParentAndTakesItsPar
         frame.transform().setSize({1000, 500});
         picture = &scene.createObject("Picture", &frame);
         picture->addComponent<engine::Image>();
-        auto& fitter = picture->addComponent<engine::AspectRatioFitter>();
-        fitter.aspectMode = engine::AspectRatioFitter::AspectMode::FitInParent;
+        auto& fitter = picture->addComponent<engine::RatioFitter>();
+        fitter.aspectMode = engine::RatioFitter::AspectMode::FitInParent;
         fitter.aspectRatio = 16.0f / 9.0f;
         fitter.setEnabled(false);
         lock = &scene.createObject("Lock", &canvas).addComponent<AspectLockRectTransform>();

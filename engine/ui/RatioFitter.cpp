@@ -1,4 +1,4 @@
-#include "engine/ui/AspectRatioFitter.h"
+#include "engine/ui/RatioFitter.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 
 namespace engine {
 
-void AspectRatioFitter::lateUpdate() {
+void RatioFitter::lateUpdate() {
     if (aspectRatio <= 0 || aspectMode == AspectMode::None) return;
     Transform& t = transform();
     Vec2 size = t.size();

@@ -6,7 +6,7 @@ namespace engine {
 
 // Keeps its element's rectangle at an aspect ratio (width over height), after every frame's
 // updates: by its width, by its height, inside its parent's rectangle or covering it.
-class AspectRatioFitter : public Component {
+class RatioFitter : public Component {
 public:
     enum class AspectMode { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
     AspectMode aspectMode = AspectMode::None;
