@@ -27,6 +27,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev curl
   # the video benchmark's reference decoder
   ffmpeg
+  # the demo content's narration: Korean speech
+  espeak-ng
 )
 
 missing=()

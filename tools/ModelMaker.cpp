@@ -11,6 +11,8 @@
 #include <cstring>
 #include <sstream>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace ModelMaker {
 
 namespace {
@@ -172,34 +174,112 @@ std::size_t triangles(const std::vector<Part>& parts) {
     return n;
 }
 
-std::vector<std::uint8_t> writeGlb(const std::string& rootName, const std::vector<Part>& parts) {
+namespace {
+
+// A material of the part's colour and a primitive of its mesh (with its bones' weights when
+// the mesh has them).
+tinygltf::Primitive addPrimitive(tinygltf::Model& model, const std::string& name, const engine::MeshData& mesh, glm::vec4 colour) {
+    tinygltf::Material material;
+    material.name = name;
+    material.pbrMetallicRoughness.baseColorFactor = {colour.r, colour.g, colour.b, colour.a};
+    material.pbrMetallicRoughness.metallicFactor = 0;
+    material.pbrMetallicRoughness.roughnessFactor = 0.8;
+    model.materials.push_back(material);
+    tinygltf::Primitive primitive;
+    primitive.attributes["POSITION"] =
+        addAccessor(model, mesh.positions, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
+    primitive.attributes["NORMAL"] =
+        addAccessor(model, mesh.normals, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+    primitive.attributes["TEXCOORD_0"] =
+        addAccessor(model, mesh.uvs, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+    if (!mesh.joints.empty()) {
+        primitive.attributes["JOINTS_0"] =
+            addAccessor(model, mesh.joints, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+        primitive.attributes["WEIGHTS_0"] =
+            addAccessor(model, mesh.weights, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+    }
+    primitive.indices = addAccessor(model, mesh.indices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
+                                    TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, false);
+    primitive.material = static_cast<int>(model.materials.size() - 1);
+    primitive.mode = TINYGLTF_MODE_TRIANGLES;
+    return primitive;
+}
+
+tinygltf::Model emptyModel() {
     tinygltf::Model model;
     model.asset.version = "2.0";
     model.asset.generator = "nura-content";
     model.buffers.emplace_back();
+    return model;
+}
+
+std::vector<std::uint8_t> finish(tinygltf::Model& model, tinygltf::Node root) {
+    model.nodes.push_back(std::move(root));
+    tinygltf::Scene scene;
+    scene.nodes.push_back(static_cast<int>(model.nodes.size() - 1));
+    model.scenes.push_back(scene);
+    model.defaultScene = 0;
+    std::ostringstream out;
+    tinygltf::TinyGLTF writer;
+    writer.WriteGltfSceneToStream(&model, out, false, true);
+    std::string bytes = out.str();
+    return {bytes.begin(), bytes.end()};
+}
+
+// The part's mesh moved to its place, bound whole to one bone.
+engine::MeshData bound(const Part& part, int bone) {
+    engine::MeshData mesh = part.mesh;
+    glm::mat4 place = glm::translate(glm::mat4(1.0f), part.at) * glm::mat4_cast(part.turn) * glm::scale(glm::mat4(1.0f), part.scale);
+    glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(place)));
+    for (auto& p : mesh.positions) p = glm::vec3(place * glm::vec4(p, 1));
+    for (auto& n : mesh.normals) n = glm::normalize(normals * n);
+    mesh.joints.assign(mesh.positions.size(), glm::u16vec4(static_cast<std::uint16_t>(bone), 0, 0, 0));
+    mesh.weights.assign(mesh.positions.size(), glm::vec4(1, 0, 0, 0));
+    return mesh;
+}
+
+void addClip(tinygltf::Model& model, const Rig& rig, const Clip& clip, int firstBoneNode) {
+    static const char* const kPaths[] = {"translation", "rotation", "scale"};
+    tinygltf::Animation animation;
+    animation.name = clip.name;
+    for (const Track& track : clip.tracks) {
+        const Bone& bone = rig.bones[static_cast<std::size_t>(track.bone)];
+        int input = addAccessor(model, track.times, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_SCALAR, 0, false);
+        auto& times = model.accessors[static_cast<std::size_t>(input)];
+        times.minValues = {track.times.front()};
+        times.maxValues = {track.times.back()};
+        int output = 0;
+        if (track.path == Track::Path::Rotation) {
+            output = addAccessor(model, track.values, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, 0, false);
+        } else {
+            std::vector<glm::vec3> values;
+            for (const auto& v : track.values) values.push_back(track.path == Track::Path::Translation ? bone.at + glm::vec3(v) : glm::vec3(v));
+            output = addAccessor(model, values, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 0, false);
+        }
+        tinygltf::AnimationSampler sampler;
+        sampler.input = input;
+        sampler.output = output;
+        sampler.interpolation = "LINEAR";
+        animation.samplers.push_back(sampler);
+        tinygltf::AnimationChannel channel;
+        channel.sampler = static_cast<int>(animation.samplers.size() - 1);
+        channel.target_node = firstBoneNode + track.bone;
+        channel.target_path = kPaths[static_cast<int>(track.path)];
+        animation.channels.push_back(channel);
+    }
+    model.animations.push_back(animation);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> writeGlb(const std::string& rootName, const std::vector<Part>& parts) {
+    tinygltf::Model model = emptyModel();
     tinygltf::Node root;
     root.name = rootName;
     for (const auto& part : parts) {
-        tinygltf::Material material;
-        material.name = part.name;
-        material.pbrMetallicRoughness.baseColorFactor = {part.colour.r, part.colour.g, part.colour.b, part.colour.a};
-        material.pbrMetallicRoughness.metallicFactor = 0;
-        material.pbrMetallicRoughness.roughnessFactor = 0.8;
-        model.materials.push_back(material);
-        tinygltf::Primitive primitive;
-        primitive.attributes["POSITION"] =
-            addAccessor(model, part.mesh.positions, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
-        primitive.attributes["NORMAL"] =
-            addAccessor(model, part.mesh.normals, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
-        primitive.attributes["TEXCOORD_0"] =
-            addAccessor(model, part.mesh.uvs, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, TINYGLTF_TARGET_ARRAY_BUFFER, false);
-        primitive.indices = addAccessor(model, part.mesh.indices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
-                                        TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, false);
-        primitive.material = static_cast<int>(model.materials.size() - 1);
-        primitive.mode = TINYGLTF_MODE_TRIANGLES;
         tinygltf::Mesh mesh;
         mesh.name = part.name;
-        mesh.primitives.push_back(primitive);
+        mesh.primitives.push_back(addPrimitive(model, part.name, part.mesh, part.colour));
         model.meshes.push_back(mesh);
         tinygltf::Node node;
         node.name = part.name;
@@ -210,16 +290,61 @@ std::vector<std::uint8_t> writeGlb(const std::string& rootName, const std::vecto
         model.nodes.push_back(node);
         root.children.push_back(static_cast<int>(model.nodes.size() - 1));
     }
-    model.nodes.push_back(root);
-    tinygltf::Scene scene;
-    scene.nodes.push_back(static_cast<int>(model.nodes.size() - 1));
-    model.scenes.push_back(scene);
-    model.defaultScene = 0;
-    std::ostringstream out;
-    tinygltf::TinyGLTF writer;
-    writer.WriteGltfSceneToStream(&model, out, false, true);
-    std::string bytes = out.str();
-    return {bytes.begin(), bytes.end()};
+    return finish(model, std::move(root));
+}
+
+std::vector<glm::vec4> turns(const std::vector<glm::vec3>& degrees) {
+    std::vector<glm::vec4> values;
+    for (const auto& d : degrees) {
+        glm::quat q = turn(d.x, d.y, d.z);
+        values.emplace_back(q.x, q.y, q.z, q.w);
+    }
+    return values;
+}
+
+std::size_t triangles(const Rig& rig) {
+    std::size_t n = 0;
+    for (const auto& bound : rig.parts) n += bound.part.mesh.indices.size() / 3;
+    return n;
+}
+
+std::vector<std::uint8_t> writeRiggedGlb(const std::string& rootName, const Rig& rig) {
+    tinygltf::Model model = emptyModel();
+    tinygltf::Node root;
+    root.name = rootName;
+    // The bones first, so that a bone's node is its index; each bound where it rests.
+    std::vector<glm::mat4> inverseBinds;
+    std::vector<glm::vec3> restPlaces;
+    for (std::size_t i = 0; i < rig.bones.size(); ++i) {
+        const Bone& bone = rig.bones[i];
+        glm::vec3 place = bone.at + (bone.parent >= 0 ? restPlaces[static_cast<std::size_t>(bone.parent)] : glm::vec3(0.0f));
+        restPlaces.push_back(place);
+        inverseBinds.push_back(glm::translate(glm::mat4(1.0f), -place));
+        tinygltf::Node node;
+        node.name = bone.name;
+        node.translation = {bone.at.x, bone.at.y, bone.at.z};
+        node.scale = {bone.scale.x, bone.scale.y, bone.scale.z};
+        model.nodes.push_back(node);
+        if (bone.parent >= 0) model.nodes[static_cast<std::size_t>(bone.parent)].children.push_back(static_cast<int>(i));
+        else root.children.push_back(static_cast<int>(i));
+    }
+    tinygltf::Skin skin;
+    skin.name = rootName;
+    for (std::size_t i = 0; i < rig.bones.size(); ++i) skin.joints.push_back(static_cast<int>(i));
+    skin.inverseBindMatrices = addAccessor(model, inverseBinds, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_MAT4, 0, false);
+    model.skins.push_back(skin);
+    tinygltf::Mesh mesh;
+    mesh.name = rootName + "Body";
+    for (const auto& part : rig.parts) mesh.primitives.push_back(addPrimitive(model, part.part.name, bound(part.part, part.bone), part.part.colour));
+    model.meshes.push_back(mesh);
+    tinygltf::Node body;
+    body.name = mesh.name;
+    body.mesh = 0;
+    body.skin = 0;
+    model.nodes.push_back(body);
+    root.children.push_back(static_cast<int>(model.nodes.size() - 1));
+    for (const auto& clip : rig.clips) addClip(model, rig, clip, 0);
+    return finish(model, std::move(root));
 }
 
 }  // namespace ModelMaker

@@ -36,4 +36,40 @@ glm::quat turn(float x, float y, float z);
 std::vector<std::uint8_t> writeGlb(const std::string& rootName, const std::vector<Part>& parts);
 std::size_t triangles(const std::vector<Part>& parts);
 
+// A model with bones: each part bound whole to one bone, clips that move the bones.
+struct Bone {
+    std::string name;
+    int parent = -1;  // an earlier bone, or none
+    glm::vec3 at{0.0f};  // the rest place, from the parent
+    glm::vec3 scale{1.0f};  // the scale it starts at (a part hidden until a clip shows it)
+};
+struct BoundPart {
+    Part part;  // placed in the model's space, with every bone at rest
+    int bone = 0;
+};
+struct Track {
+    enum class Path { Translation, Rotation, Scale };
+    int bone = 0;
+    Path path = Path::Rotation;
+    std::vector<float> times;
+    // Translations are offsets from the bone's rest place; rotations quaternions (xyzw
+    // through glm::quat); scales as they are.
+    std::vector<glm::vec4> values;
+};
+struct Clip {
+    std::string name;
+    std::vector<Track> tracks;
+};
+struct Rig {
+    std::vector<Bone> bones;
+    std::vector<BoundPart> parts;
+    std::vector<Clip> clips;
+};
+
+// A key list's values from rotations in degrees about x, y and z.
+std::vector<glm::vec4> turns(const std::vector<glm::vec3>& degrees);
+// One skinned mesh (a primitive a part) under a root node of that name, beside the bones.
+std::vector<std::uint8_t> writeRiggedGlb(const std::string& rootName, const Rig& rig);
+std::size_t triangles(const Rig& rig);
+
 }  // namespace ModelMaker

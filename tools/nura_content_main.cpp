@@ -1,7 +1,11 @@
-// nura-content OUT [BOOK]: makes the demo content of each book (or of one book, 1 to 10) as
-// a content folder OUT/qel_sub1_bookNN that nura-pack makes a bundle of: "tree.json", the
-// content's object tree, "files/model.glb", a model of the book's subject made of coloured
-// shapes, and "files/friend.lottie", a small friend that plays when tapped.
+// nura-content [--speaker PROGRAM] OUT [BOOK]: makes the demo content of each book (or of one
+// book, 1 to 10) as a content folder OUT/qel_sub1_bookNN that nura-pack makes a bundle of:
+// "tree.json", the content's object tree, "files/model.glb", a model of the book's subject
+// made of coloured shapes, "files/friend.lottie", a small friend that plays when tapped,
+// two characters with bones ("files/nuri.glb", "files/byeori.glb") and their animator
+// controllers, a burst of sparkles, and the narration "files/scenario_0.ogg" to
+// "scenario_3.ogg", spoken in Korean by the speech synthesiser PROGRAM (espeak-ng unless
+// told).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,7 +18,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "engine/audio/OggFile.h"
+#include "engine/audio/WavFile.h"
+#include "tools/Characters.h"
 #include "tools/ModelMaker.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using ModelMaker::Part;
@@ -226,8 +238,40 @@ nlohmann::json friendCharacter() {
               {{"type", "VectorAnim_Controll"}}}}};
 }
 
+// A character with bones on its collider; its model carries the animator and the events.
+nlohmann::json character(const std::string& name, int number, glm::vec3 at, const std::string& file) {
+    return {{"name", name},
+            {"position", {at.x, at.y, at.z}},
+            {"rotation", {0, number ? -15 : 15, 0}},
+            {"scale", {0.6, 0.6, 0.6}},
+            {"components",
+             {{{"type", "ObjCon"}, {"fields", {{"myNum", number}}}},
+              {{"type", "BoxCollider2D"}, {"fields", {{"size", {1.6, 3.2}}, {"offset", {0, 1.5}}}}}}},
+            {"children",
+             {{{"name", "Model"},
+               {"components",
+                {{{"type", "Model"}, {"fields", {{"model", {{"asset", "files/" + file + ".glb"}}}}}},
+                 {{"type", "Animator"}, {"fields", {{"controller", {{"asset", "files/" + file + ".controller"}}}}}},
+                 {{"type", "AnimationEvents"}}}}}}}};
+}
+
+nlohmann::json sparkles() {
+    return {{"name", "Sparkles"},
+            {"position", {0, 0.5, 2.5}},
+            {"components",
+             {{{"type", "Model"}, {"fields", {{"model", {{"asset", "files/sparkles.glb"}}}}}},
+              {{"type", "Animator"}, {"fields", {{"controller", {{"asset", "files/sparkles.controller"}}}}}}}}};
+}
+
 nlohmann::json contentTree(const std::string& name, float tilt) {
     using nlohmann::json;
+    json sounds = {{"name", "Sounds"}, {"components", {{{"type", "AudioList"}, {"fields", {{"audioClip", json::array()}}}}}}};
+    json soundNames = json::object();
+    for (int i = 0; i < 4; ++i) {
+        std::string clip = "scenario_" + std::to_string(i);
+        sounds["components"][0]["fields"]["audioClip"].push_back({{"asset", "files/" + clip + ".ogg"}});
+        soundNames[clip] = clip;
+    }
     json model = {{"name", "Obj3D"},
                   {"tag", "Obj3D"},
                   {"components", {{{"type", "Model"}, {"fields", {{"model", {{"asset", "files/model.glb"}}}}}}}}};
@@ -258,11 +302,111 @@ nlohmann::json contentTree(const std::string& name, float tilt) {
             {"tag", "ObjectManager"},
             {"components",
              {{{"type", "Ar_Manager"}, {"fields", {{"camera_H", {{"ref", "Rig_H"}}}, {"camera_V", {{"ref", "Rig_H/Rig_V"}}}}}},
-              {{"type", "Zoom_Controll"}, {"fields", {{"WheelSensitivity", 0.15}}}}}},
-            {"children", {touch, rigH, friendCharacter(), canvas}}};
+              {{"type", "Zoom_Controll"}, {"fields", {{"WheelSensitivity", 0.15}}}},
+              {{"type", "BookTemplate_Manager"},
+               {"fields",
+                {{"soundNames", soundNames},
+                 {"audioList", {{"ref", "Sounds"}}},
+                 {"effectAnimator", {{"ref", "Sparkles"}}},
+                 {"characters", {{{"ref", "Nuri"}}, {{"ref", "Byeori"}}}}}}}}},
+            {"children",
+             {touch, rigH, friendCharacter(), character("Nuri", 0, {-1.75f, 1.75f, 2}, "nuri"),
+              character("Byeori", 1, {1.75f, 1.75f, 2}, "byeori"), sparkles(), sounds, canvas}}};
 }
 
-bool make(const fs::path& out, int book) {
+// What the characters say in each book: the first greets and names the subject, the second
+// tells a fact of it; the other two lines are for a third and a fourth character.
+struct Narration {
+    const char* topic;
+    const char* fact;
+};
+const Narration kNarrations[] = {
+    {"우주", "토성에는 얼음과 돌로 된 커다란 고리가 있어."},     {"공룡", "공룡은 아주 오래전에 지구에 살았어."},
+    {"바다", "물고기는 아가미로 물속에서 숨을 쉬어."},          {"곤충", "무당벌레는 다리가 여섯 개인 곤충이야."},
+    {"날씨", "구름 속 물방울이 모이면 비가 내려."},             {"식물", "식물은 햇빛을 받아 양분을 만들어."},
+    {"우리 몸", "우리 심장은 쉬지 않고 온몸에 피를 보내."},      {"빛과 소리", "소리는 공기가 떨리면서 전해져."},
+    {"로봇", "로봇은 사람이 정해 준 순서대로 움직여."},          {"화산", "화산 속에는 아주 뜨거운 용암이 있어."},
+};
+
+std::vector<std::string> lines(int book) {
+    const Narration& n = kNarrations[book - 1];
+    return {std::string("안녕! 나는 누리야. 오늘은 ") + n.topic + " 이야기를 해 줄게.", std::string("나는 별이야. ") + n.fact,
+            "손가락으로 밀면 돌아가고, 두 손가락으로 벌리면 커져.", "참 잘했어! 다음 책에서 또 만나!"};
+}
+
+// The speech synthesiser, run without a shell: the text is one argument as it stands.
+bool speak(const std::string& speaker, const std::string& text, const fs::path& wav) {
+    std::string out = wav.string();
+    std::vector<std::string> args = {speaker, "-v", "ko", "-s", "150", "-w", out, text};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, speaker.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        std::cerr << "nura-content: cannot run the speech synthesiser '" << speaker << "'\n";
+        return false;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Each line spoken and kept as Ogg Vorbis; the lengths of the clips in seconds.
+bool narrate(const std::string& speaker, const fs::path& folder, int book, std::vector<float>& lengths) {
+    auto said = lines(book);
+    for (std::size_t i = 0; i < said.size(); ++i) {
+        std::string clip = "scenario_" + std::to_string(i);
+        fs::path wav = folder / (clip + ".wav");
+        std::string error;
+        std::shared_ptr<engine::AudioClip> sound;
+        if (speak(speaker, said[i], wav)) sound = engine::WavFile::read(wav.string(), clip, error);
+        std::error_code ignored;
+        fs::remove(wav, ignored);
+        std::vector<unsigned char> ogg = sound ? engine::OggFile::encode(*sound, 0.3f, error) : std::vector<unsigned char>{};
+        if (ogg.empty()) {
+            std::cerr << "nura-content: the narration '" << clip << "' of book " << book << ": " << error << "\n";
+            return false;
+        }
+        std::ofstream file(folder / "files" / (clip + ".ogg"), std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(ogg.data()), static_cast<std::streamsize>(ogg.size()));
+        if (!file.flush()) return false;
+        lengths.push_back(static_cast<float>(sound->length()));
+    }
+    return true;
+}
+
+bool writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file.flush());
+}
+
+bool writeText(const fs::path& path, const std::string& text) {
+    std::ofstream file(path, std::ios::trunc);
+    file << text << "\n";
+    return static_cast<bool>(file.flush());
+}
+
+// The two characters, each talking for as long as its narration.
+bool makeCharacters(const fs::path& files, glm::vec4 colour, const std::vector<float>& lengths, std::size_t& triangles) {
+    // The same two hosts in every book; the hat that a change puts on is the book's colour.
+    const glm::vec4 cream = rgb(255, 245, 225);
+    const Characters::Look looks[] = {{rgb(255, 165, 90), cream, rgb(250, 90, 120), colour, 1.0f},
+                                      {rgb(170, 140, 250), cream, rgb(255, 200, 60), colour, 2.2f}};
+    const char* names[] = {"nuri", "byeori"};
+    for (int i = 0; i < 2; ++i) {
+        float talk = std::max(3.0f, lengths[static_cast<std::size_t>(i)] + 0.5f);
+        auto rig = Characters::character(looks[i], talk);
+        triangles += ModelMaker::triangles(rig);
+        if (!writeBytes(files / (std::string(names[i]) + ".glb"), ModelMaker::writeRiggedGlb(names[i], rig)) ||
+            !writeText(files / (std::string(names[i]) + ".controller"), Characters::controller(talk).dump(1)))
+            return false;
+    }
+    return writeBytes(files / "sparkles.glb", ModelMaker::writeRiggedGlb("sparkles", Characters::sparkles())) &&
+           writeText(files / "sparkles.controller", Characters::sparklesController().dump(1));
+}
+
+bool make(const std::string& speaker, const fs::path& out, int book) {
     static const std::function<std::vector<Part>()> subjects[] = {space, dinosaur, sea,   insect, weather,
                                                                   plant, body,     lightAndSound, robot, volcano};
     char folderName[32];
@@ -275,39 +419,44 @@ bool make(const fs::path& out, int book) {
         return false;
     }
     std::vector<Part> parts = subjects[book - 1]();
-    auto glb = ModelMaker::writeGlb("Model", parts);
-    std::ofstream model(folder / "files" / "model.glb", std::ios::binary | std::ios::trunc);
-    model.write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
     static const glm::vec4 friendColours[] = {rgb(255, 200, 60),  rgb(250, 140, 60), rgb(90, 200, 250),  rgb(250, 90, 90),
                                               rgb(150, 210, 255), rgb(250, 130, 190), rgb(255, 170, 140), rgb(190, 140, 250),
                                               rgb(120, 220, 200), rgb(255, 150, 80)};
-    std::ofstream lottie(folder / "files" / "friend.lottie", std::ios::trunc);
-    lottie << friendAnimation(friendColours[book - 1]).dump() << "\n";
-    std::ofstream tree(folder / "tree.json", std::ios::trunc);
+    glm::vec4 colour = friendColours[book - 1];
+    std::vector<float> lengths;
+    std::size_t triangles = ModelMaker::triangles(parts);
     // The ladybird is best seen from above.
-    tree << contentTree(folderName, book == 4 ? 45.0f : 15.0f).dump(2) << "\n";
-    if (!model.flush() || !tree.flush() || !lottie.flush()) {
+    bool written = writeBytes(folder / "files" / "model.glb", ModelMaker::writeGlb("Model", parts)) &&
+                   writeText(folder / "files" / "friend.lottie", friendAnimation(colour).dump()) &&
+                   narrate(speaker, folder, book, lengths) && makeCharacters(folder / "files", colour, lengths, triangles) &&
+                   writeText(folder / "tree.json", contentTree(folderName, book == 4 ? 45.0f : 15.0f).dump(2));
+    if (!written) {
         std::cerr << "nura-content: cannot write into '" << folder.string() << "'\n";
         return false;
     }
-    std::cout << "nura-content: " << folder.string() << ": " << ModelMaker::triangles(parts) << " triangles\n";
+    std::cout << "nura-content: " << folder.string() << ": " << triangles << " triangles\n";
     return true;
 }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::cerr << "usage: nura-content OUT [BOOK]\n";
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string speaker = "espeak-ng";
+    if (args.size() >= 2 && args[0] == "--speaker") {
+        speaker = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.empty() || args.size() > 2) {
+        std::cerr << "usage: nura-content [--speaker PROGRAM] OUT [BOOK]\n";
         return 2;
     }
-    int only = argc == 3 ? std::atoi(argv[2]) : 0;
-    if (argc == 3 && (only < 1 || only > 10)) {
-        std::cerr << "nura-content: BOOK is a number from 1 to 10, not '" << argv[2] << "'\n";
+    int only = args.size() == 2 ? std::atoi(args[1].c_str()) : 0;
+    if (args.size() == 2 && (only < 1 || only > 10)) {
+        std::cerr << "nura-content: BOOK is a number from 1 to 10, not '" << args[1] << "'\n";
         return 2;
     }
     bool ok = true;
     for (int book = 1; book <= 10; ++book)
-        if (!only || book == only) ok = make(argv[1], book) && ok;
+        if (!only || book == only) ok = make(speaker, args[0], book) && ok;
     return ok ? 0 : 1;
 }

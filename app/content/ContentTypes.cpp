@@ -1,5 +1,6 @@
 #include "app/content/ContentTypes.h"
 
+#include "app/audio/AudioList.h"
 #include "app/viewers/AnimationEvents.h"
 #include "app/viewers/ArX_Controll.h"
 #include "app/viewers/ArY_Controll.h"
@@ -29,7 +30,10 @@ void registerContentTypes(engine::ComponentTypes& types) {
     types.add<BookTemplate_Manager>("BookTemplate_Manager")
         .field("isReadyToClick", &BookTemplate_Manager::isReadyToClick)
         .field("soundNames", &BookTemplate_Manager::soundNames)
-        .field("effectAnimator", &BookTemplate_Manager::effectAnimator);
+        .field("effectAnimator", &BookTemplate_Manager::effectAnimator)
+        .field("audioList", &BookTemplate_Manager::audioList)
+        .field("characters", &BookTemplate_Manager::characters);
+    types.add<AudioList>("AudioList").field("audioClip", &AudioList::audioClip);
     types.add<ObjCon>("ObjCon")
         .field("isStopIdle", &ObjCon::isStopIdle)
         .field("myNum", &ObjCon::myNum)

@@ -1,10 +1,14 @@
 #include "app/viewers/BookTemplate_Manager.h"
 
 #include "app/audio/AudioManager.h"
+#include "app/viewers/ContentTap.h"
+#include "app/viewers/ObjCon.h"
 #include "app/ui/EffectYoYo_Blink.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 
+#include <algorithm>
 #include <vector>
 
 BookTemplate_Manager* BookTemplate_Manager::find(engine::Engine& engine) {
@@ -14,8 +18,28 @@ BookTemplate_Manager* BookTemplate_Manager::find(engine::Engine& engine) {
 }
 
 void BookTemplate_Manager::start() {
-    if (audioList) return;
-    if (auto* holder = engine().findWithTag("AudioList")) audioList = holder->getComponent<AudioList>();
+    if (!audioList)
+        if (auto* holder = engine().findWithTag("AudioList")) audioList = holder->getComponent<AudioList>();
+    if (!characters.empty() && characters.front()) tapped(*characters.front());
+}
+
+void BookTemplate_Manager::update() {
+    if (!isReadyToClick) return;
+    engine::GameObject* hit = ContentTap::hitThisFrame(engine());
+    // The collider may sit on the character or on a part of it.
+    for (engine::GameObject* at = hit; at; at = at->parent())
+        for (auto& character : characters)
+            if (character && &character->gameObject() == at) return tapped(*character);
+}
+
+void BookTemplate_Manager::tapped(ObjCon& character) {
+    bool told = std::any_of(told_.begin(), told_.end(), [&](const auto& c) { return c.get() == &character; });
+    engine().trace().emit("character", {{"name", character.gameObject().name()}, {"does", told ? "change" : "scenario"}});
+    if (told) return character.ChangeClothes();
+    told_.emplace_back(&character);
+    // The story's end takes taps again.
+    isReadyToClick = false;
+    character.ScenarioStart();
 }
 
 std::shared_ptr<Sound> BookTemplate_Manager::PlaySound(const std::string& key, float volume) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/audio/AudioList.h"
 #include "app/audio/Sound.h"
@@ -9,12 +10,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/world/Animator.h"
 
+class ObjCon;
+
 // The manager of a book-template content scene, as far as its characters need it: their
 // narration by the screen's sound names, the switch that lets the child tap them, the
-// buttons' blink effects started again, and the scene's effect animation.
+// buttons' blink effects started again, and the scene's effect animation. It holds the
+// characters: the first tells its part of the story at start; a tap on a character (while
+// taps are taken) has it tell its part the first time, and change its clothes after.
 class BookTemplate_Manager : public engine::Component {
 public:
     bool isReadyToClick = false;
+    std::vector<engine::Ref<ObjCon>> characters;
     // Sound-name key to the clip's name in the clip list.
     std::map<std::string, std::string> soundNames;
     engine::Ref<AudioList> audioList;
@@ -31,4 +37,9 @@ public:
 
 protected:
     void start() override;
+    void update() override;
+
+private:
+    void tapped(ObjCon& character);
+    std::vector<engine::Ref<ObjCon>> told_;
 };

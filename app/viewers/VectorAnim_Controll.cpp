@@ -1,12 +1,9 @@
 #include "app/viewers/VectorAnim_Controll.h"
 
+#include "app/viewers/ContentTap.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/physics2d/BoxCollider2D.h"
-#include "engine/physics2d/Physics2D.h"
-#include "engine/platform/Input.h"
-#include "engine/platform/Screen.h"
-#include "engine/world/Camera.h"
 
 void VectorAnim_Controll::start() {
     clip = getComponent<engine::VectorAnimationPlayer>();
@@ -22,16 +19,8 @@ void VectorAnim_Controll::start() {
 }
 
 void VectorAnim_Controll::update() {
-    const engine::Input& input = engine().input();
-    bool touched = input.getMouseButtonDown(0) || (input.touchCount() > 0 && input.touch(0).phase == engine::TouchPhase::Began);
-    if (!touched) return;
-    engine::Camera* camera = engine::Camera::main(engine());
-    auto* world = engine().find<engine::Physics2D>();
-    if (!camera || !world) return;
-    engine::Vec2 at = input.touchCount() > 0 ? input.touch(0).position : input.mousePosition();
-    engine::Vec2 screen{static_cast<float>(engine().screen().width()), static_cast<float>(engine().screen().height())};
-    auto hit = world->getRayIntersection(camera->screenPointToRay(at, screen));
-    if (hit && hit->collider->gameObject().compareTag("COLLECT")) PlayMovie();
+    engine::GameObject* hit = ContentTap::hitThisFrame(engine());
+    if (hit && hit->compareTag("COLLECT")) PlayMovie();
 }
 
 void VectorAnim_Controll::PlayMovie() {

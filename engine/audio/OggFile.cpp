@@ -1,5 +1,6 @@
 #include "engine/audio/OggFile.h"
 
+#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -84,6 +85,95 @@ std::shared_ptr<AudioClip> decode(const std::vector<unsigned char>& bytes, const
 
 std::shared_ptr<AudioClip> read(const std::string& path, const std::string& clipName, std::string& error) {
     return decodeFile(path, error, [&](const std::vector<unsigned char>& bytes) { return decode(bytes, clipName, error); });
+}
+
+namespace {
+
+// The encoder's state, let go of in reverse order however the encoding ends.
+struct Encoder {
+    vorbis_info info{};
+    vorbis_comment comment{};
+    vorbis_dsp_state dsp{};
+    vorbis_block block{};
+    ogg_stream_state stream{};
+    bool analysing = false;
+    bool streaming = false;
+
+    Encoder() {
+        vorbis_info_init(&info);
+        vorbis_comment_init(&comment);
+    }
+    ~Encoder() {
+        if (streaming) ogg_stream_clear(&stream);
+        if (analysing) {
+            vorbis_block_clear(&block);
+            vorbis_dsp_clear(&dsp);
+        }
+        vorbis_comment_clear(&comment);
+        vorbis_info_clear(&info);
+    }
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+
+    void append(std::vector<unsigned char>& out, const ogg_page& page) {
+        out.insert(out.end(), page.header, page.header + page.header_len);
+        out.insert(out.end(), page.body, page.body + page.body_len);
+    }
+    // Every packet the analysis has ready, into pages.
+    void drain(std::vector<unsigned char>& out) {
+        ogg_packet packet;
+        ogg_page page;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page)) append(out, page);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<unsigned char> encode(const AudioClip& clip, float quality, std::string& error) {
+    Encoder e;
+    int channels = clip.channels();
+    if (channels < 1 || vorbis_encode_init_vbr(&e.info, channels, clip.sampleRate(), std::clamp(quality, -0.1f, 1.0f)) != 0) {
+        error = "the encoder takes no " + std::to_string(channels) + "-channel sound at " + std::to_string(clip.sampleRate()) + " Hz";
+        return {};
+    }
+    vorbis_comment_add_tag(&e.comment, "ENCODER", "nura");
+    vorbis_analysis_init(&e.dsp, &e.info);
+    vorbis_block_init(&e.dsp, &e.block);
+    e.analysing = true;
+    ogg_stream_init(&e.stream, 1);
+    e.streaming = true;
+
+    std::vector<unsigned char> out;
+    ogg_packet header, comments, books;
+    vorbis_analysis_headerout(&e.dsp, &e.comment, &header, &comments, &books);
+    ogg_stream_packetin(&e.stream, &header);
+    ogg_stream_packetin(&e.stream, &comments);
+    ogg_stream_packetin(&e.stream, &books);
+    ogg_page page;
+    // The headers stand on pages of their own, before any sound.
+    while (ogg_stream_flush(&e.stream, &page)) e.append(out, page);
+
+    const auto& samples = clip.samples();
+    constexpr long long kChunk = 4096;
+    for (long long first = 0; first < clip.frames(); first += kChunk) {
+        long long count = std::min(kChunk, clip.frames() - first);
+        float** buffer = vorbis_analysis_buffer(&e.dsp, static_cast<int>(count));
+        for (long long i = 0; i < count; ++i)
+            for (int c = 0; c < channels; ++c) buffer[c][i] = samples[static_cast<std::size_t>((first + i) * channels + c)];
+        vorbis_analysis_wrote(&e.dsp, static_cast<int>(count));
+        e.drain(out);
+    }
+    vorbis_analysis_wrote(&e.dsp, 0);
+    e.drain(out);
+    while (ogg_stream_flush(&e.stream, &page)) e.append(out, page);
+    return out;
 }
 
 }  // namespace engine::OggFile

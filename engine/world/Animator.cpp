@@ -1,6 +1,7 @@
 #include "engine/world/Animator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -38,6 +39,14 @@ std::shared_ptr<const AnimatorController> AnimatorController::parse(const nlohma
         state.length = s.contains("length") && s["length"].is_number() ? std::max(0.0f, s["length"].get<float>()) : 1.0f;
         state.loop = s.value("loop", true);
         state.next = s.value("next", "");
+        if (s.contains("events") && s["events"].is_array())
+            for (const auto& e : s["events"]) {
+                if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("time") || !e["time"].is_number()) {
+                    why = "an event of the state '" + state.name + "' needs its name and time";
+                    return nullptr;
+                }
+                state.events.push_back({e["time"].get<float>(), e["name"].get<std::string>()});
+            }
         controller->states.push_back(std::move(state));
     }
     controller->defaultState = json.value("default", controller->states.front().name);
@@ -64,15 +73,19 @@ void Animator::start() {
 
 void Animator::SetTrigger(const std::string& name) { triggers_.push_back(name); }
 
+// Before its first update an animator is as good as in its default state, which it enters then.
+const AnimatorController::State* Animator::stateNow() const {
+    if (!controller) return nullptr;
+    return controller->state(state_.empty() ? controller->defaultState : state_);
+}
+
 float Animator::currentStateLength(int layer) const {
-    if (layer != 0 || !controller) return 0;
-    const auto* s = controller->state(state_);
+    const auto* s = layer == 0 ? stateNow() : nullptr;
     return s ? s->length : 0;
 }
 
 int Animator::playingClipCount(int layer) const {
-    if (layer != 0 || !controller) return 0;
-    const auto* s = controller->state(state_);
+    const auto* s = layer == 0 ? stateNow() : nullptr;
     return s && !s->clip.empty() ? 1 : 0;
 }
 
@@ -101,9 +114,29 @@ void Animator::update() {
             break;
         }
     }
+    float before = time_;
     time_ += engine().time().deltaTime();
     const auto* s = controller->state(state_);
-    if (s && !s->loop && time_ >= s->length) enter(s->next.empty() ? controller->defaultState : s->next);
+    if (!s) return;
+    raiseEvents(*s, before, time_);
+    if (!s->loop && time_ >= s->length) enter(s->next.empty() ? controller->defaultState : s->next);
+}
+
+void Animator::raiseEvents(const AnimatorController::State& state, float from, float to) {
+    if (state.events.empty()) return;
+    // A looping state's events come again each turn: the times are taken within the turn.
+    float turnStart = 0;
+    if (state.loop && state.length > 0) turnStart = std::floor(from / state.length) * state.length;
+    std::vector<std::string> due;
+    for (float start = turnStart; start <= to; start += state.length) {
+        for (const auto& e : state.events) {
+            float at = start + e.time;
+            if ((at > from || (from == 0 && at == 0)) && at <= to) due.push_back(e.name);
+        }
+        if (!state.loop || state.length <= 0) break;
+    }
+    // A handler may set a trigger or change the state: the names are taken first.
+    for (const auto& name : due) animationEvent.emit(name);
 }
 
 }  // namespace engine

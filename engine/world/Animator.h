@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Signal.h"
 
 namespace engine {
 
@@ -14,14 +15,20 @@ class AnimationPlayer;
 
 // The states an animator moves between: each plays one of a model's animation clips for a
 // length, looping or not (a state that does not loop goes on to its next state, or the
-// default one, at its end); triggers move it from a state (or from any) to another.
+// default one, at its end), and raises its named events at their moments; triggers move it
+// from a state (or from any) to another.
 struct AnimatorController {
+    struct Event {
+        float time = 0;  // seconds into the state
+        std::string name;
+    };
     struct State {
         std::string name;
         std::string clip;
         float length = 1;
         bool loop = true;
         std::string next;  // where a state that does not loop goes at its end; empty: the default
+        std::vector<Event> events;
     };
     struct Transition {
         std::string from;  // empty: from any state
@@ -35,7 +42,8 @@ struct AnimatorController {
     // The clips of its states, each once.
     std::vector<std::string> clips() const;
     const State* state(const std::string& name) const;
-    // From JSON: {"default": NAME, "states": [{"name", "clip", "length", "loop", "next"}],
+    // From JSON: {"default": NAME, "states": [{"name", "clip", "length", "loop", "next",
+    // "events": [{"time", "name"}]}],
     // "transitions": [{"from", "trigger", "to"}]}; null, with the reason, when it does not hold
     // together (no states, a transition or default naming no state).
     static std::shared_ptr<const AnimatorController> parse(const nlohmann::json& json, std::string& why);
@@ -43,9 +51,11 @@ struct AnimatorController {
 
 // Moves through a controller's states: a trigger set now takes effect at its next update;
 // the clip of each state it enters plays on the object's animation player, when it has one.
+// A state's events are raised as its time passes them (each turn of a looping state).
 class Animator : public Component {
 public:
     std::shared_ptr<const AnimatorController> controller;
+    Signal<const std::string&> animationEvent;
 
     void SetTrigger(const std::string& name);
     // Layer 0: the length of the state it is in (0 without one), and how many clips play.
@@ -59,7 +69,9 @@ protected:
     void update() override;
 
 private:
+    const AnimatorController::State* stateNow() const;
     void enter(const std::string& name);
+    void raiseEvents(const AnimatorController::State& state, float from, float to);
     std::string state_;
     float time_ = 0;
     std::vector<std::string> triggers_;

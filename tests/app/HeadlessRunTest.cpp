@@ -394,7 +394,7 @@ TEST(HeadlessRun, EveryCataloguedPagePlaysItsVideoAndComesBackToTheCamera) {
 }
 
 // A downloaded book's 3D button opens its content in the container scene; the screen shows
-// the model; back goes to the camera and on to the shelf.
+// the model; the characters tell their parts; back goes to the camera and on to the shelf.
 TEST(HeadlessRun, TheContentRoadOpensABooksModelAndComesBackToTheShelf) {
     DemoRun demoRun;
     RunResult run = demoRun.play(demoScript("content-road.script"));
@@ -410,6 +410,13 @@ TEST(HeadlessRun, TheContentRoadOpensABooksModelAndComesBackToTheShelf) {
         if (after && e["event"] == "scene") scenes.push_back(e["name"]);
     }
     EXPECT_EQ(scenes, (std::vector<std::string>{"qel_Loading", "qel_AR", "qel_Loading", "qel_Main"}));
+    // Nuri's narration at once; Byeori's after the tap on it, then a change of hat.
+    std::vector<std::string> story;
+    for (const auto& e : run.trace) {
+        if (e["event"] == "sound" && e["clip"].get<std::string>().rfind("scenario_", 0) == 0) story.push_back(e["clip"]);
+        if (e["event"] == "character") story.push_back(e["name"].get<std::string>() + " " + e["does"].get<std::string>());
+    }
+    EXPECT_EQ(story, (std::vector<std::string>{"Nuri scenario", "scenario_0", "Byeori scenario", "scenario_1", "Byeori change"}));
     // The drag turned the H rig 240 pixels' worth (100 degrees), the pinch narrowed the view
     // 2.5 times, and the reset button turned the rig back.
     std::vector<nlohmann::json> poses;

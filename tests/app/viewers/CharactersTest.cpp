@@ -5,7 +5,11 @@
 #include "app/viewers/AnimationEvents.h"
 #include "app/viewers/BookTemplate_Manager.h"
 #include "app/viewers/ObjCon.h"
+#include "app/viewers/VectorAnim_Controll.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/platform/Input.h"
 #include "engine/storage/Resources.h"
+#include "engine/world/Camera.h"
 #include "engine/world/Animator.h"
 #include "tests/support/EngineRig.h"
 
@@ -24,7 +28,7 @@ std::shared_ptr<const AnimatorController> characterController() {
             {"name": "idle_01", "clip": "wave", "length": 0.5, "loop": false},
             {"name": "idle_02", "clip": "hop", "length": 0.5, "loop": false},
             {"name": "idle_03", "clip": "wave", "length": 0.5, "loop": false},
-            {"name": "scenario", "clip": "talk", "length": 2, "loop": false},
+            {"name": "scenario", "clip": "talk", "length": 2, "loop": false, "events": [{"time": 1, "name": "ActivateEff"}]},
             {"name": "change", "clip": "spin", "length": 0.5, "loop": false}],
         "transitions": [
             {"trigger": "idle_01", "to": "idle_01"}, {"trigger": "idle_02", "to": "idle_02"},
@@ -39,6 +43,8 @@ TEST(AnimatorTest, TriggersMoveTheStateAtTheNextUpdateAndAStateThatDoesNotLoopGo
     testing_support::EngineRig rig;
     auto& animator = rig.engine().createObject("Model").addComponent<engine::Animator>();
     animator.controller = characterController();
+    EXPECT_FLOAT_EQ(animator.currentStateLength(), 1.5f) << "before its first update, as good as in its default state";
+    EXPECT_EQ(animator.playingClipCount(), 1);
     rig.frames(1);
     EXPECT_EQ(animator.currentState(), "stand");
     EXPECT_FLOAT_EQ(animator.currentStateLength(), 1.5f);
@@ -62,12 +68,45 @@ TEST(AnimatorTest, AControllerThatDoesNotHoldTogetherIsRefusedWithAReason) {
     } cases[] = {{R"({"states": []})", "needs its states"},
                  {R"({"states": [{"clip": "x"}]})", "without a name"},
                  {R"({"default": "fly", "states": [{"name": "stand"}]})", "default state 'fly'"},
-                 {R"({"states": [{"name": "stand"}], "transitions": [{"trigger": "go", "to": "away"}]})", "on 'go'"}};
+                 {R"({"states": [{"name": "stand"}], "transitions": [{"trigger": "go", "to": "away"}]})", "on 'go'"},
+                 {R"({"states": [{"name": "stand", "events": [{"time": 1}]}]})", "needs its name and time"}};
     for (const auto& c : cases) {
         std::string why;
         EXPECT_FALSE(AnimatorController::parse(nlohmann::json::parse(c.json), why)) << c.json;
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     }
+}
+
+TEST(AnimatorTest, AStatesEventsAreRaisedAtTheirMomentsOnceAndEachTurnOfALoop) {
+    testing_support::EngineRig rig;
+    auto& animator = rig.engine().createObject("Model").addComponent<engine::Animator>();
+    std::string why;
+    animator.controller = AnimatorController::parse(nlohmann::json::parse(R"({
+        "states": [
+            {"name": "walk", "length": 1, "events": [{"time": 0.5, "name": "step"}]},
+            {"name": "talk", "length": 2, "loop": false, "events": [{"time": 0, "name": "begin"}, {"time": 1.5, "name": "cheer"}]}],
+        "transitions": [{"trigger": "talk", "to": "talk"}]})"),
+                                                    why);
+    ASSERT_TRUE(animator.controller) << why;
+    std::vector<std::pair<int, std::string>> heard;
+    int frame = 0;
+    animator.animationEvent.subscribe([&](const std::string& name) { heard.emplace_back(frame, name); });
+    for (; frame < 140; ++frame) rig.frames(1);
+    ASSERT_EQ(heard.size(), 2u) << "each turn of the looping walk: at 0.5 s and 1.5 s";
+    EXPECT_NEAR(heard[0].first, 30, 1);
+    EXPECT_NEAR(heard[1].first, 90, 1);
+    heard.clear();
+    animator.SetTrigger("talk");
+    int talkFrom = frame;
+    for (; frame < talkFrom + 200; ++frame) rig.frames(1);
+    std::string said;
+    for (const auto& [at, name] : heard) said += std::to_string(at - talkFrom) + " " + name + "; ";
+    ASSERT_EQ(heard.size(), 3u) << "the talk's two once, then the walk's again: " << said;
+    EXPECT_EQ(heard[0], std::make_pair(talkFrom, std::string("begin")));
+    EXPECT_EQ(heard[1].second, "cheer");
+    EXPECT_NEAR(heard[1].first - talkFrom, 90, 1);
+    EXPECT_EQ(heard[2].second, "step");
+    EXPECT_NEAR(heard[2].first - talkFrom, 120 + 30, 1);
 }
 
 // A book-template scene: its manager with a clip list, and a character whose first child
@@ -178,12 +217,77 @@ TEST_F(Characters, ACostumeChangeAndAnAnimationEventReachTheirAnimators) {
     EXPECT_EQ(effect_->currentState(), "eff");
 }
 
+TEST_F(Characters, TheScenariosEventSetsOffTheManagersEffectAtItsMoment) {
+    character_->ScenarioStart();
+    rig_.frames(55);
+    EXPECT_EQ(effect_->currentState(), "rest");
+    rig_.frames(10);
+    EXPECT_EQ(effect_->currentState(), "eff") << "one second into the scenario";
+}
+
+// The manager holds two characters on colliders, seen by an orthographic camera: Nuri on
+// the left, Byeori on the right.
+TEST(BookScene, TheFirstCharacterTellsAtStartAndATapLetsAnotherTellThenChangeClothes) {
+    testing_support::EngineRig rig;
+    BookTemplate_Manager* manager = nullptr;
+    std::map<std::string, engine::Animator*> animators;
+    rig.loadScene("Book", [&](engine::Scene& scene) {
+        auto& cameraObject = scene.createObject("Main Camera");
+        cameraObject.setTag("MainCamera");
+        cameraObject.transform().setLocalPosition({0, 0, 10});
+        auto& camera = cameraObject.addComponent<engine::Camera>();
+        camera.projection = engine::Camera3D::Projection::Orthographic;
+        camera.orthographicSize = 6.4f;
+        auto& managerObject = scene.createObject("Manager");
+        managerObject.setTag("ObjectManager");
+        manager = &managerObject.addComponent<BookTemplate_Manager>();
+        for (auto [name, x] : {std::pair{"Nuri", -3.0f}, std::pair{"Byeori", 3.0f}}) {
+            auto& character = scene.createObject(name);
+            character.transform().setLocalPosition({x, 0, 0});
+            character.addComponent<engine::BoxCollider2D>().size = {2, 2};
+            auto& model = scene.createObject("Model", &character);
+            animators[name] = &model.addComponent<engine::Animator>();
+            animators[name]->controller = characterController();
+            manager->characters.emplace_back(&character.addComponent<ObjCon>());
+        }
+    });
+    int told = 0, changed = 0;
+    rig.engine().trace().listen([&](const nlohmann::ordered_json& line) {
+        told += line["event"] == "character" && line["does"] == "scenario";
+        changed += line["event"] == "character" && line["does"] == "change";
+    });
+    auto tap = [&](engine::Vec2 at) {
+        rig.engine().input().queuePointer(engine::PointerAction::Down, at);
+        rig.frames(1);
+        rig.engine().input().queuePointer(engine::PointerAction::Up, at);
+        rig.frames(1);
+    };
+    // 100 pixels a unit: Nuri's middle at 60 pixels from the left, Byeori's at 660.
+    const engine::Vec2 nuri{60, 640}, byeori{660, 640};
+    rig.frames(2);
+    EXPECT_EQ(animators["Nuri"]->currentState(), "scenario");
+    EXPECT_FALSE(manager->isReadyToClick);
+    tap(byeori);
+    EXPECT_EQ(animators["Byeori"]->currentState(), "stand") << "no tap is taken while a story is told";
+    rig.frames(95);
+    ASSERT_TRUE(manager->isReadyToClick);
+    tap({360, 640});
+    EXPECT_TRUE(manager->isReadyToClick) << "a tap between the characters is nobody's";
+    tap(byeori);
+    EXPECT_EQ(animators["Byeori"]->currentState(), "scenario") << "its own story the first time";
+    EXPECT_FALSE(manager->isReadyToClick);
+    rig.frames(95);
+    tap(byeori);
+    EXPECT_EQ(animators["Byeori"]->currentState(), "change") << "after that, a change of clothes";
+    EXPECT_TRUE(manager->isReadyToClick);
+    tap(nuri);
+    EXPECT_EQ(animators["Nuri"]->currentState(), "change");
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(changed, 2);
+}
+
 }  // namespace
 
-#include "app/viewers/VectorAnim_Controll.h"
-#include "engine/physics2d/BoxCollider2D.h"
-#include "engine/platform/Input.h"
-#include "engine/world/Camera.h"
 #include "engine/world/SpriteRenderer.h"
 #include "engine/world/VectorAnimation.h"
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <fstream>
@@ -21,53 +20,12 @@ std::vector<float> sine(int frames, int rate, float hz) {
     return s;
 }
 
-// Encodes mono samples as Ogg Vorbis, for a real file to decode.
+// Mono samples as an Ogg Vorbis file, for a real file to decode.
 std::vector<unsigned char> encodeOgg(const std::vector<float>& samples, int rate) {
-    vorbis_info info;
-    vorbis_info_init(&info);
-    vorbis_encode_init_vbr(&info, 1, rate, 0.4f);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-    std::vector<unsigned char> out;
-    ogg_page page;
-    auto flushPages = [&](bool all) {
-        while (all ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
-            out.insert(out.end(), page.header, page.header + page.header_len);
-            out.insert(out.end(), page.body, page.body + page.body_len);
-        }
-    };
-    ogg_packet header, commentHeader, codeHeader;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentHeader);
-    ogg_stream_packetin(&stream, &codeHeader);
-    flushPages(true);
-    float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(samples.size()));
-    std::copy(samples.begin(), samples.end(), buffer[0]);
-    vorbis_analysis_wrote(&dsp, static_cast<int>(samples.size()));
-    vorbis_analysis_wrote(&dsp, 0);
-    ogg_packet packet;
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-        vorbis_analysis(&block, nullptr);
-        vorbis_bitrate_addblock(&block);
-        while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-            ogg_stream_packetin(&stream, &packet);
-            flushPages(false);
-        }
-    }
-    flushPages(true);
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return out;
+    std::string error;
+    auto bytes = engine::OggFile::encode(AudioClip("tone", rate, 1, samples), 0.4f, error);
+    EXPECT_FALSE(bytes.empty()) << error;
+    return bytes;
 }
 
 }  // namespace
@@ -136,6 +94,31 @@ TEST(OggFile, DecodesARealVorbisStream) {
 
     EXPECT_FALSE(engine::OggFile::decode({1, 2, 3, 4}, "x", error));
     EXPECT_EQ(error, "not an Ogg Vorbis file");
+}
+
+TEST(OggFile, EncodesStereoSoundLongerThanOneChunkAndRefusesRatesItCannotTake) {
+    // Left and right apart, so that a mix-up of the channels shows.
+    const int rate = 44100, frames = 3 * rate;
+    std::vector<float> stereo(static_cast<std::size_t>(frames) * 2);
+    auto left = sine(frames, rate, 440);
+    for (int i = 0; i < frames; ++i) stereo[static_cast<std::size_t>(2 * i)] = left[static_cast<std::size_t>(i)];
+    std::string error;
+    auto bytes = engine::OggFile::encode(AudioClip("both", rate, 2, stereo), 0.3f, error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    auto back = engine::OggFile::decode(bytes, "both", error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->channels(), 2);
+    EXPECT_NEAR(back->length(), 3.0, 0.01);
+    float leftPeak = 0, rightPeak = 0;
+    for (std::size_t i = 0; i + 1 < back->samples().size(); i += 2) {
+        leftPeak = std::max(leftPeak, std::fabs(back->samples()[i]));
+        rightPeak = std::max(rightPeak, std::fabs(back->samples()[i + 1]));
+    }
+    EXPECT_NEAR(leftPeak, 0.5f, 0.1f);
+    EXPECT_LT(rightPeak, 0.05f);
+
+    EXPECT_TRUE(engine::OggFile::encode(AudioClip("odd", 44100, 300, {}), 0.3f, error).empty());
+    EXPECT_NE(error.find("the encoder takes no"), std::string::npos) << error;
 }
 
 TEST(Resources, LoadsTheClipsOfAFolderByName) {
