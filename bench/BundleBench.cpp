@@ -1,7 +1,8 @@
 // Opens a demo content bundle and places its content with the engine's bundle load, against
-// reading the same bytes from disk and parsing the model with tinygltf alone, in the same
-// run; reports the longest main-thread frame while the content loads, and the content
-// scene's frame time drawn headless at 720x1280.
+// reading the same bytes from disk and parsing its models with tinygltf alone, in the same
+// run, and against that plus decoding its clips (which a load that gives playable sound
+// cannot skip); reports the longest main-thread frame while the content loads, and the
+// content scene's frame time drawn headless at 720x1280.
 //     bundle_bench [--runs N]
 #include <unistd.h>
 
@@ -20,10 +21,12 @@
 #include <tiny_gltf.h>
 #pragma GCC diagnostic pop
 
+#include "engine/audio/OggFile.h"
 #include "engine/core/Engine.h"
 #include "engine/headless/HeadlessSetup.h"
 #include "engine/sdl/SdlDisplay.h"
 #include "engine/storage/AssetBundle.h"
+#include "engine/storage/BundleObjects.h"
 #include "engine/storage/ContentBundleWriter.h"
 #include "engine/world/Camera.h"
 
@@ -41,18 +44,36 @@ std::vector<std::uint8_t> bytesOf(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// What the bundle holds, read from the content folder and parsed: the reference.
-double readAndParse() {
+struct Reference {
+    double models = 0;     // every file read, the tree and the models parsed
+    double withClips = 0;  // and the clips decoded
+};
+
+// What the bundle holds, read from the content folder and parsed: the references.
+Reference readAndParse() {
+    Reference took;
     auto start = Clock::now();
     auto tree = bytesOf(kContent / "tree.json");
-    auto parsedTree = nlohmann::json::parse(tree.begin(), tree.end());
-    auto glb = bytesOf(kContent / "files" / "model.glb");
-    tinygltf::Model model;
-    tinygltf::TinyGLTF reader;
-    std::string why, warning;
-    if (parsedTree.is_discarded() || !reader.LoadBinaryFromMemory(&model, &why, &warning, glb.data(), static_cast<unsigned>(glb.size())))
-        std::cerr << "bundle_bench: the reference read failed: " << why << "\n";
-    return since(start);
+    if (nlohmann::json::parse(tree.begin(), tree.end(), nullptr, false).is_discarded()) std::cerr << "bundle_bench: the tree does not parse\n";
+    std::vector<std::vector<std::uint8_t>> clips;
+    for (const auto& entry : fs::directory_iterator(kContent / "files")) {
+        auto bytes = bytesOf(entry.path());
+        if (entry.path().extension() == ".ogg") clips.push_back(std::move(bytes));
+        if (entry.path().extension() != ".glb") continue;
+        tinygltf::Model model;
+        tinygltf::TinyGLTF reader;
+        std::string why, warning;
+        if (!reader.LoadBinaryFromMemory(&model, &why, &warning, bytes.data(), static_cast<unsigned>(bytes.size())))
+            std::cerr << "bundle_bench: the reference read failed: " << why << "\n";
+    }
+    took.models = since(start);
+    for (const auto& clip : clips) {
+        std::string why;
+        if (!engine::OggFile::decode(std::vector<unsigned char>(clip.begin(), clip.end()), "clip", why))
+            std::cerr << "bundle_bench: a clip does not decode: " << why << "\n";
+    }
+    took.withClips = since(start);
+    return took;
 }
 
 struct Placed {
@@ -85,8 +106,19 @@ Placed openAndPlace(engine::Engine& engine, const std::string& bundlePath) {
         std::this_thread::yield();
     }
     frameStart = Clock::now();
-    if (auto asset = load->asset()) bundle->Instantiate(*asset);
+    auto asset = load->asset();
     bundle->Unload();
+    if (!asset) {
+        std::cerr << "bundle_bench: " << load->error() << "\n";
+        return run;
+    }
+    // As the container makes them: a few milliseconds of each frame.
+    engine::BundleObjects making(engine, asset);
+    while (!making.step(std::chrono::microseconds(4000))) {
+        engine.step();
+        endFrame();
+        frameStart = Clock::now();
+    }
     engine.step();
     endFrame();
     run.seconds = since(start);
@@ -95,11 +127,8 @@ Placed openAndPlace(engine::Engine& engine, const std::string& bundlePath) {
 
 std::string makeBundle(const std::string& dir) {
     engine::ContentBundleWriter writer;
-    auto tree = bytesOf(kContent / "tree.json");
-    writer.addAsset("qel_sub1_book02", nlohmann::json::parse(tree.begin(), tree.end()));
-    writer.addFile("files/model.glb", bytesOf(kContent / "files" / "model.glb"));
     std::string path = dir + "/qel_sub1_book02.bundle", why;
-    if (!writer.write(path, why)) std::cerr << "bundle_bench: " << why << "\n";
+    if (!writer.addFolder(kContent.string(), why) || !writer.write(path, why)) std::cerr << "bundle_bench: " << why << "\n";
     return path;
 }
 
@@ -121,12 +150,14 @@ int main(int argc, char** argv) {
     cameraObject.transform().setLocalPosition({0, 0, 10});
     cameraObject.addComponent<engine::Camera>();
 
-    double reference = 1e9;
+    Reference reference{1e9, 1e9};
     Placed best;
     best.seconds = 1e9;
     double longest = 0;
     for (int i = 0; i < runs; ++i) {
-        reference = std::min(reference, readAndParse());
+        Reference r = readAndParse();
+        reference.models = std::min(reference.models, r.models);
+        reference.withClips = std::min(reference.withClips, r.withClips);
         Placed run = openAndPlace(*engine, bundlePath);
         longest = std::max(longest, run.longestFrame);
         if (run.seconds < best.seconds) best = run;
@@ -147,14 +178,17 @@ int main(int argc, char** argv) {
         engine->step();
         frameTime = since(start) / (frames + 1);
     }
+    auto bundleBytes = fs::file_size(bundlePath);
     fs::remove_all(dir);
 
-    std::cout << "bundle: " << fs::file_size(kContent / "files" / "model.glb") << " bytes of model, best of " << runs << " runs\n";
-    std::cout << "read and parse with tinygltf alone: " << reference * 1000 << " ms\n";
+    std::cout << "bundle: " << bundleBytes << " bytes, best of " << runs << " runs\n";
+    std::cout << "read and parse the models with tinygltf alone: " << reference.models * 1000 << " ms; and decode the clips: "
+              << reference.withClips * 1000 << " ms\n";
     std::cout << "open, load in the background and place: " << best.seconds * 1000 << " ms over " << best.frames << " frames\n";
     std::cout << "content scene frame drawn headless at 720x1280: " << (frameTime < 0 ? "no drawing here" : std::to_string(frameTime * 1000) + " ms")
               << "\n";
     std::cout << "longest main-thread frame while loading (goal at most 16 ms): " << longest * 1000 << " ms\n";
-    std::cout << "bundle load / tinygltf alone (aim at most 1.5): " << best.seconds / reference << "\n";
+    std::cout << "bundle load / tinygltf alone: " << best.seconds / reference.models << "\n";
+    std::cout << "bundle load / tinygltf and the clips decoded (aim at most 1.5): " << best.seconds / reference.withClips << "\n";
     return 0;
 }

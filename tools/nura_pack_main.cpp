@@ -76,32 +76,10 @@ int makeClassifiers(const fs::path& pictures, const fs::path& out) {
     return failed == 0 ? 0 : 1;
 }
 
-std::vector<std::uint8_t> fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The bundle of a content folder: its tree under the folder's name, and its files.
 bool makeBundle(const fs::path& folder, const fs::path& out, std::string& why) {
-    std::error_code error;
-    std::string name = folder.filename().string();
-    auto treeBytes = fileBytes(folder / "tree.json");
-    auto tree = engine::parseJson(std::string_view(reinterpret_cast<const char*>(treeBytes.data()), treeBytes.size()));
-    if (treeBytes.empty() || !tree.ok() || !tree.value.is_object()) {
-        why = "'" + (folder / "tree.json").string() + "' is not an object tree" + (tree.ok() ? "" : ": " + tree.error);
-        return false;
-    }
     engine::ContentBundleWriter writer;
-    writer.addAsset(name, tree.value);
-    std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(folder, error); it != fs::recursive_directory_iterator(); it.increment(error))
-        if (it->is_regular_file() && it->path() != folder / "tree.json") files.push_back(it->path());
-    if (error) {
-        why = "cannot read '" + folder.string() + "': " + error.message();
-        return false;
-    }
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files) writer.addFile(fs::relative(file, folder).generic_string(), fileBytes(file));
+    if (!writer.addFolder(folder.string(), why)) return false;
     if (!writer.write(out.string(), why)) {
         why = "'" + out.string() + "': " + why;
         return false;

@@ -7,6 +7,7 @@
 #include "engine/core/Trace.h"
 #include "engine/platform/DialogService.h"
 #include "engine/platform/PlatformKind.h"
+#include "engine/storage/BundleObjects.h"
 #include "engine/storage/Resources.h"
 
 void Scene_Controll::awake() { bookFolder = BookFolder::twoDigits(DataManager::partNum - 1); }
@@ -52,10 +53,17 @@ engine::Task Scene_Controll::LoadAssetBundle(std::string strBundleName) {
         cannotOpen(loading_->error());
         co_return;
     }
-    SetScene(bundle_->Instantiate(*asset));
     // The bundle goes; the objects made from it stay.
     loading_.reset();
     bundle_->Unload();
+    // The objects are made over as many frames as they take, a few milliseconds of each.
+    engine::BundleObjects making(engine(), asset);
+    while (!making.step(kCreationBudget)) co_await engine::endOfFrame();
+    if (!making.root()) {
+        cannotOpen("the content went while it was made");
+        co_return;
+    }
+    SetScene(*making.root());
     loaded(content);
 }
 

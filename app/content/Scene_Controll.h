@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 class Scene_Controll : public engine::Component {
 public:
     static constexpr const char* kCannotOpen = "콘텐츠를 열 수 없습니다.";
+    // The share of a frame that making the content's objects may take.
+    static constexpr std::chrono::microseconds kCreationBudget{4000};
 
     engine::Ref<engine::ProgressBar> Slider;
     engine::Ref<engine::Camera> loadingCam;

@@ -12,13 +12,6 @@ namespace engine {
 
 namespace {
 
-struct PendingFields {
-    Component* component;
-    std::string type;
-    std::string where;  // the object's path, for the log
-    const nlohmann::json* fields;
-};
-
 class TreeInput : public FieldInput {
 public:
     TreeInput(const nlohmann::json& value, GameObject& root, const LoadedAsset& asset, const ComponentTypes& types)
@@ -118,66 +111,132 @@ std::string nameOf(const nlohmann::json& node, const std::string& fallback) {
     return node.is_object() && node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : fallback;
 }
 
-void addComponents(Engine& engine, GameObject& object, const nlohmann::json& node, const std::string& where,
-                   std::vector<PendingFields>& pending) {
-    if (!node.contains("components")) return;
-    if (!node["components"].is_array()) return engine.log().warning("bundle object " + where + ": its components cannot be read");
-    for (const auto& entry : node["components"]) {
-        std::string type = entry.is_object() && entry.contains("type") && entry["type"].is_string() ? entry["type"].get<std::string>() : "";
-        Component* component = engine.componentTypes().create(type, object);
-        if (!component) {
-            engine.log().warning("bundle object " + where + ": no component type '" + type + "'; the object is made without it");
-            continue;
-        }
-        bool enabled = true;
-        if (readInto(entry, "enabled", enabled, engine.log(), where)) component->setEnabled(enabled);
-        if (entry.contains("fields") && entry["fields"].is_object()) pending.push_back({component, type, where, &entry["fields"]});
-    }
+// The number of objects in a node's subtree, as far down as children are read.
+std::size_t countObjects(const nlohmann::json& node, int depth) {
+    std::size_t n = 1;
+    if (!node.is_object() || !node.contains("children") || !node["children"].is_array() ||
+        static_cast<std::size_t>(depth) >= kJsonDepthLimit)
+        return n;
+    for (const auto& child : node["children"]) n += countObjects(child, depth + 1);
+    return n;
 }
 
-// The object of a node and its subtree. The root is held inactive while it is made.
-GameObject& build(Engine& engine, const nlohmann::json& node, GameObject* parent, const std::string& where,
-                  std::vector<PendingFields>& pending, int depth) {
-    Log& log = engine.log();
-    GameObject& object = engine.createObject(nameOf(node, "Object"), parent);
-    if (depth == 0) object.setActive(false);
-    if (!node.is_object()) {
-        log.warning("bundle object " + where + ": not an object");
-        return object;
-    }
-    place(object, node, log, where);
-    bool active = true;
-    if (readInto(node, "active", active, log, where) && depth > 0) object.setActive(active);
-    addComponents(engine, object, node, where, pending);
-    if (!node.contains("children")) return object;
-    if (!node["children"].is_array() || static_cast<std::size_t>(depth) >= kJsonDepthLimit) {
-        log.warning("bundle object " + where + ": its children cannot be read");
-        return object;
-    }
-    for (const auto& child : node["children"]) build(engine, child, &object, where + "/" + nameOf(child, "Object"), pending, depth + 1);
-    return object;
-}
 
 }  // namespace
 
+struct BundleObjects::Pending {
+    const nlohmann::json* node;
+    Ref<GameObject> parent;
+    bool hasParent;
+    std::string where;  // the object's path, for the log
+    int depth;
+};
+
+struct BundleObjects::Fields {
+    Component* component;
+    std::string type;
+    std::string where;
+    const nlohmann::json* fields;
+};
+
+BundleObjects::BundleObjects(Engine& engine, std::shared_ptr<const LoadedAsset> asset, GameObject* parent)
+    : engine_(engine), asset_(std::move(asset)) {
+    const nlohmann::json& description = asset_->description;
+    total_ = countObjects(description, 0);
+    make({&description, Ref<GameObject>(parent), parent != nullptr, nameOf(description, asset_->name), 0});
+}
+
+BundleObjects::~BundleObjects() = default;
+
+GameObject* BundleObjects::root() const { return root_.get(); }
+
+float BundleObjects::progress() const {
+    if (done_) return 1;
+    return static_cast<float>(made_) / static_cast<float>(total_ + 1);
+}
+
 GameObject& BundleObjects::instantiate(Engine& engine, const LoadedAsset& asset, GameObject* parent) {
-    std::vector<PendingFields> pending;
-    const nlohmann::json& description = asset.description;
-    std::string rootName = nameOf(description, asset.name);
-    GameObject& root = build(engine, description, parent, rootName, pending, 0);
+    // The asset outlives the call: it is shared without being owned.
+    BundleObjects build(engine, std::shared_ptr<const LoadedAsset>(std::shared_ptr<const LoadedAsset>(), &asset), parent);
+    build.step(std::chrono::microseconds::max());
+    return *build.root();
+}
+
+bool BundleObjects::step(std::chrono::microseconds budget) {
+    if (done_) return true;
+    auto start = std::chrono::steady_clock::now();
+    while (!stack_.empty() && root_) {
+        Pending next = std::move(stack_.back());
+        stack_.pop_back();
+        // A parent destroyed on the way takes its subtree with it.
+        if (!next.hasParent || next.parent) make(next);
+        // In the budget's own unit, so that the largest budget does not overflow.
+        if (std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) >= budget) break;
+    }
+    if (!root_) {
+        done_ = true;
+        return true;
+    }
+    if (stack_.empty()) finish();
+    return done_;
+}
+
+// One object of the tree, with its components; its children wait on the stack, the first
+// on top, so that the tree is made in its own order.
+void BundleObjects::make(const Pending& pending) {
+    Log& log = engine_.log();
+    const nlohmann::json& node = *pending.node;
+    GameObject& object = engine_.createObject(nameOf(node, "Object"), pending.parent.get());
+    ++made_;
+    if (pending.depth == 0) {
+        root_ = &object;
+        object.setActive(false);
+    }
+    if (!node.is_object()) return log.warning("bundle object " + pending.where + ": not an object");
+    place(object, node, log, pending.where);
+    bool active = true;
+    if (readInto(node, "active", active, log, pending.where) && pending.depth > 0) object.setActive(active);
+    addComponents(object, node, pending.where);
+    if (!node.contains("children")) return;
+    if (!node["children"].is_array() || static_cast<std::size_t>(pending.depth) >= kJsonDepthLimit)
+        return log.warning("bundle object " + pending.where + ": its children cannot be read");
+    const auto& children = node["children"];
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        stack_.push_back({&*it, Ref<GameObject>(&object), true, pending.where + "/" + nameOf(*it, "Object"), pending.depth + 1});
+}
+
+void BundleObjects::finish() {
     // Fields go in once every object is there, so that references find what they name.
-    for (const auto& p : pending)
-        for (const auto& [field, value] : p.fields->items()) {
-            TreeInput in(value, root, asset, engine.componentTypes());
+    for (const auto& f : fields_)
+        for (const auto& [field, value] : f.fields->items()) {
+            TreeInput in(value, *root_, *asset_, engine_.componentTypes());
             std::string why;
-            if (!engine.componentTypes().setField(p.type, *p.component, field, in, why))
-                engine.log().warning("bundle object " + p.where + ": " + p.type + "." + field + ": " + why);
+            if (!engine_.componentTypes().setField(f.type, *f.component, field, in, why))
+                engine_.log().warning("bundle object " + f.where + ": " + f.type + "." + field + ": " + why);
         }
+    fields_.clear();
+    const nlohmann::json& description = asset_->description;
     bool active = true;
     if (description.is_object() && description.contains("active") && description["active"].is_boolean())
         active = description["active"].get<bool>();
-    root.setActive(active);
-    return root;
+    root_->setActive(active);
+    done_ = true;
+}
+
+void BundleObjects::addComponents(GameObject& object, const nlohmann::json& node, const std::string& where) {
+    if (!node.contains("components")) return;
+    if (!node["components"].is_array()) return engine_.log().warning("bundle object " + where + ": its components cannot be read");
+    for (const auto& entry : node["components"]) {
+        std::string type = entry.is_object() && entry.contains("type") && entry["type"].is_string() ? entry["type"].get<std::string>() : "";
+        Component* component = engine_.componentTypes().create(type, object);
+        if (!component) {
+            engine_.log().warning("bundle object " + where + ": no component type '" + type + "'; the object is made without it");
+            continue;
+        }
+        bool enabled = true;
+        if (readInto(entry, "enabled", enabled, engine_.log(), where)) component->setEnabled(enabled);
+        if (entry.contains("fields") && entry["fields"].is_object()) fields_.push_back({component, type, where, &entry["fields"]});
+    }
 }
 
 }  // namespace engine

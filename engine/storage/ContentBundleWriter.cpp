@@ -2,6 +2,11 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/FileBytes.h"
+#include "engine/core/JsonParse.h"
 #include "engine/storage/ContentBundle.h"
 
 namespace engine {
@@ -17,6 +22,40 @@ void ContentBundleWriter::addAsset(const std::string& name, const nlohmann::json
 
 void ContentBundleWriter::addFile(const std::string& entry, std::vector<std::uint8_t> bytes) {
     entries_.push_back({entry, std::move(bytes), false});
+}
+
+bool ContentBundleWriter::addFolder(const std::string& folder, std::string& why) {
+    namespace fs = std::filesystem;
+    fs::path root(folder);
+    fs::path treePath = root / "tree.json";
+    auto treeBytes = readFileBytes(treePath.string());
+    auto tree = treeBytes ? parseJson(std::string_view(reinterpret_cast<const char*>(treeBytes->data()), treeBytes->size()))
+                          : ParsedJson{};
+    if (!treeBytes || !tree.ok() || !tree.value.is_object()) {
+        why = "'" + treePath.string() + "' is not an object tree" + (treeBytes && !tree.ok() ? ": " + tree.error : "");
+        return false;
+    }
+    std::error_code error;
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator(); it.increment(error))
+        if (it->is_regular_file() && it->path() != treePath) files.push_back(it->path());
+    if (error) {
+        why = "cannot read '" + folder + "': " + error.message();
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    std::string name = fs::path(folder).filename().string();
+    if (name.empty()) name = fs::path(folder).parent_path().filename().string();
+    addAsset(name, tree.value);
+    for (const auto& file : files) {
+        auto bytes = readFileBytes(file.string());
+        if (!bytes) {
+            why = "cannot read '" + file.string() + "'";
+            return false;
+        }
+        addFile(fs::relative(file, root).generic_string(), std::move(*bytes));
+    }
+    return true;
 }
 
 bool ContentBundleWriter::write(const std::string& path, std::string& why) const {

@@ -14,6 +14,10 @@ class ContentBundleWriter {
 public:
     void addAsset(const std::string& name, const nlohmann::json& description);
     void addFile(const std::string& entry, std::vector<std::uint8_t> bytes);
+    // A content folder: its "tree.json" as the asset named after the folder, and every other
+    // file under it, by its path there. False, with the reason, when the tree is not an
+    // object tree or the folder cannot be read.
+    bool addFolder(const std::string& folder, std::string& why);
     // False, with the reason, when the archive cannot be written or an entry's path would
     // leave it.
     bool write(const std::string& path, std::string& why) const;

@@ -167,6 +167,67 @@ TEST_F(Bundles, AnAssetIsReadIntoObjectsWithTheirFieldsInPlaceBeforeTheyAreSetUp
     EXPECT_EQ(again.getComponent<Gadget>()->note, gadget->note) << "the decoded file is shared";
 }
 
+// A tree of 1 + 40 + 40 objects; the first object of each branch points at its last.
+nlohmann::json wideTree() {
+    nlohmann::json branches = nlohmann::json::array();
+    for (int i = 0; i < 40; ++i)
+        branches.push_back({{"name", "Branch" + std::to_string(i)},
+                            {"components", {{{"type", "Gadget"}, {"fields", {{"count", i}, {"target", {{"ref", "Branch39/Leaf"}}}}}}}},
+                            {"children", {{{"name", "Leaf"}}}}});
+    return {{"name", "Tree"}, {"children", branches}};
+}
+
+TEST_F(Bundles, StepByStepTheTreeIsMadeOverFramesAndSetUpOnlyOnceWhole) {
+    ContentBundleWriter writer;
+    writer.addAsset("tree", wideTree());
+    std::string why;
+    auto asset = load(write(writer), "tree", why);
+    ASSERT_TRUE(asset) << why;
+    engine::BundleObjects making(rig_.engine(), asset);
+    ASSERT_NE(making.root(), nullptr);
+    EXPECT_FALSE(making.root()->activeSelf()) << "held inactive while it is made";
+    // No time to spare: one object a step, in the tree's own order.
+    int steps = 0;
+    float last = making.progress();
+    while (!making.step(std::chrono::microseconds(0))) {
+        ++steps;
+        EXPECT_GT(making.progress(), last);
+        last = making.progress();
+        EXPECT_FALSE(making.root()->activeSelf());
+        rig_.frames(1);
+    }
+    EXPECT_EQ(steps, 79) << "80 objects after the root, the last step also sets the tree up";
+    EXPECT_FLOAT_EQ(making.progress(), 1);
+    rig_.frames(1);
+    engine::GameObject& root = *making.root();
+    EXPECT_TRUE(root.activeInHierarchy());
+    ASSERT_EQ(root.children().size(), 40u);
+    EXPECT_EQ(root.children()[0]->name(), "Branch0");
+    auto* first = root.children()[0]->getComponent<Gadget>();
+    EXPECT_EQ(first->countAtSetUp, 0);
+    EXPECT_TRUE(first->targetAtSetUp) << "a reference to the last object made, in place at set-up";
+    EXPECT_EQ(root.children()[39]->getComponent<Gadget>()->countAtSetUp, 39);
+    // With time to spare, all of it in one step.
+    engine::BundleObjects atOnce(rig_.engine(), asset);
+    EXPECT_TRUE(atOnce.step(std::chrono::seconds(10)));
+    EXPECT_EQ(atOnce.root()->children().size(), 40u);
+}
+
+TEST_F(Bundles, ATreeDestroyedWhileItIsMadeEndsTheMaking) {
+    ContentBundleWriter writer;
+    writer.addAsset("tree", wideTree());
+    std::string why;
+    auto asset = load(write(writer), "tree", why);
+    ASSERT_TRUE(asset) << why;
+    engine::BundleObjects making(rig_.engine(), asset);
+    for (int i = 0; i < 10; ++i) making.step(std::chrono::microseconds(0));
+    rig_.engine().destroy(*making.root());
+    rig_.frames(1);
+    EXPECT_TRUE(making.step(std::chrono::microseconds(0)));
+    EXPECT_EQ(making.root(), nullptr);
+    EXPECT_EQ(rig_.engine().find("Branch20"), nullptr) << "nothing more is made";
+}
+
 TEST_F(Bundles, AButtonOfTheTreeCallsAnOperationOfAComponentOfTheTree) {
     ContentBundleWriter writer;
     writer.addAsset("panel", nlohmann::json::parse(R"({
