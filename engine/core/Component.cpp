@@ -1,8 +1,13 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/ComponentPool.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
+
+void* Component::operator new(std::size_t size) { return ComponentPool::allocate(size); }
+
+void Component::operator delete(void* block, std::size_t size) noexcept { ComponentPool::release(block, size); }
 
 Transform& Component::transform() const { return object_->transform(); }
 

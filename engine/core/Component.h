@@ -25,6 +25,9 @@ class Component : public LifeToken {
 public:
     Component() = default;
     virtual ~Component() = default;
+    // Components of similar sizes are kept side by side (ComponentPool).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
