@@ -1,7 +1,7 @@
 // Opens a demo content bundle and places its content with the engine's bundle load, against
 // reading the same bytes from disk and parsing its models with tinygltf alone, in the same
-// run, and against that plus decoding its clips (which a load that gives playable sound
-// cannot skip); reports the longest main-thread frame while the content loads, and the
+// run (the load also decodes the clips, on a few threads), and against that plus decoding
+// the clips on one thread; reports the longest main-thread frame while the content loads, and the
 // content scene's frame time drawn headless at 720x1280.
 //     bundle_bench [--runs N]
 #include <unistd.h>
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     std::cout << "content scene frame drawn headless at 720x1280: " << (frameTime < 0 ? "no drawing here" : std::to_string(frameTime * 1000) + " ms")
               << "\n";
     std::cout << "longest main-thread frame while loading (goal at most 16 ms): " << longest * 1000 << " ms\n";
-    std::cout << "bundle load / tinygltf alone: " << best.seconds / reference.models << "\n";
-    std::cout << "bundle load / tinygltf and the clips decoded (aim at most 1.5): " << best.seconds / reference.withClips << "\n";
+    std::cout << "bundle load / the clips decoded too, on one thread (no goal): " << best.seconds / reference.withClips << "\n";
+    std::cout << "bundle load / tinygltf alone (aim at most 1.5): " << best.seconds / reference.models << "\n";
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "engine/storage/BundleLoad.h"
 
+#include <algorithm>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "engine/storage/ContentBundle.h"
@@ -8,6 +10,8 @@
 namespace engine {
 
 namespace {
+constexpr std::size_t kDecodeThreads = 4;
+
 // Every {"asset": PATH} of a description, wherever it is.
 void collectAssets(const nlohmann::json& value, std::set<std::string>& paths) {
     if (value.is_object()) {
@@ -58,9 +62,17 @@ std::shared_ptr<const LoadedAsset> BundleLoad::read(const ContentBundle& bundle,
     if (!bundle.description(name, asset->description, why)) return nullptr;
     std::set<std::string> paths;
     collectAssets(asset->description, paths);
-    std::uint64_t total = 0, done = 0;
-    for (const auto& path : paths) total += bundle.entrySize(path);
-    std::vector<std::uint8_t> bytes;
+    // The archive is read one file after another (it is one file handle); the decoding,
+    // most of the work, is shared among a few threads.
+    struct Job {
+        std::string path;
+        const AssetTypes::Kind* kind;
+        std::vector<std::uint8_t> bytes;
+        std::shared_ptr<const void> value;
+        std::string why;
+    };
+    std::vector<Job> jobs;
+    std::uint64_t total = 0;
     for (const auto& path : paths) {
         if (stop && *stop) {
             why = "stopped";
@@ -71,18 +83,40 @@ std::shared_ptr<const LoadedAsset> BundleLoad::read(const ContentBundle& bundle,
             why = "'" + path + "' is of no kind this app reads";
             return nullptr;
         }
-        if (!bundle.read(path, bytes, why)) return nullptr;
-        std::string decodeWhy;
-        auto value = kind->decode(bytes, path, decodeWhy);
-        if (!value) {
-            why = "'" + path + "' does not decode: " + decodeWhy;
+        Job job{path, kind, {}, nullptr, {}};
+        if (!bundle.read(path, job.bytes, why)) return nullptr;
+        total += job.bytes.size();
+        jobs.push_back(std::move(job));
+    }
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::uint64_t> done{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < jobs.size();) {
+            if (stop && *stop) return;
+            Job& job = jobs[i];
+            job.value = job.kind->decode(job.bytes, job.path, job.why);
+            done += job.bytes.size();
+            job.bytes = {};
+            // Making the objects is the last step, the caller's: a load that has decoded
+            // everything is not quite at 1 until it is done.
+            if (progress && total > 0) *progress = 0.99f * static_cast<float>(static_cast<double>(done) / static_cast<double>(total));
+        }
+    };
+    std::size_t helpers = std::min<std::size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), kDecodeThreads});
+    std::vector<std::thread> threads;
+    for (std::size_t t = 1; t < helpers; ++t) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+    if (stop && *stop) {
+        why = "stopped";
+        return nullptr;
+    }
+    for (auto& job : jobs) {
+        if (!job.value) {
+            why = "'" + job.path + "' does not decode: " + job.why;
             return nullptr;
         }
-        asset->files.insert_or_assign(path, LoadedAsset::File{kind->type, std::move(value)});
-        done += bundle.entrySize(path);
-        // Making the objects is the last step, the caller's: a load that has read everything
-        // is not quite at 1 until it is done.
-        if (progress && total > 0) *progress = 0.99f * static_cast<float>(static_cast<double>(done) / static_cast<double>(total));
+        asset->files.insert_or_assign(job.path, LoadedAsset::File{job.kind->type, std::move(job.value)});
     }
     return asset;
 }
