@@ -8,6 +8,8 @@ packages=(
   g++ make cmake ninja-build pkg-config git
   # engine libraries
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libvorbis-dev
+  # SHA-256 of the packs' files
+  libssl-dev
   # window, drawing, input and sound output; the Korean font; a display for window tests
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-nanum xvfb xauth
   # GL ES 3 drawing through EGL, in a window or on Mesa's CPU rasteriser with no display

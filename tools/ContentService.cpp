@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -57,6 +59,25 @@ std::string contentType(const fs::path& file) {
     if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
     if (ext == ".mp4") return "video/mp4";
     return "application/octet-stream";
+}
+
+// The same file, as long as its size and its time of change stay.
+std::string etagOf(const fs::path& file, std::size_t size) {
+    std::error_code error;
+    auto changed = fs::last_write_time(file, error).time_since_epoch().count();
+    return "\"" + std::to_string(size) + "-" + std::to_string(static_cast<unsigned long long>(changed)) + "\"";
+}
+
+// The file's time of change as an HTTP date.
+std::string lastModifiedOf(const fs::path& file) {
+    std::error_code error;
+    auto changed = std::chrono::file_clock::to_sys(fs::last_write_time(file, error));
+    std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(changed));
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[64];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+    return text;
 }
 
 }  // namespace
@@ -123,6 +144,23 @@ void ContentService::routes() {
             return;
         }
         auto size = static_cast<std::size_t>(fs::file_size(*file));
+        // Validators, so that a client can resume a file only while it is the same file.
+        std::string etag = etagOf(*file, size), modified = lastModifiedOf(*file);
+        res.set_header("ETag", etag);
+        res.set_header("Last-Modified", modified);
+        res.set_header("Accept-Ranges", "bytes");
+        if (!req.ranges.empty()) {
+            // A range of a file that has changed since (If-Range no longer matches) is
+            // answered with the whole file; the range library then leaves the answer whole.
+            std::string ifRange = req.get_header_value("If-Range");
+            if (!ifRange.empty() && ifRange != etag && ifRange != modified) const_cast<httplib::Request&>(req).ranges.clear();
+        }
+        if (req.ranges.size() == 1 && req.ranges[0].first >= 0 && static_cast<std::size_t>(req.ranges[0].first) >= size) {
+            res.status = 416;
+            res.set_header("Content-Range", "bytes */" + std::to_string(size));
+            const_cast<httplib::Request&>(req).ranges.clear();
+            return;
+        }
         auto stream = std::make_shared<std::ifstream>(*file, std::ios::binary);
         res.set_content_provider(size, contentType(*file),
                                  [stream](std::size_t offset, std::size_t length, httplib::DataSink& sink) {

@@ -1,7 +1,7 @@
 // nura-pack --version N SRC OUT [--with FILE ...] [--bundle DIR ...]: makes the content pack
 // folder OUT from the files of SRC, each FILE given with --with (a page video, say) and a
 // bundle made of each DIR: each file copied whole, and "AssetBundleInfo.txt" listing them with
-// the pack's version.
+// the pack's version and, in the group "BundleCheck", each one's size and SHA-256.
 // nura-pack --bundle DIR OUT: makes the content bundle OUT of the folder DIR: its "tree.json"
 // is the object tree of the asset named after the folder, and every other file of the folder
 // goes in by its path in it ("files/earth.glb").
@@ -22,6 +22,7 @@
 
 #include "app/content/IniFile.h"
 #include "engine/core/JsonParse.h"
+#include "engine/net/Sha256.h"
 #include "engine/storage/ContentBundleWriter.h"
 #include "vision/src/PageTrainer.h"
 
@@ -30,6 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kInfoFile = "AssetBundleInfo.txt";
+constexpr const char* kCheckGroup = "BundleCheck";
 
 int fail(const std::string& problem) {
     std::cerr << "nura-pack: " << problem << "\n";
@@ -157,6 +159,17 @@ int main(int argc, char** argv) {
         if (from != out / name) fs::copy_file(from, out / name, fs::copy_options::overwrite_existing, error);
         if (error) return fail("cannot copy '" + name + "': " + error.message());
         info.SetString("Bundle" + std::to_string(i++), name);
+    }
+    info.EndGroup();
+    // Each file's size and SHA-256, in a group of their own beside the list (a group under
+    // the list would count as more files), in the list's order.
+    info.BeginGroup(kCheckGroup);
+    i = 0;
+    for (const auto& [name, from] : files) {
+        std::string digest = engine::Sha256::ofFile((out / name).string());
+        if (digest.empty()) return fail("cannot read '" + (out / name).string() + "'");
+        info.SetString("Size" + std::to_string(i), std::to_string(fs::file_size(out / name)));
+        info.SetString("Sha256_" + std::to_string(i++), digest);
     }
     info.EndGroup();
     std::ofstream file(out / kInfoFile, std::ios::binary | std::ios::trunc);

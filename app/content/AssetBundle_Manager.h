@@ -16,7 +16,6 @@ protected:
     std::string packFolderUrl(int slot) override;
     void onCurrent() override;
     void StartAssetBundleDownLoad() override;
-    float barWhileFetching(std::size_t, std::size_t, float fileProgress) override { return fileProgress; }
     void onSuccess() override;
 
 private:

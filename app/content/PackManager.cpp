@@ -1,5 +1,7 @@
 #include "app/content/PackManager.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/content/BookFolder.h"
@@ -9,6 +11,7 @@
 #include "app/shelf/ShelfSounds.h"
 #include "engine/core/Engine.h"
 #include "engine/net/Network.h"
+#include "engine/net/Sha256.h"
 #include "engine/net/WebClient.h"
 #include "engine/platform/DialogService.h"
 #include "engine/platform/PlatformKind.h"
@@ -29,7 +32,8 @@ void PackManager::start() {
     if (auto* holder = engine().findWithTag("ObjectManager")) objectManager = holder->getComponent<ShelfHooks>();
 }
 
-void PackManager::onDestroy() { discardStaging(); }
+// What was gathered stays for the next request to go on with.
+void PackManager::onDestroy() {}
 
 void PackManager::check(int slot, engine::ProgressBar* bar, engine::Text* label, BookItemHooks* item, bool camera) {
     downLoadSlider = bar;
@@ -41,6 +45,7 @@ void PackManager::check(int slot, engine::ProgressBar* bar, engine::Text* label,
         return;
     }
     selectBookNum = slot;
+    staging_.reset();
     oldBookState = bookState_Controller->GetBookState();
     assetBundleRootPath = BookFolder::rootPath(selectBookNum);
     assetBundleFullPath = BookFolder::fullPath(engine(), selectBookNum);
@@ -80,7 +85,8 @@ std::string PackManager::infoUrl() {
 }
 
 engine::Task PackManager::AssetBundleInfo_Download() {
-    discardStaging();
+    // The staging folder may hold what an earlier request gathered; the info file decides
+    // whether it is of use.
     std::error_code error;
     fs::create_directories(stagingPath_, error);
     auto request = engine().web().download(infoUrl(), stagingPath_ + "/" + assetBundleInfo,
@@ -117,11 +123,13 @@ bool PackManager::readInfoFile() {
         engine().log().error("the info file of book " + BookFolder::twoDigits(selectBookNum) + " cannot be read: " + ini.loadError());
         return false;
     }
-    PackInfo pack = PackInfo::read(ini);
-    iniVer = pack.version;
-    assetBundleNames = pack.bundleNames;
+    pack_ = PackInfo::read(ini);
+    iniVer = pack_.version;
+    assetBundleNames = pack_.bundleNames;
+    if (!pack_.checkProblem.empty())
+        engine().log().warning("the info file of book " + BookFolder::twoDigits(selectBookNum) + ": its checks are not used: " + pack_.checkProblem);
     // Every name must stay inside the book folder, or nothing of the pack is written.
-    if (const std::string* bad = pack.firstBadName()) {
+    if (const std::string* bad = pack_.firstBadName()) {
         engine().log().error("pack of book " + BookFolder::twoDigits(selectBookNum) + " lists the bad file name '" + *bad + "'");
         return false;
     }
@@ -160,6 +168,12 @@ void PackManager::startBundleTask() { startTask(kTaskName, AssetBundle_Download(
 
 engine::Task PackManager::AssetBundle_Download() {
     if (downloadText) downloadText->gameObject().setActive(true);
+    staging_ = std::make_unique<PackStaging>(stagingPath_);
+    staging_->open(newVersion, assetBundleInfo);
+    totalBytes_ = bytesDone_ = 0;
+    barValue_ = 0;
+    for (const auto& check : pack_.checks) totalBytes_ += static_cast<std::uint64_t>(check.size);
+    if (!enoughSpace()) co_return;
     std::size_t total = assetBundleNames.size();
     for (std::size_t i = 0; i < total; ++i) {
         Fetch outcome = Fetch::Arrived;
@@ -170,8 +184,9 @@ engine::Task PackManager::AssetBundle_Download() {
             ErrorCall(messageFor(outcome), true);
             co_return;
         }
+        bytesDone_ += staging_->bytesOf(assetBundleNames[i]);
         if (downloadText) downloadText->text = std::to_string(i + 1) + "/" + std::to_string(total);
-        if (downLoadSlider) downLoadSlider->setValue(static_cast<float>(i + 1) / static_cast<float>(total));
+        showProgress(i + 1, 0, 0);
         co_await engine::nextFrame();
     }
     if (!movePackIn()) {
@@ -182,24 +197,106 @@ engine::Task PackManager::AssetBundle_Download() {
     onSuccess();
 }
 
+void PackManager::showProgress(std::size_t index, float fileProgress, std::uint64_t fileBytes) {
+    std::size_t files = std::max<std::size_t>(1, assetBundleNames.size());
+    float value = totalBytes_ > 0 ? static_cast<float>(static_cast<double>(bytesDone_ + fileBytes) / static_cast<double>(totalBytes_))
+                                  : (static_cast<float>(index) + fileProgress) / static_cast<float>(files);
+    barValue_ = std::clamp(value, barValue_, 1.0f);
+    if (downLoadSlider) downLoadSlider->setValue(barValue_);
+}
+
+bool PackManager::enoughSpace() {
+    if (pack_.checks.empty()) return true;
+    std::uint64_t staged = 0;
+    for (std::size_t i = 0; i < assetBundleNames.size(); ++i)
+        staged += std::min<std::uint64_t>(staging_->bytesOf(assetBundleNames[i]), static_cast<std::uint64_t>(pack_.checks[i].size));
+    std::uint64_t needed = totalBytes_ - std::min(totalBytes_, staged);
+    std::error_code error;
+    std::uintmax_t free = freeSpace ? freeSpace(stagingPath_) : fs::space(stagingPath_, error).available;
+    if (error || needed <= free) return true;
+    char amount[64];
+    std::snprintf(amount, sizeof amount, "%.1f MB", static_cast<double>(needed - free) / (1024.0 * 1024.0));
+    engine().log().error("book " + BookFolder::twoDigits(selectBookNum) + " needs " + std::to_string(needed) + " bytes, " +
+                         std::to_string(free) + " are free");
+    ErrorCall(std::string(kNoSpace) + "\n" + amount + "가 더 필요합니다.", true);
+    return false;
+}
+
+bool PackManager::stillWhole(const std::string& name, const PackInfo::FileCheck* check) {
+    std::uint64_t bytes = staging_->bytesOf(name);
+    if (!check) return bytes > 0;
+    return bytes == static_cast<std::uint64_t>(check->size) && engine::Sha256::ofFile(staging_->pathOf(name)) == check->sha256;
+}
+
+namespace {
+// A transfer still under way when its task ends (a failure, the screen left) is ended with
+// it, so that nothing writes into the staging folder behind the next request's back.
+struct EndsWithTask {
+    engine::WebClient& web;
+    std::shared_ptr<engine::WebRequest> request;
+    ~EndsWithTask() {
+        if (request && !request->isDone()) web.cancel(request);
+    }
+};
+}  // namespace
+
 engine::Task PackManager::fetchBundle(std::size_t index, Fetch& outcome) {
     const std::string& name = assetBundleNames[index];
-    auto request = engine().web().download(downloadFullURL + name, stagingPath_ + "/" + name);
-    std::size_t total = assetBundleNames.size();
-    while (!request->isDone()) {
-        if (!NetworkChecking()) {
-            outcome = Fetch::NetworkLost;
+    const PackInfo::FileCheck* check = index < pack_.checks.size() ? &pack_.checks[index] : nullptr;
+    if (staging_->file(name).complete) {
+        if (stillWhole(name, check)) {
+            outcome = Fetch::Arrived;
             co_return;
         }
-        if (downLoadSlider) downLoadSlider->setValue(barWhileFetching(index, total, request->progress()));
-        co_await engine::endOfFrame();
+        staging_->forget(name);
     }
-    if (request->failed()) {
-        engine().log().error("bundle " + name + ": " + request->error());
-        outcome = request->writeFailed() ? Fetch::NotStored : Fetch::Failed;
+    engine::DownloadCheck wanted;
+    wanted.size = check ? check->size : -1;
+    wanted.sha256 = check ? check->sha256 : "";
+    wanted.keepPartial = true;
+    if (std::uint64_t kept = staging_->bytesOf(name); kept > 0 && !staging_->file(name).validator.empty()) {
+        wanted.resumeFrom = kept;
+        wanted.validator = staging_->file(name).validator;
+    }
+    // An answer of 416 says the kept part is no part of the file: once more, from its start.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EndsWithTask transfer{engine().web(), engine().web().download(downloadFullURL + name, staging_->pathOf(name), {}, wanted)};
+        auto& request = transfer.request;
+        bool noted = false;
+        while (!request->isDone()) {
+            if (!NetworkChecking()) {
+                outcome = Fetch::NetworkLost;
+                co_return;
+            }
+            // The validator is kept as soon as it is known, so that a process killed now
+            // still resumes the file.
+            if (!noted && !request->validator().empty()) {
+                staging_->file(name).validator = request->validator();
+                staging_->save();
+                noted = true;
+            }
+            showProgress(index, request->progress(), request->fileBytes());
+            co_await engine::endOfFrame();
+        }
+        if (!request->validator().empty()) staging_->file(name).validator = request->validator();
+        if (request->status() == 416 && wanted.resumeFrom > 0) {
+            staging_->forget(name);
+            wanted.resumeFrom = 0;
+            wanted.validator.clear();
+            continue;
+        }
+        if (request->failed()) {
+            engine().log().error("bundle " + name + ": " + request->error());
+            staging_->save();
+            outcome = request->writeFailed() ? Fetch::NotStored : Fetch::Failed;
+            co_return;
+        }
+        staging_->file(name).complete = true;
+        staging_->save();
+        outcome = Fetch::Arrived;
         co_return;
     }
-    outcome = Fetch::Arrived;
+    outcome = Fetch::Failed;
 }
 
 const char* PackManager::messageFor(Fetch outcome) {
@@ -228,6 +325,7 @@ bool PackManager::movePackIn() {
     fs::create_directories(assetBundleFullPath, error);
     std::vector<std::string> order = assetBundleNames;
     order.push_back(assetBundleInfo);
+    staging_.reset();
     for (const auto& name : order) {
         fs::rename(stagingPath_ + "/" + name, assetBundleFullPath + "/" + name, error);
         if (error) {
@@ -239,6 +337,15 @@ bool PackManager::movePackIn() {
     return true;
 }
 
+void PackManager::tidyStaging() {
+    if (staging_) return staging_->tidy();
+    // Failed before any bundle was asked for: what an earlier request kept stays, with the
+    // info file it would not have used.
+    if (!fs::exists(stagingPath_ + "/" + PackStaging::kStateFile)) return discardStaging();
+    std::error_code error;
+    fs::remove(stagingPath_ + "/" + assetBundleInfo, error);
+}
+
 void PackManager::discardStaging() {
     if (stagingPath_.empty()) return;
     std::error_code error;
@@ -248,7 +355,9 @@ void PackManager::discardStaging() {
 void PackManager::ErrorCall(const std::string& msg, bool isPopup) {
     stopTask(kTaskName);
     engine().log().error(msg);
-    discardStaging();
+    // What was gathered stays, as far as the next request for the same version can go on
+    // from it.
+    tidyStaging();
     if (engine::isDevice(engine().platform()) && isPopup) {
         engine::Ref<PackManager> self(this);
         showDialog(msg, [self] {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/content/PackInfo.h"
+#include "app/content/PackStaging.h"
 #include "app/shelf/ShelfHooks.h"
 #include "engine/core/Component.h"
 #include "engine/platform/NativeDialog.h"
@@ -11,8 +15,11 @@
 // What both content-pack managers do for one book: fetch the pack's info file, compare its
 // version with the saved one, fetch every bundle file with progress on the requesting item,
 // and save the new version. The pack is gathered beside the book folder and moved in only
-// when every file has arrived, the info file last, so the book folder always holds one whole
-// pack. The two managers differ at the points their virtual steps name.
+// when every file has arrived (and, when the info file gives them, has its size and SHA-256,
+// checked as it streams in), the info file last, so the book folder always holds one whole
+// pack. A request cut short keeps what arrived: the next one for the same version fetches
+// only the rest. Before fetching, the free space must hold what is still to come. The two
+// managers differ at the points their virtual steps name.
 class PackManager : public engine::Component {
 public:
     void ErrorCall(const std::string& msg, bool isPopup = true);
@@ -40,6 +47,10 @@ public:
     bool isCameraClick = false;
 
     static constexpr const char* kTaskName = "AssetBundle_Download";
+    static constexpr const char* kNoSpace = "저장 공간이 부족합니다.";
+    // The bytes free where the pack is gathered; the file system's own figure unless a test
+    // stands in for it.
+    std::function<std::uintmax_t(const std::string& folder)> freeSpace;
 
 protected:
     void start() override;
@@ -54,8 +65,6 @@ protected:
     // Just before the question whether to fetch a newer pack.
     virtual void beforeAsking() {}
     virtual void StartAssetBundleDownLoad() = 0;
-    // The bar while file i of n is in transit with the given progress of its own.
-    virtual float barWhileFetching(std::size_t i, std::size_t n, float fileProgress) = 0;
     // Every file has arrived, the pack is in place and its version saved.
     virtual void onSuccess() = 0;
     // After the immediate restore of a failed request.
@@ -74,14 +83,25 @@ private:
     // How fetching one bundle file ended.
     enum class Fetch { Arrived, NetworkLost, Failed, NotStored };
     engine::Task fetchBundle(std::size_t index, Fetch& outcome);
+    // A file an earlier request kept as whole: still its size and hash.
+    bool stillWhole(const std::string& name, const PackInfo::FileCheck* check);
+    bool enoughSpace();
+    // The bar over the whole pack: bytes when the sizes are known, else files; never back.
+    void showProgress(std::size_t index, float fileProgress, std::uint64_t fileBytes);
     static const char* messageFor(Fetch outcome);
     void decide();
     void restore();
     bool readInfoFile();
     bool movePackIn();
     void discardStaging();
+    void tidyStaging();
     std::string infoUrl();
     void showDialog(const std::string& message, std::function<void()> action);
 
     std::string stagingPath_;
+    std::unique_ptr<PackStaging> staging_;
+    PackInfo pack_;
+    std::uint64_t totalBytes_ = 0;  // 0 when the info file gives no sizes
+    std::uint64_t bytesDone_ = 0;   // of the files done
+    float barValue_ = 0;
 };

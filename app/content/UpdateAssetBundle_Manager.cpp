@@ -67,11 +67,6 @@ void UpdateAssetBundle_Manager::StartAssetBundleDownLoad() {
     }
 }
 
-float UpdateAssetBundle_Manager::barWhileFetching(std::size_t i, std::size_t n, float fileProgress) {
-    float share = 1.0f / static_cast<float>(n);
-    return static_cast<float>(i) / static_cast<float>(n) + share * fileProgress;
-}
-
 void UpdateAssetBundle_Manager::onSuccess() {
     engine().prefs().save();
     playSound("select");

@@ -28,7 +28,6 @@ protected:
     void onCurrent() override;
     void beforeAsking() override { isUseUpdatePopup = true; }
     void StartAssetBundleDownLoad() override;
-    float barWhileFetching(std::size_t i, std::size_t n, float fileProgress) override;
     void onSuccess() override;
     void afterRestore() override;
 

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -17,6 +18,8 @@ namespace engine {
 struct WebClient::Transfer {
     std::shared_ptr<WebRequest> request;
     CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string range;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -36,6 +39,18 @@ std::string sizeText(std::size_t bytes) {
 
 std::string tooLarge(std::size_t limit) { return "the answer is larger than " + sizeText(limit); }
 
+// The value of a header line of that name (given in lower case with its colon), trimmed.
+bool headerValue(std::string_view line, std::string_view name, std::string& value) {
+    if (line.size() < name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != name[i]) return false;
+    std::string_view rest = line.substr(name.size());
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n' || rest.back() == ' ')) rest.remove_suffix(1);
+    value = std::string(rest);
+    return true;
+}
+
 std::string encode(CURL* easy, const std::string& text) {
     char* escaped = curl_easy_escape(easy, text.data(), static_cast<int>(text.size()));
     std::string result = escaped ? escaped : "";
@@ -44,13 +59,36 @@ std::string encode(CURL* easy, const std::string& text) {
 }
 }  // namespace
 
+// The first bytes of a download's body: an answer that goes on from the bytes in the file
+// (206) is appended to them; any other starts the file again.
+bool WebClient::startBody(WebRequest& request) {
+    request.bodyStarted_ = true;
+    if (request.offset_ == 0) return true;
+    if (request.answerStatus_ == 206) {
+        request.resumed_ = true;
+        return true;
+    }
+    request.offset_ = 0;
+    request.file_ = std::freopen(request.filePath_.c_str(), "wb", request.file_);
+    if (request.digest_) request.digest_->reset();
+    if (!request.file_) request.writeError_ = "cannot write " + request.filePath_ + ": " + std::strerror(errno);
+    return request.file_ != nullptr;
+}
+
 std::size_t WebClient::receive(char* data, std::size_t size, std::size_t count, void* target) {
     auto* request = static_cast<WebRequest*>(target);
     std::size_t bytes = size * count;
+    if (request->filePath_.size() && !request->bodyStarted_ && !startBody(*request)) return 0;
     if (request->limits_.maxBytes != 0 && request->received_ + bytes > request->limits_.maxBytes) {
         request->limitError_ = tooLarge(request->limits_.maxBytes);
         return 0;  // ends the transfer before a byte past the bound is kept
     }
+    const DownloadCheck& check = request->check_;
+    if (check.size >= 0 && request->fileBytes() + bytes > static_cast<std::uint64_t>(check.size)) {
+        request->limitError_ = "the file is larger than the " + std::to_string(check.size) + " bytes it should be";
+        return 0;
+    }
+    if (request->digest_) request->digest_->add(data, bytes);
     if (request->file_) {
         if (std::fwrite(data, 1, bytes, request->file_) != bytes) {
             request->writeError_ = "cannot write " + request->filePath_ + ": " + std::strerror(errno);
@@ -72,8 +110,12 @@ std::size_t WebClient::receiveHeader(char* data, std::size_t size, std::size_t c
     if (line.starts_with("HTTP/")) {
         auto space = line.find(' ');
         request->announcedOk_ = space != std::string_view::npos && line.substr(space + 1).starts_with("2");
+        request->answerStatus_ = 0;
+        if (space != std::string_view::npos) std::from_chars(line.data() + space + 1, line.data() + line.size(), request->answerStatus_);
         return bytes;
     }
+    if (std::string value; headerValue(line, "etag:", value)) request->etag_ = value;
+    else if (headerValue(line, "last-modified:", value)) request->lastModified_ = value;
     constexpr std::string_view kLength = "content-length:";
     if (request->limits_.maxBytes == 0 || !request->announcedOk_ || line.size() <= kLength.size()) return bytes;
     for (std::size_t i = 0; i < kLength.size(); ++i)
@@ -99,11 +141,13 @@ WebClient::~WebClient() {
     for (auto& t : transfers_) {
         curl_multi_remove_handle(multiOf(multi_), t->easy);
         curl_easy_cleanup(t->easy);
-        // A download cut short by the end of the app is not a file to keep.
+        curl_slist_free_all(t->headers);
+        // A download cut short by the end of the app is not a file to keep, unless its
+        // caller resumes such files.
         if (t->request->file_) {
             std::fclose(t->request->file_);
             t->request->file_ = nullptr;
-            std::remove(t->request->filePath_.c_str());
+            if (!t->request->check_.keepPartial) std::remove(t->request->filePath_.c_str());
         }
     }
     curl_multi_cleanup(multiOf(multi_));
@@ -114,10 +158,24 @@ std::shared_ptr<WebRequest> WebClient::get(const std::string& url, AnswerLimits 
 }
 
 std::shared_ptr<WebRequest> WebClient::download(const std::string& url, const std::string& filePath,
-                                                AnswerLimits limits) {
+                                                AnswerLimits limits, DownloadCheck check) {
     auto request = std::make_shared<WebRequest>(WebRequest::Method::Get, url);
     request->filePath_ = filePath;
-    request->file_ = std::fopen(filePath.c_str(), "wb");
+    if (!check.sha256.empty()) request->digest_ = std::make_unique<Sha256>();
+    // Resumed only from bytes that are there and that the digest can take in.
+    if (check.resumeFrom > 0 && (check.validator.empty() || (check.size >= 0 && check.resumeFrom >= static_cast<std::uint64_t>(check.size)) ||
+                                 (request->digest_ && !Sha256::addFilePrefix(filePath, check.resumeFrom, *request->digest_)))) {
+        check.resumeFrom = 0;
+        if (request->digest_) request->digest_->reset();
+    }
+    request->offset_ = check.resumeFrom;
+    request->check_ = std::move(check);
+    if (request->offset_ > 0) {
+        // The bytes past the resume point, if any, go.
+        std::error_code ignored;
+        std::filesystem::resize_file(filePath, request->offset_, ignored);
+    }
+    request->file_ = std::fopen(filePath.c_str(), request->offset_ > 0 ? "ab" : "wb");
     if (!request->file_) {
         // Nothing to fetch into: the request ends at once, failed.
         request->writeError_ = "cannot write " + filePath + ": " + std::strerror(errno);
@@ -170,6 +228,12 @@ std::shared_ptr<WebRequest> WebClient::start(std::shared_ptr<WebRequest> request
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReadBuffer);
     // The content service on this machine is never reached through a proxy.
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    if (request->offset_ > 0) {
+        transfer->range = std::to_string(request->offset_) + "-";
+        curl_easy_setopt(easy, CURLOPT_RANGE, transfer->range.c_str());
+        transfer->headers = curl_slist_append(nullptr, ("If-Range: " + request->check_.validator).c_str());
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    }
     if (request->method() == WebRequest::Method::Post) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->form_.c_str());
@@ -178,6 +242,15 @@ std::shared_ptr<WebRequest> WebClient::start(std::shared_ptr<WebRequest> request
     curl_multi_add_handle(multiOf(multi_), easy);
     transfers_.push_back(std::move(transfer));
     return request;
+}
+
+void WebClient::cancel(const std::shared_ptr<WebRequest>& request) {
+    for (auto& t : transfers_)
+        if (t->request == request && t->easy) {
+            finish(*t, CURLE_ABORTED_BY_CALLBACK);
+            request->error_ = "cancelled";
+        }
+    std::erase_if(transfers_, [](const auto& t) { return t->easy == nullptr; });
 }
 
 void WebClient::poll() {
@@ -226,23 +299,41 @@ std::string WebClient::errorText(const Transfer& transfer, int curlCode) {
     return detail.empty() ? text : text + " (" + excerpt(detail) + ")";
 }
 
+void WebClient::checkFile(WebRequest& request) {
+    const DownloadCheck& check = request.check_;
+    if (check.size >= 0 && request.fileBytes() != static_cast<std::uint64_t>(check.size)) {
+        request.error_ = "the file has " + std::to_string(request.fileBytes()) + " of its " + std::to_string(check.size) + " bytes";
+        request.integrityFailed_ = true;
+    } else if (request.digest_ && request.digest_->hex() != check.sha256) {
+        request.error_ = "the file does not match its SHA-256";
+        request.integrityFailed_ = true;
+    }
+}
+
 void WebClient::finish(Transfer& transfer, int curlCode) {
     WebRequest& request = *transfer.request;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &request.status_);
     if (!request.writeError_.empty()) request.error_ = request.writeError_;
     else if (curlCode != CURLE_OK) request.error_ = errorText(transfer, curlCode);
     else if (request.status_ >= 400) request.error_ = "HTTP error " + std::to_string(request.status_);
+    if (!request.filePath_.empty() && !request.bodyStarted_ && request.error_.empty()) startBody(request);
     if (request.file_) {
         bool closed = std::fclose(request.file_) == 0;
         request.file_ = nullptr;
         if (!closed && request.error_.empty()) request.error_ = request.writeError_ = "cannot write " + request.filePath_;
-        // A failed download leaves nothing half-written behind.
-        if (request.failed()) std::remove(request.filePath_.c_str());
+        if (request.error_.empty()) checkFile(request);
+        // A failed download leaves nothing half-written behind, but for a transfer cut
+        // short whose caller resumes: what arrived is sound and stays.
+        bool resumable = request.check_.keepPartial && request.writeError_.empty() && request.limitError_.empty() &&
+                         !request.integrityFailed_ && request.status_ < 400 && curlCode != CURLE_OK;
+        if (request.failed() && !resumable) std::remove(request.filePath_.c_str());
     }
     request.done_ = true;
     curl_multi_remove_handle(multiOf(multi_), transfer.easy);
     curl_easy_cleanup(transfer.easy);
     transfer.easy = nullptr;
+    curl_slist_free_all(transfer.headers);
+    transfer.headers = nullptr;
 
     trace_.emit("request", {{"method", request.methodName()},
                             {"url", request.url()},

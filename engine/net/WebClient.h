@@ -31,10 +31,16 @@ public:
                                          const std::vector<std::pair<std::string, std::string>>& fields,
                                          AnswerLimits limits = kSmallAnswer);
     // A GET whose body is written to the file as it arrives, so memory stays small whatever
-    // its size. A request that fails (a cut body, a refused write) leaves no file behind.
+    // its size, checked against its size and SHA-256 as it streams when the check gives
+    // them (an answer past the size is cut off). A request that fails (a cut body, a refused
+    // write, a file not as its check says) leaves no file behind, unless the check keeps a
+    // cut transfer's bytes for a resume, which asks for the rest with Range and If-Range.
     std::shared_ptr<WebRequest> download(const std::string& url, const std::string& filePath,
-                                         AnswerLimits limits = {});
+                                         AnswerLimits limits = {}, DownloadCheck check = {});
     std::size_t pendingCount() const { return transfers_.size(); }
+    // Ends a request that is still under way, failed ("cancelled"); a download's file goes,
+    // unless its check keeps a cut transfer's bytes.
+    void cancel(const std::shared_ptr<WebRequest>& request);
 
     // Moves every transfer on and finishes the ones that have ended; called once a frame.
     void poll();
@@ -50,6 +56,8 @@ private:
     void finish(Transfer& transfer, int curlCode);
     static std::size_t receive(char* data, std::size_t size, std::size_t count, void* request);
     static std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* request);
+    static bool startBody(WebRequest& request);
+    static void checkFile(WebRequest& request);
 
     Trace& trace_;
     Log& log_;

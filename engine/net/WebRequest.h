@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/net/Forward.h"
+#include "engine/net/Sha256.h"
 
 namespace engine {
 
@@ -15,6 +17,18 @@ namespace engine {
 struct AnswerLimits {
     std::size_t maxBytes = 0;
     long timeLimitSeconds = 0;
+};
+
+// What a download to a file must turn out to be, and where it may start.
+struct DownloadCheck {
+    std::int64_t size = -1;  // the whole file's bytes, -1 when unknown: more is cut off and failed, fewer fail
+    std::string sha256;      // lower-case hex, empty for none: a file that hashes otherwise fails
+    // Bytes of the file already on disk: the rest is asked for with Range, sent only while
+    // the validator (the ETag or Last-Modified seen before) still holds (If-Range). An answer
+    // with the whole file starts the file again.
+    std::uint64_t resumeFrom = 0;
+    std::string validator;
+    bool keepPartial = false;  // a transfer cut short keeps what arrived, for a later resume
 };
 
 // One web request and, once it is done, its answer. A request that failed (no connection,
@@ -49,6 +63,19 @@ public:
     const std::string& filePath() const { return filePath_; }
     // Share of the body received, 0 to 1; 1 once done.
     float progress() const;
+    // A download's validators as the answer gave them, and the one to resume with (the
+    // ETag, else Last-Modified; empty when neither came).
+    const std::string& etag() const { return etag_; }
+    const std::string& lastModified() const { return lastModified_; }
+    const std::string& validator() const { return etag_.empty() ? lastModified_ : etag_; }
+    // True when the answer went on from the bytes already in the file.
+    bool resumed() const { return resumed_; }
+    // The bytes in the file so far, those it started with included.
+    std::uint64_t fileBytes() const { return offset_ + received_; }
+    // The whole file's size when known (the check's, else the answer's), -1 otherwise.
+    double totalBytes() const;
+    // True when the file arrived whole but not as its check says (size or hash).
+    bool integrityFailed() const { return integrityFailed_; }
 
 private:
     friend class WebClient;
@@ -68,6 +95,15 @@ private:
     long status_ = 0;
     double expected_ = -1;  // the announced length of the body, -1 when unknown
     bool done_ = false;
+    DownloadCheck check_;
+    std::unique_ptr<Sha256> digest_;
+    long answerStatus_ = 0;  // the status line of the answer whose headers arrive
+    bool bodyStarted_ = false;
+    bool resumed_ = false;
+    bool integrityFailed_ = false;
+    std::uint64_t offset_ = 0;  // bytes the file had before this answer's body
+    std::string etag_;
+    std::string lastModified_;
 };
 
 }  // namespace engine

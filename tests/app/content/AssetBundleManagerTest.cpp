@@ -2,10 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "app/audio/Audio_Controller.h"
 #include "app/content/AssetBundle_Manager.h"
 #include "app/content/BookFolder.h"
+#include "app/content/PackStaging.h"
 #include "tests/support/AppRig.h"
 #include "tests/support/ShelfDoubles.h"
 
@@ -84,6 +88,20 @@ protected:
     std::string prefs(const char* key) { return app->engine().prefs().getString(key); }
     bool restored() { return shelf->swipe && !shelf->downloading && !shelf->cover->activeSelf(); }
     bool noStagingLeft() { return !fs::exists(BookFolder::stagingPath(app->engine(), 2)); }
+    // No staging, or one that a resume goes on with: the state kept for the version asked
+    // for, and none but the files the pack lists.
+    bool stagingOnlyForAResume(int version, const std::set<std::string>& listed) {
+        std::string staging = BookFolder::stagingPath(app->engine(), 2);
+        if (!fs::exists(staging)) return true;
+        std::ifstream in(staging + "/" + PackStaging::kStateFile);
+        auto state = nlohmann::json::parse(in, nullptr, false);
+        if (!state.is_object() || state.value("ver", -1) != version) return false;
+        for (const auto& entry : fs::directory_iterator(staging)) {
+            std::string name = entry.path().filename().string();
+            if (name != PackStaging::kStateFile && !listed.contains(name)) return false;
+        }
+        return true;
+    }
     std::string read(const std::string& name) {
         std::ifstream in(bookFolder + "/" + name, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -198,7 +216,7 @@ TEST_F(PackTest, FailuresRestoreTheShelfAndLeaveTheOldPackWhole) {
         EXPECT_EQ(read("a.bundle"), "old") << "the old pack stays whole";
         EXPECT_NE(read("AssetBundleInfo.txt").find("Ver = 1"), std::string::npos);
         EXPECT_EQ(prefs("bookVersion"), "[0,0,1,0,0,0,0,0,0,0]");
-        EXPECT_TRUE(noStagingLeft()) << info;
+        EXPECT_TRUE(stagingOnlyForAResume(3, {"a.bundle", "missing.bundle", "cut.bundle"})) << info;
         EXPECT_FALSE(fs::exists(app->engine().dataFolder().persistentDataPath() + "/Data/escape.bundle"));
     }
 }
