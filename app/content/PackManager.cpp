@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "app/content/BookFolder.h"
 #include "app/content/IniFile.h"
@@ -333,6 +334,13 @@ bool PackManager::movePackIn() {
             return false;
         }
     }
+    // The old pack's files that the new one does not list go, so that the folder holds the
+    // new pack and nothing else.
+    std::set<std::string> listed(order.begin(), order.end());
+    std::vector<fs::path> stale;
+    for (const auto& entry : fs::directory_iterator(assetBundleFullPath, error))
+        if (!listed.contains(entry.path().filename().string())) stale.push_back(entry.path());
+    for (const auto& path : stale) fs::remove_all(path, error);
     discardStaging();
     return true;
 }

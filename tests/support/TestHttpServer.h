@@ -6,8 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 #include <string>
@@ -67,6 +69,60 @@ inline void answerFrom(const std::map<std::string, std::string>& files, const st
     }
     res.set_content(file->second, "application/octet-stream");
 }
+
+// Files served as a web server that resumes serves them: an ETag each, Range answered by the
+// server library, If-Range honoured (a range of a file whose tag has changed is answered
+// whole). It can cut its next answer after so many bytes, as a network that drops does,
+// and counts the body bytes it sent. Its handlers run on the server's threads.
+class ResumingFiles {
+public:
+    void put(const std::string& name, std::string content, std::string etag) {
+        std::lock_guard lock(mutex_);
+        files_[name] = {std::move(content), std::move(etag)};
+    }
+    bool has(const std::string& name) {
+        std::lock_guard lock(mutex_);
+        return files_.contains(name);
+    }
+    void cutNextAfter(std::size_t bytes) { cut_ = static_cast<long long>(bytes); }
+    std::size_t bytesSent() const { return sent_; }
+    void resetCount() { sent_ = 0; }
+    // Answers a GET for the file of that name.
+    void answer(const std::string& name, const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex_);
+        auto file = files_.find(name);
+        if (file == files_.end()) {
+            res.status = 404;
+            return;
+        }
+        res.set_header("ETag", file->second.etag);
+        std::string ifRange = req.get_header_value("If-Range");
+        if (!ifRange.empty() && ifRange != file->second.etag) const_cast<httplib::Request&>(req).ranges.clear();
+        auto content = std::make_shared<std::string>(file->second.content);
+        auto budget = std::make_shared<long long>(cut_.exchange(-1));
+        res.set_content_provider(content->size(), "application/octet-stream",
+                                 [this, content, budget](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                     std::size_t n = std::min<std::size_t>(length, 4096);
+                                     if (*budget >= 0) {
+                                         if (*budget == 0) return false;  // the connection drops here
+                                         n = std::min<std::size_t>(n, static_cast<std::size_t>(*budget));
+                                         *budget -= static_cast<long long>(n);
+                                     }
+                                     sent_ += n;
+                                     return sink.write(content->data() + offset, n);
+                                 });
+    }
+
+private:
+    struct File {
+        std::string content;
+        std::string etag;
+    };
+    std::mutex mutex_;
+    std::map<std::string, File> files_;
+    std::atomic<long long> cut_{-1};
+    std::atomic<std::size_t> sent_{0};
+};
 
 // Answers one connection with the raw bytes given, then closes it: for answers that no
 // well-behaved server sends, such as a body shorter than its Content-Length.

@@ -10,6 +10,7 @@
 #include "app/content/AssetBundle_Manager.h"
 #include "app/content/BookFolder.h"
 #include "app/content/PackStaging.h"
+#include "engine/net/Sha256.h"
 #include "tests/support/AppRig.h"
 #include "tests/support/ShelfDoubles.h"
 
@@ -43,6 +44,7 @@ protected:
                 return;
             }
             if (name == "slow.bundle") std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (resuming.has(name)) return resuming.answer(name, req, res);
             testing_support::answerFrom(files, name, res);
         });
         packs.start();
@@ -107,7 +109,36 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
+    // An info file of that version listing the files, with their sizes and SHA-256 (the
+    // hash of `hashOf` where given, to stand for a file changed on the server).
+    static std::string checkedInfo(int version, const std::vector<std::pair<std::string, std::string>>& bundles,
+                                   const std::map<std::string, std::string>& hashOf = {}) {
+        std::string list = "[VerSion]\nVer = " + std::to_string(version) + "\n[AssetBundleInfo]\n", checks = "[BundleCheck]\n";
+        for (std::size_t i = 0; i < bundles.size(); ++i) {
+            const auto& [name, content] = bundles[i];
+            auto other = hashOf.find(name);
+            engine::Sha256 digest;
+            const std::string& hashed = other == hashOf.end() ? content : other->second;
+            digest.add(hashed.data(), hashed.size());
+            list += "Bundle" + std::to_string(i) + " = " + name + "\n";
+            checks += "Size" + std::to_string(i) + " = " + std::to_string(content.size()) + "\nSha256_" + std::to_string(i) + " = " +
+                      digest.hex() + "\n";
+        }
+        return list + checks;
+    }
+    void putOldPack() {
+        fs::create_directories(bookFolder);
+        std::ofstream(bookFolder + "/a.bundle") << "old";
+        std::ofstream(bookFolder + "/AssetBundleInfo.txt") << "[VerSion]\nVer = 1\n[AssetBundleInfo]\nBundle0 = a.bundle\n";
+        app->manager().bookVersionList[2] = 1;
+        app->manager().bookDownLoadList[2] = 1;
+        app->engine().prefs().setString("bookVersion", "[0,0,1,0,0,0,0,0,0,0]");
+        item->state = BookItemState::DownLoad;
+    }
+    bool oldPackWhole() { return read("a.bundle") == "old" && read("AssetBundleInfo.txt").find("Ver = 1") != std::string::npos; }
+
     // The server's handlers read these from its threads: they outlive it.
+    testing_support::ResumingFiles resuming;
     std::map<std::string, std::string> files;
     testing_support::RequestLog asked;
     FakeService service;
@@ -264,4 +295,109 @@ TEST_F(PackTest, NewerPackOnADeviceAsksFirstWhenTheManagerIsToldTo) {
     app->engine().dialogs().press("확인");
     ASSERT_TRUE(app->runUntil([&] { return !shelf->downloading; }));
     EXPECT_EQ(read("b.bundle"), "b");
+}
+
+namespace {
+std::string patterned(std::size_t bytes, char seed) {
+    std::string s(bytes, '\0');
+    for (std::size_t i = 0; i < bytes; ++i) s[i] = static_cast<char>(seed + (i * 31 + i / 7) % 23);
+    return s;
+}
+}  // namespace
+
+TEST_F(PackTest, ACutRequestIsResumedAtTheNextPressFetchingOnlyTheRest) {
+    const std::string a = patterned(100000, 'a'), b = patterned(60000, 'A');
+    resuming.put("r_a.bundle", a, "\"a1\"");
+    resuming.put("r_b.bundle", b, "\"b1\"");
+    std::string info = checkedInfo(4, {{"r_a.bundle", a}, {"r_b.bundle", b}});
+    serve(info, {});
+    putOldPack();
+    resuming.cutNextAfter(30000);
+    request();
+    EXPECT_TRUE(restored());
+    EXPECT_TRUE(app->engine().log().contains("다운로드에 실패하였습니다.네트워크 에러"));
+    EXPECT_TRUE(oldPackWhole()) << "the old pack stays whole while the new one is not";
+    EXPECT_EQ(prefs("bookVersion"), "[0,0,1,0,0,0,0,0,0,0]");
+    EXPECT_TRUE(stagingOnlyForAResume(4, {"r_a.bundle", "r_b.bundle"}));
+
+    resuming.resetCount();
+    request();
+    EXPECT_TRUE(restored());
+    EXPECT_EQ(read("r_a.bundle"), a) << "byte for byte";
+    EXPECT_EQ(read("r_b.bundle"), b);
+    EXPECT_EQ(read("AssetBundleInfo.txt"), info);
+    EXPECT_FALSE(fs::exists(bookFolder + "/a.bundle")) << "the new pack in place of the old, not beside it";
+    EXPECT_EQ(prefs("bookVersion"), "[0,0,4,0,0,0,0,0,0,0]");
+    EXPECT_EQ(prefs("bookDownLoad"), "[0,0,1,0,0,0,0,0,0,0]");
+    EXPECT_EQ(resuming.bytesSent(), a.size() - 30000 + b.size()) << "only the rest of the cut file, and the other";
+    EXPECT_TRUE(noStagingLeft());
+}
+
+TEST_F(PackTest, AFileThatIsNotAsTheInfoFileSaysIsNeverTaken) {
+    const std::string a = patterned(50000, 'a');
+    struct Case {
+        const char* what;
+        std::string info;
+    };
+    const Case cases[] = {
+        {"another hash", checkedInfo(5, {{"r_a.bundle", a}}, {{"r_a.bundle", "something else"}})},
+        {"a smaller size", "[VerSion]\nVer = 5\n[AssetBundleInfo]\nBundle0 = r_a.bundle\n[BundleCheck]\nSize0 = 40000\nSha256_0 = " +
+                               std::string(64, 'a') + "\n"},
+    };
+    resuming.put("r_a.bundle", a, "\"a1\"");
+    for (const auto& c : cases) {
+        serve(c.info, {});
+        putOldPack();
+        request();
+        EXPECT_TRUE(restored()) << c.what;
+        EXPECT_TRUE(oldPackWhole()) << c.what;
+        EXPECT_EQ(prefs("bookVersion"), "[0,0,1,0,0,0,0,0,0,0]") << c.what;
+        EXPECT_TRUE(noStagingLeft()) << c.what << ": nothing of the file that was not right is kept";
+    }
+    // Checks that do not hold together are not used, and said; the files come as they are.
+    serve("[VerSion]\nVer = 6\n[AssetBundleInfo]\nBundle0 = r_a.bundle\n[BundleCheck]\nSize0 = many\n", {});
+    request();
+    EXPECT_EQ(read("r_a.bundle"), a);
+    EXPECT_TRUE(app->engine().log().contains("its checks are not used: file 0 has no sound size and SHA-256"));
+}
+
+TEST_F(PackTest, APackTheFreeSpaceCannotHoldIsRefusedBeforeAnyFileIsAskedFor) {
+    const std::string a = patterned(3 * 1024 * 1024, 'a');
+    resuming.put("r_a.bundle", a, "\"a1\"");
+    serve(checkedInfo(7, {{"r_a.bundle", a}}), {});
+    putOldPack();
+    manager->freeSpace = [](const std::string&) { return std::uintmax_t{1024 * 1024}; };
+    request();
+    auto dialogs = app->traced("dialog");
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back()["message"], "저장 공간이 부족합니다.\n2.0 MB가 더 필요합니다.");
+    EXPECT_EQ(asked.size(), 1u) << "only the info file";
+    EXPECT_TRUE(restored());
+    EXPECT_TRUE(oldPackWhole());
+}
+
+TEST_F(PackTest, TheBarFollowsTheBytesOfTheWholePackAndNeverGoesBack) {
+    const std::string a = patterned(400000, 'a'), b = patterned(4000, 'b'), c = patterned(200000, 'c');
+    resuming.put("r_a.bundle", a, "\"a\"");
+    resuming.put("r_b.bundle", b, "\"b\"");
+    resuming.put("r_c.bundle", c, "\"c\"");
+    serve(checkedInfo(8, {{"r_a.bundle", a}, {"r_b.bundle", b}, {"r_c.bundle", c}}), {});
+    std::vector<float> bars;
+    std::vector<std::string> labels;
+    shelf->cover->setActive(true);
+    manager->AssetBundle_Content_Checking(2, item->bar, item->label, item);
+    app->runUntil([&] {
+        bars.push_back(item->bar->value());
+        if (labels.empty() || labels.back() != item->label->text) labels.push_back(item->label->text);
+        return !shelf->downloading;
+    });
+    ASSERT_FALSE(bars.empty());
+    EXPECT_FLOAT_EQ(bars.back(), 1.0f);
+    EXPECT_TRUE(std::is_sorted(bars.begin(), bars.end())) << "never back";
+    EXPECT_EQ(std::vector<std::string>(labels.end() - 3, labels.end()), (std::vector<std::string>{"1/3", "2/3", "3/3"}));
+    // After the first file the bar stands at its share of the bytes, not a third.
+    float afterFirst = -1;
+    for (std::size_t i = 0; i < bars.size() && afterFirst < 0; ++i)
+        if (bars[i] >= 0.66f) afterFirst = bars[i];
+    EXPECT_GT(afterFirst, 0.66f);
 }

@@ -9,6 +9,7 @@
 #include "tests/support/EngineRig.h"
 #include "tests/support/TestHttpServer.h"
 
+#include "engine/net/Sha256.h"
 #include "engine/net/WebClient.h"
 
 using testing_support::EngineRig;
@@ -260,4 +261,170 @@ TEST(WebClient, AnswersKeptInMemoryHaveTheSmallAnswerBoundsByDefault) {
     ASSERT_TRUE(request->isDone());
     EXPECT_TRUE(request->answerTooLarge()) << request->error();
     EXPECT_NE(request->error().find("larger than 1 MiB"), std::string::npos);
+}
+
+namespace {
+
+std::string pattern(std::size_t bytes) {
+    std::string s(bytes, '\0');
+    for (std::size_t i = 0; i < bytes; ++i) s[i] = static_cast<char>('a' + (i * 7 + i / 13) % 26);
+    return s;
+}
+
+std::string sha256Of(const std::string& text) {
+    engine::Sha256 digest;
+    digest.add(text.data(), text.size());
+    return digest.hex();
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A server of files that can be resumed, one file "f" on it.
+struct Resumable {
+    testing_support::ResumingFiles files;
+    TestHttpServer http;
+    std::string content = pattern(200000);
+    Resumable() {
+        files.put("f", content, "\"one\"");
+        http.server.Get("/f", [this](const httplib::Request& req, httplib::Response& res) { files.answer("f", req, res); });
+        http.start();
+    }
+};
+
+}  // namespace
+
+TEST(Sha256, GivesTheKnownDigests) {
+    EXPECT_EQ(sha256Of(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256Of("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    testing_support::TempDir dir;
+    std::string big = pattern(1000000);
+    std::ofstream(dir.path() + "/big", std::ios::binary) << big;
+    EXPECT_EQ(engine::Sha256::ofFile(dir.path() + "/big"), sha256Of(big)) << "in pieces, the same";
+    EXPECT_EQ(engine::Sha256::ofFile(dir.path() + "/none"), "");
+}
+
+TEST(WebClient, ADownloadIsHeldToItsSizeAndHashAsItStreams) {
+    Resumable server;
+    testing_support::TempDir dir;
+    EngineRig rig;
+    struct Case {
+        const char* what;
+        std::int64_t size;
+        std::string sha256;
+        const char* error;  // empty: arrives
+    };
+    const std::string right = sha256Of(server.content);
+    const Case cases[] = {
+        {"as it should be", static_cast<std::int64_t>(server.content.size()), right, ""},
+        {"no check", -1, "", ""},
+        {"another file's hash", static_cast<std::int64_t>(server.content.size()), sha256Of("other"), "does not match its SHA-256"},
+        {"longer than it should be", 150000, "", "larger than the 150000 bytes"},
+        {"shorter than it should be", 250000, "", "has 200000 of its 250000 bytes"},
+    };
+    for (const auto& c : cases) {
+        std::string path = dir.path() + "/f";
+        engine::DownloadCheck check;
+        check.size = c.size;
+        check.sha256 = c.sha256;
+        auto request = rig.engine().web().download(server.http.url("/f"), path, {}, check);
+        untilDone(rig, *request);
+        if (std::string(c.error).empty()) {
+            EXPECT_FALSE(request->failed()) << c.what << ": " << request->error();
+            EXPECT_EQ(fileText(path), server.content) << c.what;
+            EXPECT_EQ(request->etag(), "\"one\"");
+        } else {
+            EXPECT_NE(request->error().find(c.error), std::string::npos) << c.what << ": " << request->error();
+            EXPECT_FALSE(std::filesystem::exists(path)) << c.what << ": a file not as it should be is not kept";
+        }
+    }
+}
+
+TEST(WebClient, ACutDownloadKeptForAResumeGoesOnFromWhereItStopped) {
+    Resumable server;
+    testing_support::TempDir dir;
+    EngineRig rig;
+    std::string path = dir.path() + "/f";
+    engine::DownloadCheck check;
+    check.size = static_cast<std::int64_t>(server.content.size());
+    check.sha256 = sha256Of(server.content);
+    check.keepPartial = true;
+    server.files.cutNextAfter(80000);
+    auto cut = rig.engine().web().download(server.http.url("/f"), path, {}, check);
+    untilDone(rig, *cut);
+    ASSERT_TRUE(cut->failed());
+    EXPECT_FALSE(cut->integrityFailed());
+    ASSERT_EQ(std::filesystem::file_size(path), 80000u) << "what arrived stays";
+    EXPECT_EQ(cut->validator(), "\"one\"");
+
+    server.files.resetCount();
+    check.resumeFrom = 80000;
+    check.validator = cut->validator();
+    auto rest = rig.engine().web().download(server.http.url("/f"), path, {}, check);
+    untilDone(rig, *rest);
+    EXPECT_FALSE(rest->failed()) << rest->error();
+    EXPECT_TRUE(rest->resumed());
+    EXPECT_EQ(rest->status(), 206);
+    EXPECT_EQ(rest->size(), 120000u) << "only the rest came";
+    EXPECT_EQ(server.files.bytesSent(), 120000u);
+    EXPECT_EQ(fileText(path), server.content) << "and the file is whole, its hash taken over both parts";
+}
+
+TEST(WebClient, AResumeOfAFileThatChangedStartsItAgain) {
+    Resumable server;
+    testing_support::TempDir dir;
+    EngineRig rig;
+    std::string path = dir.path() + "/f";
+    std::ofstream(path, std::ios::binary) << server.content.substr(0, 50000);
+    std::string changed = pattern(120000);
+    changed[0] = 'Z';
+    server.files.put("f", changed, "\"two\"");
+    engine::DownloadCheck check;
+    check.size = 120000;
+    check.sha256 = sha256Of(changed);
+    check.keepPartial = true;
+    check.resumeFrom = 50000;
+    check.validator = "\"one\"";
+    auto request = rig.engine().web().download(server.http.url("/f"), path, {}, check);
+    untilDone(rig, *request);
+    EXPECT_FALSE(request->failed()) << request->error();
+    EXPECT_FALSE(request->resumed());
+    EXPECT_EQ(request->status(), 200);
+    EXPECT_EQ(fileText(path), changed) << "the old part went";
+    EXPECT_EQ(request->validator(), "\"two\"");
+}
+
+TEST(WebClient, ACancelledDownloadKeepsItsBytesOnlyWhenAskedTo) {
+    // A server that sends a part and then holds the connection, as a stalled network does.
+    std::atomic<bool> release{false};
+    TestHttpServer http;
+    http.server.Get("/stall", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(100000, "application/octet-stream", [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write(std::string(10000, 's').data(), 10000);
+            for (int i = 0; i < 500 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return false;
+        });
+    });
+    http.start();
+    testing_support::TempDir dir;
+    EngineRig rig;
+    for (bool keep : {false, true}) {
+        std::string path = dir.path() + (keep ? "/kept" : "/gone");
+        engine::DownloadCheck check;
+        check.keepPartial = keep;
+        auto request = rig.engine().web().download(http.url("/stall"), path, {}, check);
+        for (int i = 0; i < 2000 && request->size() < 10000; ++i) {
+            rig.frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(request->size(), 10000u);
+        rig.engine().web().cancel(request);
+        EXPECT_TRUE(request->isDone());
+        EXPECT_EQ(request->error(), "cancelled");
+        EXPECT_EQ(std::filesystem::exists(path), keep);
+        EXPECT_EQ(rig.engine().web().pendingCount(), 0u);
+    }
+    release = true;
 }
