@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "app/content/IniFile.h"
+#include "app/content/PackInfo.h"
+#include "engine/net/Sha256.h"
 #include "engine/storage/ContentBundle.h"
 #include "tests/support/EngineRig.h"
 
@@ -45,6 +47,15 @@ TEST(PackBuilder, CopiesEveryFileAndListsThemWithTheVersion) {
     EXPECT_EQ(info.GetString("Bundle0"), "qel_033_01.mp4");
     EXPECT_EQ(info.GetString("Bundle1"), "qel_033_02.bundle");
     EXPECT_EQ(std::filesystem::file_size(dir.path() + "/out/qel_033_02.bundle"), 1000u);
+    info.EndGroup();
+    // Each file's size and SHA-256 beside the list, which still counts the files only.
+    PackInfo pack = PackInfo::read(info);
+    EXPECT_EQ(pack.bundleNames.size(), 2u) << "the list, which the pack check and the loaders read, counts the files only";
+    ASSERT_EQ(pack.checks.size(), 2u) << pack.checkProblem;
+    EXPECT_EQ(pack.checks[0].size, 5);
+    EXPECT_EQ(pack.checks[0].sha256, engine::Sha256::ofFile(dir.path() + "/out/qel_033_01.mp4"));
+    EXPECT_EQ(pack.checks[1].size, 1000);
+    EXPECT_EQ(pack.checks[1].sha256, engine::Sha256::ofFile(dir.path() + "/out/qel_033_02.bundle"));
 }
 
 TEST(PackBuilder, RefusesWhatAPackCannotHold) {
