@@ -221,7 +221,7 @@ std::shared_ptr<WebRequest> WebClient::start(std::shared_ptr<WebRequest> request
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeout);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallTimeout);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stallSeconds_);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // Large reads: a frame takes in what arrived since the last one in few calls, so the
     // frame rate does not limit how fast a big pack comes down.

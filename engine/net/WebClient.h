@@ -44,6 +44,9 @@ public:
 
     // Moves every transfer on and finishes the ones that have ended; called once a frame.
     void poll();
+    // Seconds a transfer may go without a byte before it ends, for the requests started after
+    // (kStallTimeout unless changed).
+    void setStallTimeout(long seconds) { stallSeconds_ = seconds; }
 
     static constexpr long kConnectTimeout = 10;
     static constexpr long kStallTimeout = 30;
@@ -62,6 +65,7 @@ private:
     Trace& trace_;
     Log& log_;
     void* multi_;
+    long stallSeconds_ = kStallTimeout;
     std::vector<std::unique_ptr<Transfer>> transfers_;
 };
 
