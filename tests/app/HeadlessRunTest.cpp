@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/PrefsStore.h"
+#include "tests/support/CuttingProxy.h"
 #include "tests/support/DemoRoot.h"
 #include "tests/support/EngineRig.h"
 #include "tools/ContentService.h"
@@ -470,4 +475,84 @@ TEST(HeadlessRun, TheShelfsOwnCameraKnowsThePagesOfEveryDownloadedBook) {
     EXPECT_EQ((*found)["id"], 8) << "book 2's five targets, then book 3's fourth";
     EXPECT_EQ((*found)["tracker"], "qel_033_04_2D");
     EXPECT_EQ((*run.first("content"))["partNum"], 3);
+}
+
+namespace {
+
+// The app started headless with a script, not waited for: its process id.
+pid_t startApp(const TempDir& dir, const std::string& script, const std::string& extra) {
+    std::string scriptPath = dir.path() + "/kill-script.txt";
+    std::ofstream(scriptPath) << script;
+    std::string command = std::string("exec ") + NURA_BIN + " --headless --fps 200 --data-dir '" + dir.path() + "/data' --script '" +
+                          scriptPath + "' " + extra + " > '" + dir.path() + "/killed-run.txt' 2>&1";
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+std::map<std::string, std::string> filesOf(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+}  // namespace
+
+// The app killed while book 1's pack comes down (the transfer held in the middle of a file),
+// then started again: the next press goes on from what the killed run kept, and the pack
+// arrives whole with fewer bytes than a fresh download.
+TEST(HeadlessRun, AKilledDownloadIsResumedAtTheNextStart) {
+    testing_support::DemoRoot root;
+    ASSERT_TRUE(root.ok());
+    DemoService demo{root.path()};
+    testing_support::CuttingProxy proxy(demo.service.port());
+    // The packs are fetched through the proxy.
+    std::string listPath = root.path() + "/service/2131/list_cdn.json";
+    std::ifstream listIn(listPath);
+    std::string list((std::istreambuf_iterator<char>(listIn)), std::istreambuf_iterator<char>());
+    for (std::size_t at; (at = list.find("{base}")) != std::string::npos;) list.replace(at, 6, proxy.url(""));
+    std::ofstream(listPath) << list;
+    std::string start = "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\ntap AR_Popup/Card/Left_Btn\n"
+                        "wait 0.3s\ntap Item_0/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\n";
+    TempDir dir;
+    std::string staging = dir.path() + "/data/sdcard/Android/data/kr.nura.science/files/Data/.staging-01";
+    std::string book = dir.path() + "/data/sdcard/Android/data/kr.nura.science/files/Data/01";
+    proxy.cutNext(".mp4", 150000, true);
+    pid_t app = startApp(dir, start + "wait 60s\nquit\n", demo.flag());
+    bool partway = false;
+    for (int i = 0; i < 3000 && !partway; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // On disk a little behind what arrived: the rest waits in the file's buffer, and goes with the kill.
+        for (const auto& [name, bytes] : filesOf(staging)) partway = partway || (name.ends_with(".mp4") && bytes.size() >= 100000);
+    }
+    if (partway) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(app, SIGKILL);
+    waitpid(app, nullptr, 0);
+    std::ifstream killedLog(dir.path() + "/killed-run.txt");
+    std::string staged;
+    for (const auto& [name, bytes] : filesOf(staging)) staged += name + " " + std::to_string(bytes.size()) + "\n";
+    ASSERT_TRUE(partway) << "the transfer is held in the middle of a video; staged:\n" << staged << "proxy passed " << proxy.bodyBytes() << "\n"
+                         << std::string((std::istreambuf_iterator<char>(killedLog)), std::istreambuf_iterator<char>()).substr(0, 3000);
+    EXPECT_FALSE(std::filesystem::exists(book + "/AssetBundleInfo.txt")) << "nothing moved in unverified";
+
+    proxy.resetCount();
+    // Not the first run now: no first-run help, no popup.
+    std::string startAgain = "until scene qel_Main timeout 20\nwait 0.5s\ntap Item_0/Book_Front/DownLoad_Button\nuntil dialog timeout 5\n"
+                             "dialog press \"확인\"\n";
+    RunResult again = runApp(dir, startAgain + "until event item_state slot=0 state=DownLoad timeout 60\nquit\n", demo.flag());
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    auto served = filesOf(root.path() + "/packs/01");
+    EXPECT_TRUE(filesOf(book) == served) << "the served pack, byte for byte";
+    std::size_t whole = 0;
+    for (const auto& [name, bytes] : served) whole += bytes.size();
+    EXPECT_LT(proxy.bodyBytes(), whole) << "the killed run's bytes were used";
+    EXPECT_GE(proxy.bodyBytes() + 150000, whole) << "and only those";
+    EXPECT_FALSE(std::filesystem::exists(staging));
 }
