@@ -1,24 +1,31 @@
-// Downloads a content pack of ten files (200 MB by default) from nura-service on loopback
-// with the app's web requests, then the same files with curl's command-line tool from the
-// same server, and reports both throughputs, their ratio and this process's peak memory.
-//     pack_download_bench [--total-mb N]
+// Downloads a content pack of ten files (200 MB by default) on loopback with the app's web
+// requests (each file held to its size and SHA-256 as it streams) and with curl's
+// command-line tool, from nura-service and from nginx, in alternating rounds; reports the
+// median throughputs and their ratio for each server, this process's peak memory, and the
+// bytes that a resume fetches after a cut at the half of a file.
+//     pack_download_bench [--total-mb N] [--rounds N]
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/headless/HeadlessSetup.h"
+#include "engine/net/Sha256.h"
 #include "engine/net/WebClient.h"
+#include "tests/support/CuttingProxy.h"
+#include "tests/support/NginxServer.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -60,15 +67,63 @@ pid_t startService(const std::string& root, const std::string& portFile) {
     return pid;
 }
 
+struct Server {
+    std::string name;
+    std::string base;  // the pack folder's address
+};
+
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The pack with the app's requests, each file held to its size and SHA-256 as it streams:
+// seconds, or a negative number when a file failed.
+double appDownload(engine::Engine& engine, const std::string& base, const std::string& into, const std::vector<engine::DownloadCheck>& checks) {
+    auto start = Clock::now();
+    for (int f = 0; f < kFiles; ++f) {
+        std::string name = "f" + std::to_string(f) + ".bundle";
+        auto request = engine.web().download(base + name, into + "/" + name, {}, checks[static_cast<std::size_t>(f)]);
+        while (!request->isDone()) engine.step();
+        if (request->failed()) {
+            std::cerr << name << ": " << request->error() << "\n";
+            return -1;
+        }
+    }
+    return since(start);
+}
+
+double curlDownload(const std::string& base, const std::string& into) {
+    std::string command = "curl -s";
+    for (int f = 0; f < kFiles; ++f)
+        command += " -o '" + into + "/f" + std::to_string(f) + ".bundle' '" + base + "f" + std::to_string(f) + ".bundle'";
+    auto start = Clock::now();
+    return std::system(command.c_str()) == 0 ? since(start) : -1;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::size_t n = values.size();
+    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     long totalMb = 200;
-    for (int i = 1; i + 1 < argc; ++i)
+    int rounds = 10;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--total-mb") totalMb = std::max(1L, std::atol(argv[i + 1]));
+        if (std::string(argv[i]) == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
+    }
     auto fileBytes = static_cast<std::size_t>(totalMb) * 1024 * 1024 / kFiles;
     std::string dir = makeTempDir();
-    writePack(fs::path(dir) / "root/packs/01", fileBytes);
+    fs::path packFolder = fs::path(dir) / "root/packs/01";
+    writePack(packFolder, fileBytes);
+    std::vector<engine::DownloadCheck> checks;
+    for (int f = 0; f < kFiles; ++f) {
+        engine::DownloadCheck check;
+        check.size = static_cast<std::int64_t>(fileBytes);
+        check.sha256 = engine::Sha256::ofFile((packFolder / ("f" + std::to_string(f) + ".bundle")).string());
+        checks.push_back(check);
+    }
 
     std::string portFile = dir + "/port";
     pid_t service = startService(dir + "/root", portFile);
@@ -81,53 +136,77 @@ int main(int argc, char** argv) {
         std::cerr << "the content service did not start\n";
         return 1;
     }
-    std::string base = "http://127.0.0.1:" + std::to_string(port) + "/packs/01/";
+    std::vector<Server> servers = {{"nura-service", "http://127.0.0.1:" + std::to_string(port) + "/packs/01/"}};
+    std::unique_ptr<testing_support::NginxServer> nginx;
+    if (testing_support::NginxServer::available()) {
+        nginx = std::make_unique<testing_support::NginxServer>(dir + "/root");
+        if (nginx->running()) servers.push_back({"nginx", nginx->url("/packs/01/")});
+        else std::cerr << "nginx did not start: " << nginx->errorLog() << "\n";
+    } else {
+        std::cerr << "no nginx here: only the content service is measured\n";
+    }
     fs::create_directories(dir + "/app");
     fs::create_directories(dir + "/curl");
-    double seconds = 0;
-    long before = 0;
-    {
-        auto setup = engine::headlessSetup(dir + "/data");
-        setup.echoLog = false;
-        auto built = engine::buildEngine(std::move(setup));
-        engine::Engine& engine = *built;
-        engine.step();
-        before = peakKilobytes();
-        auto start = Clock::now();
-        for (int f = 0; f < kFiles; ++f) {
-            std::string name = "f" + std::to_string(f) + ".bundle";
-            auto request = engine.web().download(base + name, dir + "/app/" + name);
-            while (!request->isDone()) engine.step();
-            if (request->failed()) {
-                std::cerr << name << ": " << request->error() << "\n";
+    auto setup = engine::headlessSetup(dir + "/data");
+    setup.echoLog = false;
+    auto built = engine::buildEngine(std::move(setup));
+    engine::Engine& engine = *built;
+    engine.step();
+    long before = peakKilobytes();
+
+    std::vector<std::string> report;
+    double megabytes = static_cast<double>(totalMb);
+    for (const auto& server : servers) {
+        std::vector<double> appRates, curlRates, ratios;
+        // Alternating which goes first, so that neither always meets a cold or a warm cache.
+        for (int round = 0; round < rounds; ++round) {
+            double app = 0, curl = 0;
+            if (round % 2 == 0) {
+                app = appDownload(engine, server.base, dir + "/app", checks);
+                curl = curlDownload(server.base, dir + "/curl");
+            } else {
+                curl = curlDownload(server.base, dir + "/curl");
+                app = appDownload(engine, server.base, dir + "/app", checks);
+            }
+            if (app <= 0 || curl <= 0) {
+                std::cerr << server.name << ": a download failed\n";
                 return 1;
             }
+            appRates.push_back(megabytes / app);
+            curlRates.push_back(megabytes / curl);
+            ratios.push_back(curl / app);
         }
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::cout << server.name << ": app " << median(appRates) << " MB/s, curl " << median(curlRates) << " MB/s (medians of " << rounds
+                  << " rounds)\n";
+        report.push_back(server.name + ": median throughput ratio app (hashing) / curl (goal at least 0.9): " + std::to_string(median(ratios)));
+    }
+
+    // A file cut at its half, then resumed: the bytes the resume fetched.
+    std::string resumeLine = "resume after a cut at 50 %: not measured (no nginx)";
+    if (nginx && nginx->running()) {
+        testing_support::CuttingProxy proxy(nginx->port());
+        engine::DownloadCheck check = checks[0];
+        check.keepPartial = true;
+        proxy.cutNext("f0.bundle", fileBytes / 2);
+        std::string path = dir + "/app/resumed.bundle";
+        auto cut = engine.web().download(proxy.url("/packs/01/f0.bundle"), path, {}, check);
+        while (!cut->isDone()) engine.step();
+        check.resumeFrom = fs::exists(path) ? fs::file_size(path) : 0;
+        check.validator = cut->validator();
+        auto rest = engine.web().download(proxy.url("/packs/01/f0.bundle"), path, {}, check);
+        while (!rest->isDone()) engine.step();
+        resumeLine = "resume after a cut at 50 %: " + std::to_string(rest->size()) + " of " + std::to_string(fileBytes) + " bytes fetched" +
+                     (rest->failed() ? " (failed: " + rest->error() + ")" : ", the file whole and its hash right");
     }
     long after = peakKilobytes();
 
-    std::string command = "curl -s";
-    for (int f = 0; f < kFiles; ++f)
-        command += " -o '" + dir + "/curl/f" + std::to_string(f) + ".bundle' '" + base + "f" + std::to_string(f) + ".bundle'";
-    auto curlStart = Clock::now();
-    int curlStatus = std::system(command.c_str());
-    double curlSeconds = std::chrono::duration<double>(Clock::now() - curlStart).count();
-
     kill(service, SIGTERM);
     waitpid(service, nullptr, 0);
+    nginx.reset();
     fs::remove_all(dir);
-    if (curlStatus != 0) {
-        std::cerr << "curl failed\n";
-        return 1;
-    }
-    double megabytes = static_cast<double>(totalMb);
-    double appRate = megabytes / seconds;
-    double curlRate = megabytes / curlSeconds;
     std::cout << "pack of " << totalMb << " MB in " << kFiles << " files\n"
-              << "app's requests: " << appRate << " MB/s\n"
-              << "curl:           " << curlRate << " MB/s\n"
-              << "throughput ratio app / curl: " << appRate / curlRate << "\n"
-              << "peak memory: " << after / 1024 << " MB (" << before / 1024 << " MB before the download)\n";
+              << "peak memory: " << after / 1024 << " MB (" << before / 1024 << " MB before the downloads)\n"
+              << resumeLine << "\n";
+    for (const auto& line : report) std::cout << line << "\n";
     return 0;
 }

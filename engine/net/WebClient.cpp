@@ -161,13 +161,14 @@ std::shared_ptr<WebRequest> WebClient::download(const std::string& url, const st
                                                 AnswerLimits limits, DownloadCheck check) {
     auto request = std::make_shared<WebRequest>(WebRequest::Method::Get, url);
     request->filePath_ = filePath;
-    if (!check.sha256.empty()) request->digest_ = std::make_unique<Sha256>();
-    // Resumed only from bytes that are there and that the digest can take in.
-    if (check.resumeFrom > 0 && (check.validator.empty() || (check.size >= 0 && check.resumeFrom >= static_cast<std::uint64_t>(check.size)) ||
-                                 (request->digest_ && !Sha256::addFilePrefix(filePath, check.resumeFrom, *request->digest_)))) {
+    if (!check.sha256.empty()) request->digest_ = std::make_unique<BackgroundDigest>();
+    // Resumed only from bytes that are there; the digest takes them in on its own thread.
+    std::error_code sizeError;
+    std::uint64_t onDisk = check.resumeFrom > 0 ? std::filesystem::file_size(filePath, sizeError) : 0;
+    if (check.resumeFrom > 0 && (check.validator.empty() || sizeError || onDisk < check.resumeFrom ||
+                                 (check.size >= 0 && check.resumeFrom >= static_cast<std::uint64_t>(check.size))))
         check.resumeFrom = 0;
-        if (request->digest_) request->digest_->reset();
-    }
+    if (check.resumeFrom > 0 && request->digest_) request->digest_->addFilePrefix(filePath, check.resumeFrom);
     request->offset_ = check.resumeFrom;
     request->check_ = std::move(check);
     if (request->offset_ > 0) {

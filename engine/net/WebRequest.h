@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/net/Forward.h"
-#include "engine/net/Sha256.h"
+#include "engine/net/BackgroundDigest.h"
 
 namespace engine {
 
@@ -96,7 +96,7 @@ private:
     double expected_ = -1;  // the announced length of the body, -1 when unknown
     bool done_ = false;
     DownloadCheck check_;
-    std::unique_ptr<Sha256> digest_;
+    std::unique_ptr<BackgroundDigest> digest_;
     long answerStatus_ = 0;  // the status line of the answer whose headers arrive
     bool bodyStarted_ = false;
     bool resumed_ = false;

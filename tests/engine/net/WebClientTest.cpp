@@ -9,6 +9,7 @@
 #include "tests/support/EngineRig.h"
 #include "tests/support/TestHttpServer.h"
 
+#include "engine/net/BackgroundDigest.h"
 #include "engine/net/Sha256.h"
 #include "engine/net/WebClient.h"
 
@@ -304,6 +305,24 @@ TEST(Sha256, GivesTheKnownDigests) {
     std::ofstream(dir.path() + "/big", std::ios::binary) << big;
     EXPECT_EQ(engine::Sha256::ofFile(dir.path() + "/big"), sha256Of(big)) << "in pieces, the same";
     EXPECT_EQ(engine::Sha256::ofFile(dir.path() + "/none"), "");
+}
+
+TEST(BackgroundDigest, GivesTheDigestOfAFilesStartAndThePiecesAfterItInTheirOrder) {
+    testing_support::TempDir dir;
+    std::string whole = pattern(3 * 1024 * 1024 + 17);
+    std::ofstream(dir.path() + "/start", std::ios::binary) << whole.substr(0, 100000) << "ignored past the start";
+    engine::BackgroundDigest digest;
+    digest.addFilePrefix(dir.path() + "/start", 100000);
+    // Pieces small and large, more than may wait at once.
+    for (std::size_t at = 100000, step = 1; at < whole.size(); at += step, step = step * 3 % 700001 + 1)
+        digest.add(whole.data() + at, std::min(step, whole.size() - at));
+    EXPECT_EQ(digest.hex(), sha256Of(whole));
+    digest.add("abc", 3);
+    digest.reset();
+    digest.add("abc", 3);
+    EXPECT_EQ(digest.hex(), sha256Of("abc")) << "what came before the reset is gone";
+    digest.addFilePrefix(dir.path() + "/start", 10000000);
+    EXPECT_EQ(digest.hex(), "") << "a file shorter than its start spoils the digest";
 }
 
 TEST(WebClient, ADownloadIsHeldToItsSizeAndHashAsItStreams) {
