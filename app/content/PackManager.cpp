@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <set>
 
 #include "app/content/BookFolder.h"
@@ -180,6 +181,10 @@ engine::Task PackManager::AssetBundle_Download() {
         Fetch outcome = Fetch::Arrived;
         auto fetched = fetchBundle(i, outcome);
         co_await std::move(fetched);
+        if (outcome == Fetch::NoSpace) {
+            refuseForSpace(spaceNeeded_, spaceFree_);
+            co_return;
+        }
         if (outcome != Fetch::Arrived) {
             co_await engine::nextFrame();
             ErrorCall(messageFor(outcome), true);
@@ -206,20 +211,30 @@ void PackManager::showProgress(std::size_t index, float fileProgress, std::uint6
     if (downLoadSlider) downLoadSlider->setValue(barValue_);
 }
 
+std::uintmax_t PackManager::freeBytes() {
+    std::error_code error;
+    std::uintmax_t free = freeSpace ? freeSpace(stagingPath_) : fs::space(stagingPath_, error).available;
+    // A file system that cannot say is taken to have room; a write that fails still ends the request.
+    return error ? std::numeric_limits<std::uintmax_t>::max() : free;
+}
+
+void PackManager::refuseForSpace(std::uint64_t needed, std::uintmax_t free) {
+    char amount[64];
+    std::snprintf(amount, sizeof amount, "%.1f MB", static_cast<double>(needed - free) / (1024.0 * 1024.0));
+    engine().log().error("book " + BookFolder::twoDigits(selectBookNum) + " needs " + std::to_string(needed) + " bytes, " +
+                         std::to_string(free) + " are free");
+    ErrorCall(std::string(kNoSpace) + "\n" + amount + "가 더 필요합니다.", true);
+}
+
 bool PackManager::enoughSpace() {
     if (pack_.checks.empty()) return true;
     std::uint64_t staged = 0;
     for (std::size_t i = 0; i < assetBundleNames.size(); ++i)
         staged += std::min<std::uint64_t>(staging_->bytesOf(assetBundleNames[i]), static_cast<std::uint64_t>(pack_.checks[i].size));
     std::uint64_t needed = totalBytes_ - std::min(totalBytes_, staged);
-    std::error_code error;
-    std::uintmax_t free = freeSpace ? freeSpace(stagingPath_) : fs::space(stagingPath_, error).available;
-    if (error || needed <= free) return true;
-    char amount[64];
-    std::snprintf(amount, sizeof amount, "%.1f MB", static_cast<double>(needed - free) / (1024.0 * 1024.0));
-    engine().log().error("book " + BookFolder::twoDigits(selectBookNum) + " needs " + std::to_string(needed) + " bytes, " +
-                         std::to_string(free) + " are free");
-    ErrorCall(std::string(kNoSpace) + "\n" + amount + "가 더 필요합니다.", true);
+    std::uintmax_t free = freeBytes();
+    if (needed <= free) return true;
+    refuseForSpace(needed, free);
     return false;
 }
 
@@ -261,9 +276,11 @@ engine::Task PackManager::fetchBundle(std::size_t index, Fetch& outcome) {
     }
     // An answer of 416 says the kept part is no part of the file: once more, from its start.
     for (int attempt = 0; attempt < 2; ++attempt) {
+        bool noted = false;
+        // Without sizes in the info file, the answer's length is held against the free space.
+        if (!check) wanted.room = std::max<std::uintmax_t>(1, freeBytes());
         EndsWithTask transfer{engine().web(), engine().web().download(downloadFullURL + name, staging_->pathOf(name), {}, wanted)};
         auto& request = transfer.request;
-        bool noted = false;
         while (!request->isDone()) {
             if (!NetworkChecking()) {
                 outcome = Fetch::NetworkLost;
@@ -280,6 +297,13 @@ engine::Task PackManager::fetchBundle(std::size_t index, Fetch& outcome) {
             co_await engine::endOfFrame();
         }
         if (!request->validator().empty()) staging_->file(name).validator = request->validator();
+        if (request->roomLacking()) {
+            staging_->forget(name);
+            spaceNeeded_ = request->roomNeeded();
+            spaceFree_ = wanted.room;
+            outcome = Fetch::NoSpace;
+            co_return;
+        }
         if (request->status() == 416 && wanted.resumeFrom > 0) {
             staging_->forget(name);
             wanted.resumeFrom = 0;
@@ -305,6 +329,7 @@ const char* PackManager::messageFor(Fetch outcome) {
         case Fetch::NetworkLost: return kNetworkLost;
         case Fetch::NotStored: return kCannotStore;
         case Fetch::Failed:
+        case Fetch::NoSpace:
         case Fetch::Arrived: break;
     }
     return kBundleError;

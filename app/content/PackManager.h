@@ -81,11 +81,13 @@ private:
     engine::Task AssetBundleInfo_Download();
     engine::Task AssetBundle_Download();
     // How fetching one bundle file ended.
-    enum class Fetch { Arrived, NetworkLost, Failed, NotStored };
+    enum class Fetch { Arrived, NetworkLost, Failed, NotStored, NoSpace };
     engine::Task fetchBundle(std::size_t index, Fetch& outcome);
     // A file an earlier request kept as whole: still its size and hash.
     bool stillWhole(const std::string& name, const PackInfo::FileCheck* check);
     bool enoughSpace();
+    std::uintmax_t freeBytes();
+    void refuseForSpace(std::uint64_t needed, std::uintmax_t free);
     // The bar over the whole pack: bytes when the sizes are known, else files; never back.
     void showProgress(std::size_t index, float fileProgress, std::uint64_t fileBytes);
     static const char* messageFor(Fetch outcome);
@@ -104,4 +106,6 @@ private:
     std::uint64_t totalBytes_ = 0;  // 0 when the info file gives no sizes
     std::uint64_t bytesDone_ = 0;   // of the files done
     float barValue_ = 0;
+    std::uint64_t spaceNeeded_ = 0;
+    std::uintmax_t spaceFree_ = 0;
 };

@@ -117,6 +117,16 @@ std::size_t WebClient::receiveHeader(char* data, std::size_t size, std::size_t c
     if (std::string value; headerValue(line, "etag:", value)) request->etag_ = value;
     else if (headerValue(line, "last-modified:", value)) request->lastModified_ = value;
     constexpr std::string_view kLength = "content-length:";
+    if (std::string value; request->check_.room > 0 && request->announcedOk_ && headerValue(line, kLength, value)) {
+        unsigned long long announced = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), announced);
+        if (ec == std::errc() && announced > request->check_.room) {
+            request->roomNeeded_ = announced;
+            request->limitError_ = "the answer needs " + std::to_string(announced) + " bytes, there is room for " +
+                                   std::to_string(request->check_.room);
+            return 0;  // refused before a byte of the body is written
+        }
+    }
     if (request->limits_.maxBytes == 0 || !request->announcedOk_ || line.size() <= kLength.size()) return bytes;
     for (std::size_t i = 0; i < kLength.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(line[i])) != kLength[i]) return bytes;

@@ -29,6 +29,9 @@ struct DownloadCheck {
     std::uint64_t resumeFrom = 0;
     std::string validator;
     bool keepPartial = false;  // a transfer cut short keeps what arrived, for a later resume
+    // The bytes there is room for, 0 for no bound: an answer that announces more is refused
+    // before a byte of it is written.
+    std::uint64_t room = 0;
 };
 
 // One web request and, once it is done, its answer. A request that failed (no connection,
@@ -76,6 +79,9 @@ public:
     double totalBytes() const;
     // True when the file arrived whole but not as its check says (size or hash).
     bool integrityFailed() const { return integrityFailed_; }
+    // True when the answer announced more than the check's room; then the bytes it needed.
+    bool roomLacking() const { return roomNeeded_ > 0; }
+    std::uint64_t roomNeeded() const { return roomNeeded_; }
 
 private:
     friend class WebClient;
@@ -101,6 +107,7 @@ private:
     bool bodyStarted_ = false;
     bool resumed_ = false;
     bool integrityFailed_ = false;
+    std::uint64_t roomNeeded_ = 0;
     std::uint64_t offset_ = 0;  // bytes the file had before this answer's body
     std::string etag_;
     std::string lastModified_;

@@ -374,6 +374,17 @@ TEST_F(PackTest, APackTheFreeSpaceCannotHoldIsRefusedBeforeAnyFileIsAskedFor) {
     EXPECT_EQ(asked.size(), 1u) << "only the info file";
     EXPECT_TRUE(restored());
     EXPECT_TRUE(oldPackWhole());
+
+    // Without sizes in the info file, the answer's length is held against the free space.
+    serve("[VerSion]\nVer = 7\n[AssetBundleInfo]\nBundle0 = r_a.bundle\n", {});
+    putOldPack();
+    request();
+    dialogs = app->traced("dialog");
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back()["message"], "저장 공간이 부족합니다.\n2.0 MB가 더 필요합니다.");
+    EXPECT_TRUE(restored());
+    EXPECT_TRUE(oldPackWhole());
+    EXPECT_TRUE(noStagingLeft());
 }
 
 TEST_F(PackTest, TheBarFollowsTheBytesOfTheWholePackAndNeverGoesBack) {

@@ -325,6 +325,25 @@ TEST(BackgroundDigest, GivesTheDigestOfAFilesStartAndThePiecesAfterItInTheirOrde
     EXPECT_EQ(digest.hex(), "") << "a file shorter than its start spoils the digest";
 }
 
+TEST(WebClient, ARedirectChainIsFollowedAtMostFiveTimes) {
+    TestHttpServer http;
+    http.server.Get(R"(/hop/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
+        int left = std::stoi(req.matches[1]);
+        if (left == 0) return res.set_content("here", "text/plain");
+        res.set_redirect(http.url("/hop/" + std::to_string(left - 1)));
+    });
+    http.start();
+    EngineRig rig;
+    auto five = rig.engine().web().get(http.url("/hop/5"));
+    auto six = rig.engine().web().get(http.url("/hop/6"));
+    untilDone(rig, *five);
+    untilDone(rig, *six);
+    EXPECT_FALSE(five->failed()) << five->error();
+    EXPECT_EQ(five->text(), "here");
+    EXPECT_TRUE(six->failed());
+    EXPECT_NE(six->error().find("redirect"), std::string::npos) << six->error();
+}
+
 TEST(WebClient, ADownloadIsHeldToItsSizeAndHashAsItStreams) {
     Resumable server;
     testing_support::TempDir dir;
