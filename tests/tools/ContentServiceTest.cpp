@@ -94,6 +94,39 @@ TEST_F(ContentServiceTest, ServesPackFilesWholeAndNothingOutsideTheRoot) {
     std::filesystem::remove(std::filesystem::path(root.path()).parent_path() / "outside-secret.txt");
 }
 
+TEST_F(ContentServiceTest, AnswersRangesWithValidatorsSoThatAClientCanResume) {
+    auto whole = client->Get("/packs/01/big.bundle");
+    ASSERT_TRUE(whole);
+    std::string etag = whole->get_header_value("ETag"), modified = whole->get_header_value("Last-Modified");
+    EXPECT_FALSE(etag.empty());
+    EXPECT_NE(modified.find("GMT"), std::string::npos) << modified;
+    struct Case {
+        const char* what;
+        httplib::Headers headers;
+        int status;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {"the rest", {{"Range", "bytes=100000-"}}, 206, 200000},
+        {"the rest while the tag holds", {{"Range", "bytes=100000-"}, {"If-Range", etag}}, 206, 200000},
+        {"the rest while the date holds", {{"Range", "bytes=100000-"}, {"If-Range", modified}}, 206, 200000},
+        {"a tag that no longer holds: the whole file", {{"Range", "bytes=100000-"}, {"If-Range", "\"old\""}}, 200, 300000},
+        {"past the end", {{"Range", "bytes=300000-"}}, 416, 0},
+    };
+    for (const auto& c : cases) {
+        auto answer = client->Get("/packs/01/big.bundle", c.headers);
+        ASSERT_TRUE(answer) << c.what;
+        EXPECT_EQ(answer->status, c.status) << c.what;
+        EXPECT_EQ(answer->body.size(), c.bytes) << c.what;
+        if (c.status == 206) {
+            EXPECT_EQ(answer->get_header_value("Content-Range"), "bytes 100000-299999/300000") << c.what;
+        }
+        if (c.status == 416) {
+            EXPECT_EQ(answer->get_header_value("Content-Range"), "bytes */300000") << c.what;
+        }
+    }
+}
+
 TEST(ContentServiceProgram, TellsItsPortAndStopsOnAnInterrupt) {
     TempDir root;
     std::string portFile = root.path() + "/port";
