@@ -12,6 +12,7 @@
 #include "app/content/PackStaging.h"
 #include "engine/net/Sha256.h"
 #include "tests/support/AppRig.h"
+#include "tests/support/OldPack.h"
 #include "tests/support/ShelfDoubles.h"
 
 #include "engine/net/Network.h"
@@ -126,15 +127,7 @@ protected:
         }
         return list + checks;
     }
-    void putOldPack() {
-        fs::create_directories(bookFolder);
-        std::ofstream(bookFolder + "/a.bundle") << "old";
-        std::ofstream(bookFolder + "/AssetBundleInfo.txt") << "[VerSion]\nVer = 1\n[AssetBundleInfo]\nBundle0 = a.bundle\n";
-        app->manager().bookVersionList[2] = 1;
-        app->manager().bookDownLoadList[2] = 1;
-        app->engine().prefs().setString("bookVersion", "[0,0,1,0,0,0,0,0,0,0]");
-        item->state = BookItemState::DownLoad;
-    }
+    void putOldPack() { testing_support::putOldPack(*app, *item); }
     bool oldPackWhole() { return read("a.bundle") == "old" && read("AssetBundleInfo.txt").find("Ver = 1") != std::string::npos; }
 
     // The server's handlers read these from its threads: they outlive it.
@@ -230,13 +223,7 @@ TEST_F(PackTest, FailuresRestoreTheShelfAndLeaveTheOldPackWhole) {
     };
     for (const auto& c : cases) {
         // An older pack, version 1, is on the device.
-        fs::create_directories(bookFolder);
-        std::ofstream(bookFolder + "/a.bundle") << "old";
-        std::ofstream(bookFolder + "/AssetBundleInfo.txt") << "[VerSion]\nVer = 1\n[AssetBundleInfo]\nBundle0 = a.bundle\n";
-        app->manager().bookVersionList[2] = 1;
-        app->manager().bookDownLoadList[2] = 1;
-        app->engine().prefs().setString("bookVersion", "[0,0,1,0,0,0,0,0,0,0]");
-        item->state = BookItemState::DownLoad;
+        putOldPack();
         item->states.clear();
         serve(c.info, c.bundles);
         request();

@@ -22,6 +22,7 @@
 #include "tests/support/AppRig.h"
 #include "tests/support/CuttingProxy.h"
 #include "tests/support/NginxServer.h"
+#include "tests/support/OldPack.h"
 #include "tests/support/ShelfDoubles.h"
 
 namespace fs = std::filesystem;
@@ -102,19 +103,7 @@ protected:
     }
     void usePack(const std::string& pack) { app->manager().subPath[2] = pack + "/"; }
 
-    void putOldPack() {
-        std::error_code error;
-        fs::remove_all(bookFolder, error);
-        fs::remove_all(staging, error);
-        fs::create_directories(bookFolder);
-        std::ofstream(bookFolder + "/a.bundle") << "old";
-        std::ofstream(bookFolder + "/AssetBundleInfo.txt") << "[VerSion]\nVer = 1\n[AssetBundleInfo]\nBundle0 = a.bundle\n";
-        app->manager().bookVersionList[2] = 1;
-        app->manager().bookDownLoadList[2] = 1;
-        app->engine().prefs().setString("bookVersion", "[0,0,1,0,0,0,0,0,0,0]");
-        app->engine().prefs().setString("bookDownLoad", "[0,0,1,0,0,0,0,0,0,0]");
-        item->state = BookItemState::DownLoad;
-    }
+    void putOldPack() { testing_support::putOldPack(*app, *item); }
     void request() {
         shelf->cover->setActive(true);
         shelf->swipe = false;
@@ -129,8 +118,7 @@ protected:
     bool consistent(const std::string& pack, const std::string& what) {
         auto inFolder = folderFiles(bookFolder);
         bool isNew = inFolder == folderFiles(served(pack));
-        bool isOld = inFolder == std::map<std::string, std::string>{
-                                     {"a.bundle", "old"}, {"AssetBundleInfo.txt", "[VerSion]\nVer = 1\n[AssetBundleInfo]\nBundle0 = a.bundle\n"}};
+        bool isOld = inFolder == std::map<std::string, std::string>{{"a.bundle", "old"}, {"AssetBundleInfo.txt", testing_support::kOldPackInfo}};
         EXPECT_TRUE(isNew || isOld) << what << ": a mixed pack";
         std::string prefs = app->engine().prefs().getString("bookVersion");
         EXPECT_EQ(prefs, isNew ? "[0,0,2,0,0,0,0,0,0,0]" : "[0,0,1,0,0,0,0,0,0,0]") << what;

@@ -46,7 +46,8 @@ TEST(VersionCheck, AnswersThatLeadToTheBookList) {
 }
 
 TEST(VersionCheck, UnreachableServiceStillOpensTheShelfWithoutAMessage) {
-    AppRig app("http://127.0.0.1:" + std::to_string(testing_support::closedPort()));
+    testing_support::ClosedPort nobody;
+    AppRig app("http://127.0.0.1:" + std::to_string(nobody.port()));
     startAndSettle(app);
     EXPECT_EQ(app.engine().scenes().activeSceneName(), "qel_Main");
     EXPECT_TRUE(app.traced("dialog").empty());

@@ -225,6 +225,16 @@ TEST_F(Characters, TheScenariosEventSetsOffTheManagersEffectAtItsMoment) {
     EXPECT_EQ(effect_->currentState(), "eff") << "one second into the scenario";
 }
 
+// An orthographic main camera that shows 100 pixels a unit on the 720x1280 screen.
+void addMainCamera(engine::Scene& scene) {
+    auto& cameraObject = scene.createObject("Main Camera");
+    cameraObject.setTag("MainCamera");
+    cameraObject.transform().setLocalPosition({0, 0, 10});
+    auto& camera = cameraObject.addComponent<engine::Camera>();
+    camera.projection = engine::Camera3D::Projection::Orthographic;
+    camera.orthographicSize = 6.4f;
+}
+
 // The manager holds two characters on colliders, seen by an orthographic camera: Nuri on
 // the left, Byeori on the right.
 TEST(BookScene, TheFirstCharacterTellsAtStartAndATapLetsAnotherTellThenChangeClothes) {
@@ -232,12 +242,7 @@ TEST(BookScene, TheFirstCharacterTellsAtStartAndATapLetsAnotherTellThenChangeClo
     BookTemplate_Manager* manager = nullptr;
     std::map<std::string, engine::Animator*> animators;
     rig.loadScene("Book", [&](engine::Scene& scene) {
-        auto& cameraObject = scene.createObject("Main Camera");
-        cameraObject.setTag("MainCamera");
-        cameraObject.transform().setLocalPosition({0, 0, 10});
-        auto& camera = cameraObject.addComponent<engine::Camera>();
-        camera.projection = engine::Camera3D::Projection::Orthographic;
-        camera.orthographicSize = 6.4f;
+        addMainCamera(scene);
         auto& managerObject = scene.createObject("Manager");
         managerObject.setTag("ObjectManager");
         manager = &managerObject.addComponent<BookTemplate_Manager>();
@@ -328,12 +333,7 @@ TEST(VectorCharacter, ATapOnCollectPlaysItsPlaySequenceOnceAndOnlyFromIdle) {
     testing_support::EngineRig rig;
     engine::VectorAnimationPlayer* player = nullptr;
     rig.loadScene("Book", [&](engine::Scene& scene) {
-        auto& cameraObject = scene.createObject("Main Camera");
-        cameraObject.setTag("MainCamera");
-        cameraObject.transform().setLocalPosition({0, 0, 10});
-        auto& camera = cameraObject.addComponent<engine::Camera>();
-        camera.projection = engine::Camera3D::Projection::Orthographic;
-        camera.orthographicSize = 6.4f;
+        addMainCamera(scene);
         auto& character = scene.createObject("Character");
         character.setTag("COLLECT");
         character.addComponent<engine::BoxCollider2D>().size = {2, 2};

@@ -90,6 +90,7 @@ TEST(WebClient, FailuresAreDoneWithTheirErrorText) {
     http.server.Get("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
     http.start();
     RawAnswerServer shortBody("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly a part");
+    testing_support::ClosedPort nobody;
 
     struct Case {
         std::string url;
@@ -100,7 +101,7 @@ TEST(WebClient, FailuresAreDoneWithTheirErrorText) {
         {http.url("/missing"), "HTTP error 404", 404},
         {http.url("/broken"), "HTTP error 500", 500},
         {shortBody.url(), "Transferred a partial file", 200},
-        {"http://127.0.0.1:" + std::to_string(testing_support::closedPort()) + "/", "Couldn't connect", 0},
+        {"http://127.0.0.1:" + std::to_string(nobody.port()) + "/", "Couldn't connect", 0},
         {"gopher://127.0.0.1/", "Unsupported protocol", 0},
     };
     EngineRig rig;

@@ -51,6 +51,8 @@ protected:
 
 std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
+nlohmann::json wideTree();
+
 nlohmann::json gadgetTree() {
     return nlohmann::json::parse(R"({
         "name": "Earth", "tag": "Content", "layer": 3, "position": [0, 1, 2], "scale": [2, 2, 2],
@@ -96,6 +98,15 @@ protected:
         std::string why;
         EXPECT_TRUE(writer.write(path, why)) << why;
         return path;
+    }
+    // The wide tree below, written into a bundle and loaded.
+    std::shared_ptr<const engine::LoadedAsset> loadWideTree() {
+        ContentBundleWriter writer;
+        writer.addAsset("tree", wideTree());
+        std::string why;
+        auto asset = load(write(writer), "tree", why);
+        EXPECT_TRUE(asset) << why;
+        return asset;
     }
     std::shared_ptr<const engine::LoadedAsset> load(const std::string& path, const std::string& asset, std::string& why) {
         auto bundle = std::shared_ptr<const ContentBundle>(ContentBundle::open(path, why));
@@ -178,11 +189,8 @@ nlohmann::json wideTree() {
 }
 
 TEST_F(Bundles, StepByStepTheTreeIsMadeOverFramesAndSetUpOnlyOnceWhole) {
-    ContentBundleWriter writer;
-    writer.addAsset("tree", wideTree());
-    std::string why;
-    auto asset = load(write(writer), "tree", why);
-    ASSERT_TRUE(asset) << why;
+    auto asset = loadWideTree();
+    ASSERT_TRUE(asset);
     engine::BundleObjects making(rig_.engine(), asset);
     ASSERT_NE(making.root(), nullptr);
     EXPECT_FALSE(making.root()->activeSelf()) << "held inactive while it is made";
@@ -214,11 +222,8 @@ TEST_F(Bundles, StepByStepTheTreeIsMadeOverFramesAndSetUpOnlyOnceWhole) {
 }
 
 TEST_F(Bundles, ATreeDestroyedWhileItIsMadeEndsTheMaking) {
-    ContentBundleWriter writer;
-    writer.addAsset("tree", wideTree());
-    std::string why;
-    auto asset = load(write(writer), "tree", why);
-    ASSERT_TRUE(asset) << why;
+    auto asset = loadWideTree();
+    ASSERT_TRUE(asset);
     engine::BundleObjects making(rig_.engine(), asset);
     for (int i = 0; i < 10; ++i) making.step(std::chrono::microseconds(0));
     rig_.engine().destroy(*making.root());
