@@ -1,9 +1,10 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing,
 # configure and build first.
 BUILD_DIR := build
+SANITIZED_DIR := build-asan
 JOBS := $(shell nproc)
 
-.PHONY: all bootstrap configure build test run bench clean
+.PHONY: all bootstrap configure build test test-sanitized run bench clean
 
 all: build
 
@@ -19,6 +20,15 @@ build: configure
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
 
+# The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, which CI runs
+# after `make test`: a leak or an error fails it. The long every-page road is left out (it
+# only repeats, thirty times over, what the shorter roads run).
+test-sanitized: bootstrap
+	@test -f $(SANITIZED_DIR)/build.ninja || cmake -S . -B $(SANITIZED_DIR) -G Ninja -DNURA_SANITIZE=ON
+	@cmake --build $(SANITIZED_DIR) -j $(JOBS)
+	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZED_DIR) --output-on-failure -j $(JOBS) --timeout 600 -E EveryCatalogued
+
 run: build
 	@bash scripts/run.sh
 
@@ -32,4 +42,4 @@ bench: build
 	@$(BUILD_DIR)/bin/bundle_bench
 
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZED_DIR)

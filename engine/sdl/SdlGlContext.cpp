@@ -2,9 +2,36 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string_view>
+#endif
+
 #include "engine/render/Framebuffer.h"
 
 namespace engine {
+
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+// The graphics driver (a DRI module that the GL library loads at run time) is unloaded before
+// the leak checker reports at exit, and what it keeps till then would be laid to an unknown
+// module that no suppression can name. Held loaded one more time, it is reported by its own
+// name, which the suppression file names.
+void keepGraphicsDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            std::string_view path = info->dlpi_name ? info->dlpi_name : "";
+            if (path.find("/dri/") != std::string_view::npos) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void keepGraphicsDriverLoaded() {}
+#endif
+}  // namespace
 
 void SdlGlContext::askForGlEs() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -27,6 +54,7 @@ std::unique_ptr<SdlGlContext> SdlGlContext::create(SDL_Window* window, std::stri
         }
     }
     SDL_GL_SetSwapInterval(1);
+    keepGraphicsDriverLoaded();
     return std::unique_ptr<SdlGlContext>(new SdlGlContext(window, context));
 }
 
