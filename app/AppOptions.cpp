@@ -37,6 +37,7 @@ bool isWebAddress(const std::string& text) {
 const char* AppOptions::usage() {
     return "usage: nura [options]\n"
            "  --help                 this text\n"
+           "  --version              the app's version name and code\n"
            "  --headless             run without a window\n"
            "  --data-dir DIR         the app's data folder (default: $XDG_DATA_HOME/nura or ~/.local/share/nura)\n"
            "  --platform KIND        android, ios, editor or other (default android)\n"
@@ -136,6 +137,10 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            options.version = true;
             continue;
         }
         if (arg == "--headless") {

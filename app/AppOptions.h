@@ -12,6 +12,7 @@
 // The app's command line.
 struct AppOptions {
     bool help = false;
+    bool version = false;
     bool headless = false;
     std::string dataDir;  // empty: the user's data folder
     engine::PlatformKind platform = engine::PlatformKind::Android;

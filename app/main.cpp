@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/core/AppVersion.h"
 #include "app/content/ContentTypes.h"
 #include "engine/core/ComponentTypes.h"
 #include "app/scenes/AppScenes.h"
@@ -190,6 +191,10 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::cout << AppOptions::usage();
+        return 0;
+    }
+    if (options->version) {
+        std::cout << "nura " << AppVersion::kName << " (version code " << AppVersion::kCode << ")\n";
         return 0;
     }
     return run(*options);

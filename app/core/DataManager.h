@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/AppVersion.h"
 #include "app/core/WWWHelper.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -51,7 +52,7 @@ public:
     std::string currentVideoName;
     bool isArPopup = false;
     bool isNoticePopup = false;
-    std::map<engine::PlatformKind, int> AppVer{{engine::PlatformKind::Android, 13}, {engine::PlatformKind::IPhone, 6}};
+    std::map<engine::PlatformKind, int> AppVer{{engine::PlatformKind::Android, AppVersion::kCode}, {engine::PlatformKind::IPhone, 6}};
     std::map<engine::PlatformKind, int> AppID{{engine::PlatformKind::Android, 2131},
                                               {engine::PlatformKind::IPhone, 2132}};
     std::map<engine::PlatformKind, std::string> MarketURL{

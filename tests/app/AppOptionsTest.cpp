@@ -54,6 +54,15 @@ TEST(AppOptions, ReadsEveryOption) {
     EXPECT_EQ(options->book, 3);
 }
 
+TEST(AppOptions, VersionIsAskedForOnItsOwn) {
+    std::string error;
+    auto options = AppOptions::parse({"--version"}, error, nullptr);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->version);
+    EXPECT_FALSE(options->help);
+    EXPECT_NE(std::string(AppOptions::usage()).find("--version"), std::string::npos);
+}
+
 TEST(AppOptions, BadValuesAreRefusedWithAReason) {
     struct Case {
         std::vector<std::string> args;

@@ -18,6 +18,7 @@
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
+#include "app/core/DataManager.h"
 #include "engine/storage/PrefsStore.h"
 #include "tests/support/CuttingProxy.h"
 #include "tests/support/DemoRoot.h"
@@ -555,4 +556,17 @@ TEST(HeadlessRun, AKilledDownloadIsResumedAtTheNextStart) {
     EXPECT_LT(proxy.bodyBytes(), whole) << "the killed run's bytes were used";
     EXPECT_GE(proxy.bodyBytes() + 150000, whole) << "and only those";
     EXPECT_FALSE(std::filesystem::exists(staging));
+}
+
+// The version the app prints is the build's, the one its version check sends.
+TEST(HeadlessRun, VersionPrintsTheNameAndTheCodeTheVersionCheckCompares) {
+    FILE* pipe = popen((std::string(NURA_BIN) + " --version 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(output, std::string("nura ") + NURA_VERSION_NAME + " (version code " + std::to_string(NURA_VERSION_CODE) + ")\n");
+    EXPECT_EQ(DataManager().AppVer[engine::PlatformKind::Android], NURA_VERSION_CODE);
 }
