@@ -22,6 +22,7 @@
 #include "engine/storage/PrefsStore.h"
 #include "tests/support/CuttingProxy.h"
 #include "tests/support/DemoRoot.h"
+#include "tests/support/PackFiles.h"
 #include "tests/support/EngineRig.h"
 #include "tools/ContentService.h"
 
@@ -494,16 +495,6 @@ pid_t startApp(const TempDir& dir, const std::string& script, const std::string&
     return pid;
 }
 
-std::map<std::string, std::string> filesOf(const std::filesystem::path& folder) {
-    std::map<std::string, std::string> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[entry.path().filename().string()] = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    return files;
-}
-
 }  // namespace
 
 // The app killed while book 1's pack comes down (the transfer held in the middle of a file),
@@ -531,14 +522,14 @@ TEST(HeadlessRun, AKilledDownloadIsResumedAtTheNextStart) {
     for (int i = 0; i < 3000 && !partway; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         // On disk a little behind what arrived: the rest waits in the file's buffer, and goes with the kill.
-        for (const auto& [name, bytes] : filesOf(staging)) partway = partway || (name.ends_with(".mp4") && bytes.size() >= 100000);
+        for (const auto& [name, bytes] : testing_support::folderFiles(staging)) partway = partway || (name.ends_with(".mp4") && bytes.size() >= 100000);
     }
     if (partway) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     kill(app, SIGKILL);
     waitpid(app, nullptr, 0);
     std::ifstream killedLog(dir.path() + "/killed-run.txt");
     std::string staged;
-    for (const auto& [name, bytes] : filesOf(staging)) staged += name + " " + std::to_string(bytes.size()) + "\n";
+    for (const auto& [name, bytes] : testing_support::folderFiles(staging)) staged += name + " " + std::to_string(bytes.size()) + "\n";
     ASSERT_TRUE(partway) << "the transfer is held in the middle of a video; staged:\n" << staged << "proxy passed " << proxy.bodyBytes() << "\n"
                          << std::string((std::istreambuf_iterator<char>(killedLog)), std::istreambuf_iterator<char>()).substr(0, 3000);
     EXPECT_FALSE(std::filesystem::exists(book + "/AssetBundleInfo.txt")) << "nothing moved in unverified";
@@ -549,8 +540,8 @@ TEST(HeadlessRun, AKilledDownloadIsResumedAtTheNextStart) {
                              "dialog press \"확인\"\n";
     RunResult again = runApp(dir, startAgain + "until event item_state slot=0 state=DownLoad timeout 60\nquit\n", demo.flag());
     ASSERT_EQ(again.exitCode, 0) << again.output;
-    auto served = filesOf(root.path() + "/packs/01");
-    EXPECT_TRUE(filesOf(book) == served) << "the served pack, byte for byte";
+    auto served = testing_support::folderFiles(root.path() + "/packs/01");
+    EXPECT_TRUE(testing_support::folderFiles(book) == served) << "the served pack, byte for byte";
     std::size_t whole = 0;
     for (const auto& [name, bytes] : served) whole += bytes.size();
     EXPECT_LT(proxy.bodyBytes(), whole) << "the killed run's bytes were used";

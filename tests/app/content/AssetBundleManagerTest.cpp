@@ -13,6 +13,7 @@
 #include "engine/net/Sha256.h"
 #include "tests/support/AppRig.h"
 #include "tests/support/OldPack.h"
+#include "tests/support/PackFiles.h"
 #include "tests/support/ShelfDoubles.h"
 
 #include "engine/net/Network.h"
@@ -284,13 +285,7 @@ TEST_F(PackTest, NewerPackOnADeviceAsksFirstWhenTheManagerIsToldTo) {
     EXPECT_EQ(read("b.bundle"), "b");
 }
 
-namespace {
-std::string patterned(std::size_t bytes, char seed) {
-    std::string s(bytes, '\0');
-    for (std::size_t i = 0; i < bytes; ++i) s[i] = static_cast<char>(seed + (i * 31 + i / 7) % 23);
-    return s;
-}
-}  // namespace
+using testing_support::patterned;
 
 TEST_F(PackTest, ACutRequestIsResumedAtTheNextPressFetchingOnlyTheRest) {
     const std::string a = patterned(100000, 'a'), b = patterned(60000, 'A');

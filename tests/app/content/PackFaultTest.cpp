@@ -4,7 +4,6 @@
 // folder holds the old pack whole or the new one whole, byte for byte, the saved version
 // says which, and the only staging left is one a resume goes on with.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,31 +22,18 @@
 #include "tests/support/CuttingProxy.h"
 #include "tests/support/NginxServer.h"
 #include "tests/support/OldPack.h"
+#include "tests/support/PackFiles.h"
 #include "tests/support/ShelfDoubles.h"
+#include "tests/support/SmallDisk.h"
 
 namespace fs = std::filesystem;
 using testing_support::AppRig;
 
 namespace {
 
-std::string patterned(std::size_t bytes, char seed) {
-    std::string s(bytes, '\0');
-    for (std::size_t i = 0; i < bytes; ++i) s[i] = static_cast<char>(seed + (i * 31 + i / 7) % 23);
-    return s;
-}
-
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Every file of a folder, by name, with its bytes.
-std::map<std::string, std::string> folderFiles(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) files[entry.path().filename().string()] = fileText(entry.path());
-    return files;
-}
+using testing_support::fileText;
+using testing_support::folderFiles;
+using testing_support::patterned;
 
 constexpr std::size_t kBig = 400000;
 constexpr std::size_t kSmall = 50000;
@@ -223,16 +209,11 @@ TEST_F(PackFaults, AnswersWithoutALengthAreHeldToTheInfoFilesSizes) {
 
 TEST_F(PackFaults, AFullDiskRefusesThePackOrFailsItsWriteAndTheOldPackStays) {
     // A small file system where the books live; only a test run as root can mount one.
+    auto disk = testing_support::SmallDisk::mount(300);
+    if (!disk) GTEST_SKIP() << "cannot mount a small file system here (it takes root): the full-disk case is not run";
     fs::path data = fs::path(bookFolder).parent_path();
-    std::error_code error;
-    fs::remove_all(data, error);
-    fs::create_directories(data);
-    if (::mount("tmpfs", data.c_str(), "tmpfs", 0, "size=300k") != 0)
-        GTEST_SKIP() << "cannot mount a small file system here (it takes root): the full-disk case is not run";
-    struct Unmount {
-        std::string at;
-        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-    } unmount{data.string()};
+    fs::remove_all(data);
+    fs::create_directory_symlink(disk->path(), data);
     putOldPack();
     request();
     EXPECT_FALSE(consistent("03", "no room"));
