@@ -20,8 +20,8 @@ build: configure
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
 
-# The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, which CI runs
-# after `make test`: a leak or an error fails it. The long every-page road is left out (it
+# The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer: a leak or an
+# error fails it. The long every-page road is left out (it
 # only repeats, thirty times over, what the shorter roads run).
 test-sanitized: bootstrap
 	@test -f $(SANITIZED_DIR)/build.ninja || cmake -S . -B $(SANITIZED_DIR) -G Ninja -DNURA_SANITIZE=ON
