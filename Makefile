@@ -2,9 +2,11 @@
 # configure and build first.
 BUILD_DIR := build
 SANITIZED_DIR := build-asan
+FUZZ_DIR := build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 
-.PHONY: all bootstrap configure build test test-sanitized run bench clean
+.PHONY: all bootstrap configure build test test-sanitized fuzz run bench clean
 
 all: build
 
@@ -29,6 +31,13 @@ test-sanitized: bootstrap
 	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZED_DIR) --output-on-failure -j $(JOBS) --timeout 600 -E EveryCatalogued
 
+# Every fuzz target for FUZZ_SECONDS each, built with clang, libFuzzer and both sanitizers;
+# a finding is kept under fuzz/crashes/TARGET/ and fails the command.
+fuzz: bootstrap
+	@test -f $(FUZZ_DIR)/build.ninja || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DNURA_FUZZ=ON
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+	@bash scripts/fuzz.sh $(FUZZ_DIR)/bin $(FUZZ_SECONDS)
+
 run: build
 	@bash scripts/run.sh
 
@@ -42,4 +51,4 @@ bench: build
 	@$(BUILD_DIR)/bin/bundle_bench
 
 clean:
-	@rm -rf $(BUILD_DIR) $(SANITIZED_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZED_DIR) $(FUZZ_DIR)

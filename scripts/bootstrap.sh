@@ -33,6 +33,8 @@ packages=(
   nginx-light
   # the demo content's narration: Korean speech
   espeak-ng
+  # make fuzz: clang and its libFuzzer runtime
+  clang libclang-rt-14-dev
 )
 
 missing=()

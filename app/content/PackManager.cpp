@@ -345,28 +345,22 @@ void PackManager::saveVersion() {
 }
 
 bool PackManager::movePackIn() {
-    // The bundles first and the info file last: a reader that finds the new info file finds
-    // every file it lists.
-    std::error_code error;
-    fs::create_directories(assetBundleFullPath, error);
+    // The staging becomes the book folder in one step: first it holds the new pack and
+    // nothing else, so that the folder never holds the new pack beside the old one's files.
+    staging_.reset();
     std::vector<std::string> order = assetBundleNames;
     order.push_back(assetBundleInfo);
-    staging_.reset();
-    for (const auto& name : order) {
-        fs::rename(stagingPath_ + "/" + name, assetBundleFullPath + "/" + name, error);
-        if (error) {
-            engine().log().error("cannot move " + name + " into " + assetBundleFullPath + ": " + error.message());
-            return false;
-        }
-    }
-    // The old pack's files that the new one does not list go, so that the folder holds the
-    // new pack and nothing else.
     std::set<std::string> listed(order.begin(), order.end());
-    std::vector<fs::path> stale;
-    for (const auto& entry : fs::directory_iterator(assetBundleFullPath, error))
-        if (!listed.contains(entry.path().filename().string())) stale.push_back(entry.path());
-    for (const auto& path : stale) fs::remove_all(path, error);
-    discardStaging();
+    std::error_code error;
+    std::vector<fs::path> unlisted;
+    for (const auto& entry : fs::directory_iterator(stagingPath_, error))
+        if (!listed.contains(entry.path().filename().string())) unlisted.push_back(entry.path());
+    for (const auto& path : unlisted) fs::remove_all(path, error);
+    std::string why;
+    if (!BookFolder::replace(engine(), selectBookNum, stagingPath_, why)) {
+        engine().log().error(why);
+        return false;
+    }
     return true;
 }
 

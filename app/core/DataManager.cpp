@@ -1,17 +1,14 @@
 #include "app/core/DataManager.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
-#include <nlohmann/json.hpp>
-
 #include "app/ar/Tracker_Matching.h"
 #include "app/core/PrefsValues.h"
+#include "app/core/ServiceAnswers.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
-#include "engine/core/JsonParse.h"
 #include "engine/net/Network.h"
 #include "engine/platform/DialogService.h"
 #include "engine/platform/Input.h"
@@ -35,101 +32,7 @@ namespace {
 
 using engine::PlatformKind;
 
-// "Version" and "ArticleNo": a JSON number, or a text that holds a decimal integer;
-// anything else counts as 0.
-long long readInteger(const nlohmann::json& value) {
-    if (value.is_number_integer()) return value.get<long long>();
-    if (value.is_number_float()) {
-        double d = value.get<double>();
-        return std::isfinite(d) && std::fabs(d) < 9e18 ? static_cast<long long>(d) : 0;
-    }
-    if (value.is_string()) {
-        const auto& text = value.get_ref<const std::string&>();
-        long long parsed = 0;
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-        return ec == std::errc() && end == text.data() + text.size() ? parsed : 0;
-    }
-    return 0;
-}
-
-int toInt(long long value) {
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return 0;
-    return static_cast<int>(value);
-}
-
-// A text field of a book-list item; a missing field, or one that is not text, reads as none.
-std::string readText(const nlohmann::json& item, const char* key) {
-    auto it = item.find(key);
-    return it != item.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-// "use": true for true or "true" in any letter case; false for false, "false", an empty
-// text, null or a missing field; any other value counts as true.
-bool readUse(const nlohmann::json& item) {
-    auto it = item.find("use");
-    if (it == item.end() || it->is_null()) return false;
-    if (it->is_boolean()) return it->get<bool>();
-    if (it->is_string()) {
-        const auto& text = it->get_ref<const std::string&>();
-        if (text.empty()) return false;
-        auto parsed = PrefsValues::parseBool(text);
-        return parsed.value_or(true);
-    }
-    return true;
-}
-
 std::string listText(const std::vector<int>& list) { return PrefsValues::intArrayText(list); }
-
-// What a version answer says. Unreadable: the request failed, the answer is empty (no
-// problem to say) or it is no JSON; NotAnObject: JSON of another kind; Object: the store
-// link it gives ("" for none) and the version it names, if it names one.
-struct VersionAnswer {
-    enum class Kind { Unreadable, NotAnObject, Object };
-    Kind kind = Kind::Unreadable;
-    std::string problem;
-    std::string storeLink;
-    std::optional<long long> version;
-};
-
-VersionAnswer readVersionAnswer(const engine::WebRequest& request) {
-    VersionAnswer answer;
-    if (request.failed()) {
-        answer.problem = "version check failed: " + request.error();
-        return answer;
-    }
-    if (request.text().empty()) return answer;
-    auto parsed = engine::parseJson(request.text());
-    if (!parsed.ok()) {
-        answer.problem = "version answer is not JSON (" + parsed.error + ")";
-        return answer;
-    }
-    if (!parsed.value.is_object()) {
-        answer.kind = VersionAnswer::Kind::NotAnObject;
-        answer.problem = "version answer is " + engine::jsonKind(parsed.value) +
-                         ", not an object: " + engine::excerpt(request.text(), 100);
-        return answer;
-    }
-    answer.kind = VersionAnswer::Kind::Object;
-    answer.storeLink = readText(parsed.value, "upDataURL");
-    if (parsed.value.contains("Version")) answer.version = readInteger(parsed.value["Version"]);
-    return answer;
-}
-
-// The book list of an answer, or null with the problem said.
-nlohmann::json readBookList(const engine::WebRequest& request, std::string& problem) {
-    if (request.failed()) {
-        problem = request.error();
-        return {};
-    }
-    if (request.text().empty()) {
-        problem = "an empty answer";
-        return {};
-    }
-    auto parsed = engine::parseJson(request.text());
-    if (!parsed.ok()) problem = "not JSON: " + parsed.error;
-    else if (!parsed.value.is_array()) problem = "not a JSON array but " + engine::jsonKind(parsed.value);
-    return parsed.value;
-}
 
 }  // namespace
 
@@ -317,14 +220,14 @@ void DataManager::versionCheck() {
 }
 
 void DataManager::OnVersionCheckRequest(int id, engine::WebRequest& request, const Parameters&) {
-    VersionAnswer answer = readVersionAnswer(request);
-    if (answer.kind == VersionAnswer::Kind::Unreadable) {
+    auto answer = ServiceAnswers::readVersion(request);
+    if (answer.kind == ServiceAnswers::Version::Kind::Unreadable) {
         if (!answer.problem.empty()) engine().log().warning(answer.problem);
         BookListCheck();
         return;
     }
     if (id != 1) return;
-    if (answer.kind == VersionAnswer::Kind::NotAnObject) {
+    if (answer.kind == ServiceAnswers::Version::Kind::NotAnObject) {
         engine().log().warning(answer.problem);
         BookListCheck();
         return;
@@ -376,27 +279,26 @@ void DataManager::BookListCheck() {
 }
 
 void DataManager::OnBookListCheckRequest(int id, engine::WebRequest& request, const Parameters&) {
-    std::string problem;
-    nlohmann::json list = readBookList(request, problem);
-    if (!problem.empty()) {
-        engine().log().warning("book list unavailable (" + problem + "); the shelf opens with the stored catalogue");
+    auto list = ServiceAnswers::readBookList(request);
+    if (!list.problem.empty()) {
+        engine().log().warning("book list unavailable (" + list.problem + "); the shelf opens with the stored catalogue");
         OnMessageClose_BookListCheck();
         return;
     }
     if (id != 2) return;
-    if (list.size() > kBookCount)
-        engine().log().warning("book list has " + std::to_string(list.size()) + " items; items after the tenth are ignored");
-    for (std::size_t i = 0; i < list.size() && i < kBookCount; ++i) {
-        const auto& item = list[i];
-        if (!item.is_object()) {
+    if (list.items.size() > kBookCount)
+        engine().log().warning("book list has " + std::to_string(list.items.size()) + " items; items after the tenth are ignored");
+    for (std::size_t i = 0; i < list.items.size() && i < kBookCount; ++i) {
+        const auto& item = list.items[i];
+        if (!item) {
             engine().log().warning("book list item " + std::to_string(i) + " is not an object; its slot keeps its values");
             continue;
         }
-        webFileAddress = readText(item, "Url");
+        webFileAddress = item->url;
         m_WebFileAddressArray[i] = webFileAddress;
-        subPath[i] = readText(item, "Path");
-        articleNo[i] = toInt(item.contains("ArticleNo") ? readInteger(item["ArticleNo"]) : 0);
-        bookUseList[i] = readUse(item) ? 1 : 0;
+        subPath[i] = item->path;
+        articleNo[i] = item->articleNo;
+        bookUseList[i] = item->use ? 1 : 0;
     }
     saveList("bookUse", bookUseList);
     OnMessageClose_BookListCheck();

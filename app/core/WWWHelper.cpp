@@ -43,10 +43,10 @@ engine::Task WWWHelper::WaitForRequest(int id, std::shared_ptr<engine::WebReques
     // A subscriber may subscribe or leave while the event runs; the event goes to those
     // that were there when the request finished.
     auto subscribers = subscribers_;
-    for (const auto& [subscription, handler] : subscribers) {
+    for (const auto& subscriber : subscribers) {
         bool stillSubscribed = std::any_of(subscribers_.begin(), subscribers_.end(),
-                                           [&](const auto& s) { return s.first == subscription; });
-        if (stillSubscribed) handler(id, *request, action, parameters);
+                                           [&](const auto& s) { return s.first == subscriber.first; });
+        if (stillSubscribed) subscriber.second(id, *request, action, parameters);
     }
     request.reset();
 }

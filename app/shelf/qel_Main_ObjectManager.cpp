@@ -82,6 +82,8 @@ qel_Main_ObjectManager::qel_Main_ObjectManager() : soundNameDic(ShelfSounds::tab
 
 void qel_Main_ObjectManager::awake() {
     if (engine().platform() == engine::PlatformKind::Android) computeAlbumFolder();
+    // What a process killed while it replaced or deleted a book left aside.
+    BookFolder::emptyTrash(engine());
     bindManagers();
     setCover(true);
     itemParent_RT = itemParent;
@@ -419,14 +421,20 @@ void qel_Main_ObjectManager::Delete_Book(int _deleteBookNum) {
     manager->bookDownLoadList[slot] = 0;
     manager->bookVersionList[slot] = 0;
     projectFolder = manager->projectFolder;
+    // The store says "not downloaded" before a file goes, and the folder leaves in one step
+    // before it is removed: a process killed on the way leaves a book that is whole or gone.
+    manager->SaveList_PP("bookDownLoad", manager->bookDownLoadList);
+    manager->SaveList_PP("bookVersion", manager->bookVersionList);
+    engine().prefs().save();
     int bookSlot = static_cast<int>(slot);
-    bool removed = DeleteDirectory(BookFolder::fullPath(engine(), bookSlot));
+    std::string why;
+    bool removed = BookFolder::moveToTrash(engine(), bookSlot, why);
+    if (!removed) engine().log().error(why);
+    removed = DeleteDirectory(removed ? BookFolder::trashPath(engine(), bookSlot) : BookFolder::fullPath(engine(), bookSlot)) && removed;
     removed = DeleteDirectory(BookFolder::stagingPath(engine(), bookSlot)) && removed;
     if (!removed)
         engine().log().error("book " + std::to_string(_deleteBookNum) +
                              ": some files stay; it is marked not downloaded, so its next download brings the whole pack");
-    manager->SaveList_PP("bookDownLoad", manager->bookDownLoadList);
-    manager->SaveList_PP("bookVersion", manager->bookVersionList);
     if (slot < itemBookState_ControllerList.size()) itemBookState_ControllerList[slot]->SetBookState(BookItemState::DeleteComplete);
     setCover(false);
     SetIsSwipe(true);

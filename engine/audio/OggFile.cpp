@@ -21,7 +21,8 @@ std::size_t readMemory(void* into, std::size_t size, std::size_t count, void* so
     auto* m = static_cast<Memory*>(source);
     std::size_t wanted = size * count;
     std::size_t given = std::min(wanted, m->bytes.size() - m->at);
-    std::memcpy(into, m->bytes.data() + m->at, given);
+    // An empty file has no bytes to copy from (and no address to give memcpy).
+    if (given > 0) std::memcpy(into, m->bytes.data() + m->at, given);
     m->at += given;
     return size == 0 ? 0 : given / size;
 }

@@ -28,7 +28,10 @@ float sampleAt(const unsigned char* p, int format, int bits) {
         case 8: return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
         case 16: return static_cast<float>(static_cast<std::int16_t>(le16(p))) / 32768.0f;
         case 24: {
-            std::int32_t v = static_cast<std::int32_t>(le32(p) << 8 & 0xffffff00u) >> 8;
+            // Three bytes: the last sample of the data has no fourth after it.
+            std::uint32_t word = static_cast<std::uint32_t>(p[0]) << 8 | static_cast<std::uint32_t>(p[1]) << 16 |
+                                 static_cast<std::uint32_t>(p[2]) << 24;
+            std::int32_t v = static_cast<std::int32_t>(word) >> 8;
             return static_cast<float>(v) / 8388608.0f;
         }
     }

@@ -94,9 +94,14 @@ template <class T>
 struct FrameCallsOf : T {
     using T::lateUpdate;
     using T::update;
-    static constexpr bool overridesUpdate = !std::is_same_v<decltype(&FrameCallsOf::update), void (Component::*)()>;
+};
+// Asked from outside the class: it is whole there, which every compiler needs to take a
+// member's address in a constant.
+template <class T>
+struct FrameCalls {
+    static constexpr bool overridesUpdate = !std::is_same_v<decltype(&FrameCallsOf<T>::update), void (Component::*)()>;
     static constexpr bool overridesLateUpdate =
-        !std::is_same_v<decltype(&FrameCallsOf::lateUpdate), void (Component::*)()>;
+        !std::is_same_v<decltype(&FrameCallsOf<T>::lateUpdate), void (Component::*)()>;
 };
 }  // namespace detail
 

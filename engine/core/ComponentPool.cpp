@@ -10,7 +10,7 @@ namespace engine::ComponentPool {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(NURA_ADDRESS_SANITIZER)
 constexpr bool kPooled = false;
 #else
 constexpr bool kPooled = true;

@@ -14,7 +14,7 @@ namespace engine {
 
 namespace detail {
 template <class T>
-struct FrameCallsOf;
+struct FrameCalls;
 }  // namespace detail
 
 // An object of a scene: a name, a tag, a layer, an active flag, a place in the hierarchy
@@ -107,8 +107,8 @@ template <class T, class... Args>
 T& GameObject::addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
-    component->hasUpdate_ = detail::FrameCallsOf<T>::overridesUpdate;
-    component->hasLateUpdate_ = detail::FrameCallsOf<T>::overridesLateUpdate;
+    component->hasUpdate_ = detail::FrameCalls<T>::overridesUpdate;
+    component->hasLateUpdate_ = detail::FrameCalls<T>::overridesLateUpdate;
     T& added = *component;
     attach(std::move(component));
     return added;

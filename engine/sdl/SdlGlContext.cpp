@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(NURA_ADDRESS_SANITIZER)
 #include <dlfcn.h>
 #include <link.h>
 
@@ -14,7 +14,7 @@
 namespace engine {
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(NURA_ADDRESS_SANITIZER)
 // The graphics driver (a DRI module that the GL library loads at run time) is unloaded before
 // the leak checker reports at exit, and what it keeps till then would be laid to an unknown
 // module that no suppression can name. Held loaded one more time, it is reported by its own

@@ -32,6 +32,7 @@ struct VideoDecoder::Media {
     AVCodecContext* audio = nullptr;
     int videoStream = -1, audioStream = -1;
     SwsContext* scale = nullptr;
+    int pixelFormat = AV_PIX_FMT_NONE;  // of the pictures the scaler was made for
     SwrContext* resample = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
@@ -115,9 +116,22 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
             media->audioStream = -1;
         }
     }
-    if (media->video->pix_fmt != AV_PIX_FMT_YUV420P)
-        media->scale = sws_getContext(media->video->width, media->video->height, media->video->pix_fmt, media->video->width,
-                                      media->video->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    // A damaged stream may name no picture format, or one the scaler cannot read (which it
+    // would stop the process for): such a file is refused here.
+    AVPixelFormat source = media->video->pix_fmt;
+    if (source == AV_PIX_FMT_NONE || (source != AV_PIX_FMT_YUV420P && sws_isSupportedInput(source) <= 0)) {
+        why = "its pictures are in a form that cannot be shown";
+        return nullptr;
+    }
+    if (source != AV_PIX_FMT_YUV420P) {
+        media->scale = sws_getContext(media->video->width, media->video->height, source, media->video->width, media->video->height,
+                                      AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!media->scale) {
+            why = "its pictures cannot be converted for showing";
+            return nullptr;
+        }
+    }
+    media->pixelFormat = source;
     media->frame = av_frame_alloc();
     media->packet = av_packet_alloc();
     startAt = std::max(0.0, startAt);
@@ -216,7 +230,9 @@ bool VideoDecoder::decodePacket(bool video) {
 
 void VideoDecoder::keepPicture() {
     AVFrame* frame = media_->frame;
-    if (frame->width != width_ || frame->height != height_) return;
+    // A picture that changes size or format mid-stream does not fit the planes and the
+    // scaler made at the start: it is left out.
+    if (frame->width != width_ || frame->height != height_ || frame->format != media_->pixelFormat) return;
     AVStream* stream = media_->format->streams[media_->videoStream];
     double time = timeOf(frame, stream);
     ++media_->pictures;

@@ -20,60 +20,20 @@
 
 #include "app/core/DataManager.h"
 #include "engine/storage/PrefsStore.h"
+#include "tests/support/AppProcess.h"
 #include "tests/support/CuttingProxy.h"
 #include "tests/support/DemoRoot.h"
 #include "tests/support/PackFiles.h"
 #include "tests/support/EngineRig.h"
 #include "tools/ContentService.h"
 
+using testing_support::DemoService;
+using testing_support::RunResult;
 using testing_support::TempDir;
+using testing_support::runApp;
+using testing_support::startApp;
 
 namespace {
-
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-    std::vector<nlohmann::json> trace;
-
-    std::vector<std::string> events() const {
-        std::vector<std::string> names;
-        for (const auto& e : trace) names.push_back(e["event"]);
-        return names;
-    }
-    const nlohmann::json* first(const std::string& event) const {
-        for (const auto& e : trace)
-            if (e["event"] == event) return &e;
-        return nullptr;
-    }
-};
-
-// Runs the real app headless with a script, as a person checking a road would.
-RunResult runApp(const TempDir& dir, const std::string& script, const std::string& extra = "") {
-    std::string scriptPath = dir.path() + "/script.txt";
-    std::string tracePath = dir.path() + "/trace.jsonl";
-    std::ofstream(scriptPath) << script;
-    std::string command = std::string(NURA_BIN) + " --headless --fps 200 --data-dir '" + dir.path() + "/data'" +
-                          " --script '" + scriptPath + "' --trace '" + tracePath + "' " + extra + " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
-    int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(tracePath);
-    std::string line;
-    while (std::getline(in, line)) result.trace.push_back(nlohmann::json::parse(line));
-    return result;
-}
-
-// The content service on the demo catalogue (or another root), in this process.
-struct DemoService {
-    std::ostringstream log;
-    ContentService service;
-    explicit DemoService(const std::string& root = NURA_DEMO_ROOT) : service(root, log) { service.start("127.0.0.1", 0); }
-    std::string flag() const { return "--service " + service.baseUrl(); }
-};
 
 // How far two pictures of the same size are apart: the largest difference of a colour
 // channel at any pixel; -1 when either cannot be read or their sizes differ.
@@ -478,24 +438,6 @@ TEST(HeadlessRun, TheShelfsOwnCameraKnowsThePagesOfEveryDownloadedBook) {
     EXPECT_EQ((*found)["tracker"], "qel_033_04_2D");
     EXPECT_EQ((*run.first("content"))["partNum"], 3);
 }
-
-namespace {
-
-// The app started headless with a script, not waited for: its process id.
-pid_t startApp(const TempDir& dir, const std::string& script, const std::string& extra) {
-    std::string scriptPath = dir.path() + "/kill-script.txt";
-    std::ofstream(scriptPath) << script;
-    std::string command = std::string("exec ") + NURA_BIN + " --headless --fps 200 --data-dir '" + dir.path() + "/data' --script '" +
-                          scriptPath + "' " + extra + " > '" + dir.path() + "/killed-run.txt' 2>&1";
-    pid_t pid = fork();
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
-
-}  // namespace
 
 // The app killed while book 1's pack comes down (the transfer held in the middle of a file),
 // then started again: the next press goes on from what the killed run kept, and the pack

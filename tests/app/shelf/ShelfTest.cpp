@@ -433,8 +433,12 @@ TEST_F(ShelfTest, ABookWhoseFilesCannotAllBeRemovedIsStillMarkedNotDownloadedAnd
     writeFile(bookFolder(0) + "/a.bundle", "a");
     shelf->Delete_Book(1);
     app->frames(30);
-    EXPECT_TRUE(fs::exists(busy)) << "a mount point stays";
-    EXPECT_FALSE(fs::exists(bookFolder(0) + "/a.bundle"));
+    // The folder leaves whole, with the mount in it, and what cannot go stays in the trash.
+    std::string moved = BookFolder::trashPath(engine(), 0) + "/busy";
+    EXPECT_TRUE(fs::exists(moved)) << "a mount point stays";
+    EXPECT_FALSE(fs::exists(bookFolder(0)));
+    EXPECT_FALSE(fs::exists(BookFolder::trashPath(engine(), 0) + "/a.bundle"));
+    umount2(moved.c_str(), MNT_DETACH);
     umount2(busy.c_str(), MNT_DETACH);
     EXPECT_EQ(engine().prefs().getString("bookDownLoad"), "[0,0,0,0,0,0,0,0,0,0]");
     EXPECT_EQ(engine().prefs().getString("bookVersion"), "[0,0,0,0,0,0,0,0,0,0]");

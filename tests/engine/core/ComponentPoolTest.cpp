@@ -27,7 +27,7 @@ TEST(ComponentPool, BlocksAreAlignedAndAFreedBlockIsTakenAgainBySomethingOfItsSi
         std::fill_n(static_cast<std::uint8_t*>(block), size, 0xab);
         engine::ComponentPool::release(block, size);
         void* again = engine::ComponentPool::allocate(size);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(NURA_ADDRESS_SANITIZER)
         if (size <= 512) {
             EXPECT_EQ(again, block) << size;
         }
@@ -61,7 +61,7 @@ TEST(ComponentPool, ComponentsOfEverySizeAreMadeAndDestroyedThroughIt) {
     int neighbours = 0;
     for (std::size_t k = 1; k < row.size(); ++k)
         neighbours += reinterpret_cast<std::uintptr_t>(row[k]) - reinterpret_cast<std::uintptr_t>(row[k - 1]) <= 128;
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(NURA_ADDRESS_SANITIZER)
     EXPECT_GT(neighbours, 56);
 #endif
 }

@@ -1,0 +1,10 @@
+// The web service's book list.
+#include <cstdint>
+#include <string_view>
+
+#include "app/core/ServiceAnswers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ServiceAnswers::readBookListText(std::string_view(reinterpret_cast<const char*>(data), size));
+    return 0;
+}
