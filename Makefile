@@ -44,6 +44,7 @@ run: build
 bench: build
 	@$(BUILD_DIR)/bin/engine_frame_bench
 	@$(BUILD_DIR)/bin/pack_download_bench
+	@$(BUILD_DIR)/bin/load_bench
 	@$(BUILD_DIR)/bin/render_bench
 	@$(BUILD_DIR)/bin/tween_bench
 	@$(BUILD_DIR)/bin/tracker_bench

@@ -16,8 +16,9 @@ for program in "$bin"/fuzz_*; do
   name=${program##*/fuzz_}
   mkdir -p "$work/$name" "$root/fuzz/crashes/$name"
   log="$work/$name.log"
-  # Each input gets 10 s and 2 GB; the sanitizers stop at their first report.
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  # Each input gets 10 s and 2 GB; the sanitizers stop at their first report; the leaks that
+  # are the libraries' own are those of the tests' suppression file.
+  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$root/fuzz/crashes/$name/" "$work/$name" "$root/fuzz/corpus/$name" >"$log" 2>&1
   status=$?

@@ -1,6 +1,8 @@
 #include "tools/ContentService.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -80,10 +82,37 @@ std::string lastModifiedOf(const fs::path& file) {
     return text;
 }
 
+// Connections served at once.
+constexpr std::size_t kWorkers = 64;
+
+// The server library listens with a queue of 5 connections not yet accepted, fixed when it
+// was built: a crowd of families arriving together overflows it, and each one left out
+// tries again only after a second, then two, four... Listening again on the same socket
+// lengthens the queue; the socket is found by its port, as the library does not give it.
+void widenBacklog(int port) {
+    for (int fd = 0; fd < 1024; ++fd) {
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+        int bound = address.ss_family == AF_INET ? ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port)
+                    : address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port)
+                                                    : -1;
+        if (bound == port) ::listen(fd, SOMAXCONN);
+    }
+}
+
 }  // namespace
 
 ContentService::ContentService(std::string root, std::ostream& log)
     : root_(std::move(root)), log_(log), server_(std::make_unique<httplib::Server>()) {
+    // A connection holds its worker while it is kept alive: with more families than
+    // workers, the rest would wait out each idle connection. Enough workers for a busy
+    // evening, and idle connections let go after a second.
+    server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    server_->set_keep_alive_timeout(1);
     routes();
 }
 
@@ -91,12 +120,16 @@ ContentService::~ContentService() { stop(); }
 
 bool ContentService::bind(const std::string& host, int port) {
     host_ = host;
+    bool bound = false;
     if (port == 0) {
         port_ = server_->bind_to_any_port(host);
-        return port_ > 0;
+        bound = port_ > 0;
+    } else {
+        port_ = port;
+        bound = server_->bind_to_port(host, port);
     }
-    port_ = port;
-    return server_->bind_to_port(host, port);
+    if (bound) widenBacklog(port_);
+    return bound;
 }
 
 bool ContentService::start(const std::string& host, int port) {

@@ -210,3 +210,58 @@ TEST(StoredState, SurvivesFiftyKillsAtRandomMoments) {
         if (entry.path().filename().string().front() == '.') leftovers.push_back(entry.path().filename().string());
     EXPECT_TRUE(leftovers.empty()) << leftovers.front();
 }
+
+// The data folder on a small disk: book 1 comes down while there is room; with the disk
+// then full, or all but full, the app still starts, book 2's download ends with a message
+// about the room, and book 1 and what the store said of it stay as they were.
+TEST(StoredState, AFullDataFolderFailsTheDownloadWithItsMessageAndLosesNothing) {
+    struct Case {
+        std::size_t leaveKilobytes;
+        const char* message;
+    };
+    // With no byte left not even the pack's info file can be kept; with a little room it is,
+    // and the pack is weighed against the room before any of it is asked for.
+    for (Case c : {Case{0, "콘텐츠를 저장하지 못하였습니다."}, Case{300, "저장 공간이 부족합니다."}}) {
+        SCOPED_TRACE(std::to_string(c.leaveKilobytes) + " KB left");
+        auto disk = testing_support::SmallDisk::mount(6 * 1024);
+        if (!disk) GTEST_SKIP() << "a small disk of its own needs a tmpfs mount, and that needs root";
+        testing_support::DemoRoot root;
+        ASSERT_TRUE(root.ok());
+        DemoService demo{root.path()};
+        ServedPacks served;
+        served[0][1] = testing_support::folderFiles(root.path() + "/packs/01");
+        served[1][1] = testing_support::folderFiles(root.path() + "/packs/02");
+        TempDir dir;
+        fs::create_symlink(disk->path(), dir.path() + "/data");
+        std::string data = dir.path() + "/data";
+        RunResult first = testing_support::runApp(dir,
+                                                  "until scene qel_Main timeout 20\nwait 0.1s\ntap FirstHelpCloseBtn\nwait 0.3s\n"
+                                                  "tap AR_Popup/Card/Left_Btn\nwait 0.3s\ntap Item_0/Book_Front/DownLoad_Button\n"
+                                                  "until dialog timeout 5\ndialog press \"확인\"\n"
+                                                  "until event item_state slot=0 state=DownLoad timeout 30\nquit\n",
+                                                  demo.flag());
+        ASSERT_EQ(first.exitCode, 0) << first.output;
+        ASSERT_EQ(problemsOf(data, served), "");
+        Files bookBefore = testing_support::folderFiles(data + kFiles + "/Data/01");
+
+        disk->fill(c.leaveKilobytes);
+        RunResult full = testing_support::runApp(dir,
+                                                 "until scene qel_Main timeout 20\nwait 0.1s\ntap Item_1/Book_Front/DownLoad_Button\n"
+                                                 "until dialog timeout 5\ndialog press \"확인\"\nuntil dialog timeout 10\n"
+                                                 "dialog press \"확인\"\nwait 0.5s\nquit\n",
+                                                 demo.flag());
+        disk->makeRoom();
+        EXPECT_EQ(full.exitCode, 0) << full.output;
+        std::vector<std::string> messages;
+        for (const auto& e : full.trace)
+            if (e["event"] == "dialog") messages.push_back(e["message"]);
+        ASSERT_EQ(messages.size(), 2u) << full.output;
+        EXPECT_TRUE(messages[1].starts_with(c.message)) << messages[1];
+        EXPECT_EQ(problemsOf(data, served), "");
+        EXPECT_TRUE(testing_support::folderFiles(data + kFiles + "/Data/01") == bookBefore) << "book 1, byte for byte";
+        StoredBooks stored = readStore(data);
+        EXPECT_EQ(stored.downloaded, (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(stored.versions, (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+        EXPECT_FALSE(fs::exists(data + kFiles + "/Data/02") && !fs::is_empty(data + kFiles + "/Data/02"));
+    }
+}

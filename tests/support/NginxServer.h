@@ -30,7 +30,9 @@ public:
 
     static bool available() { return std::filesystem::exists(kProgram); }
 
-    explicit NginxServer(std::string root, const std::map<std::string, int>& failing = {}) : root_(std::move(root)) {
+    // `connections`: how many it holds at once.
+    explicit NginxServer(std::string root, const std::map<std::string, int>& failing = {}, int connections = 64)
+        : root_(std::move(root)), connections_(connections) {
         for (int attempt = 0; attempt < 5 && !running(); ++attempt) start(failing);
     }
     ~NginxServer() { stop(); }
@@ -38,6 +40,8 @@ public:
     NginxServer& operator=(const NginxServer&) = delete;
 
     bool running() const { return pid_ > 0; }
+    // The server's process, for its memory.
+    pid_t pid() const { return pid_; }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     int port() const { return port_; }
     // What nginx said, for a test that cannot start it.
@@ -76,7 +80,7 @@ private:
         const std::string& d = dir_.path();
         std::ofstream conf(d + "/nginx.conf");
         conf << "daemon off;\nmaster_process off;\nworker_processes 1;\nerror_log " << d << "/error.log;\npid " << d
-             << "/nginx.pid;\nevents { worker_connections 64; }\nhttp {\n  access_log " << d << "/access.log;\n";
+             << "/nginx.pid;\nevents { worker_connections " << connections_ << "; }\nhttp {\n  access_log " << d << "/access.log;\n";
         for (const char* temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) conf << "  " << temp << "_temp_path " << d << "/" << temp << ";\n";
         conf << "  default_type application/octet-stream;\n  server {\n    listen 127.0.0.1:" << port_ << ";\n    root " << root_ << ";\n";
         for (const auto& [path, status] : failing) conf << "    location = " << path << " { return " << status << "; }\n";
@@ -106,6 +110,7 @@ private:
     }
 
     std::string root_;
+    int connections_ = 64;
     TempDir dir_;
     int port_ = 0;
     pid_t pid_ = 0;

@@ -30,8 +30,8 @@ public:
     }
     const std::string& path() const { return root_.path(); }
 
-    // Writes a filler file until the disk refuses another byte.
-    void fill() {
+    // Writes a filler file until the disk refuses another byte, then gives back `leaveKilobytes`.
+    void fill(std::size_t leaveKilobytes = 0) {
         std::FILE* filler = std::fopen((path() + "/filler").c_str(), "ab");
         if (!filler) return;
         std::vector<char> block(4096, 'x');
@@ -40,6 +40,10 @@ public:
         for (int i = 0; i < 4096 && std::fputc('x', filler) != EOF && std::fflush(filler) == 0; ++i) {
         }
         std::fclose(filler);
+        if (leaveKilobytes == 0) return;
+        std::error_code ignored;
+        auto size = std::filesystem::file_size(path() + "/filler", ignored);
+        std::filesystem::resize_file(path() + "/filler", size > leaveKilobytes * 1024 ? size - leaveKilobytes * 1024 : 0, ignored);
     }
     void makeRoom() {
         std::error_code ignored;

@@ -1,0 +1,251 @@
+// Many families downloading at once: N clients (200 unless --clients says otherwise) each
+// fetch a whole pack at the same time, file after file on one connection, from the content
+// service and then from nginx serving the same folder. Every byte is checked against the
+// file it belongs to; a failed or wrong transfer fails the benchmark. Reports, per server,
+// the time for all of them, and the server's memory at rest, under one client and under N;
+// the service's memory under N clients must stay within a stated bound of its memory
+// under one. Its last lines are the ratios.
+#include <curl/curl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/NginxServer.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The memory the service may take on for serving N clients beyond what it takes for one:
+// a worker's buffers and a connection's state, not the files (which it streams).
+constexpr long kBoundKilobytes = 8 * 1024;
+
+struct Options {
+    int clients = 200;
+    int files = 5;
+    std::size_t fileBytes = 512 * 1024;
+};
+
+// The pack's files, made here: bytes that differ from file to file and place to place.
+std::vector<std::string> writePack(const fs::path& folder, const Options& options) {
+    fs::create_directories(folder);
+    std::vector<std::string> files;
+    for (int f = 0; f < options.files; ++f) {
+        std::string bytes(options.fileBytes, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u + static_cast<unsigned>(f) * 97) >> 11);
+        std::ofstream(folder / ("f" + std::to_string(f) + ".bundle"), std::ios::binary) << bytes;
+        files.push_back(std::move(bytes));
+    }
+    return files;
+}
+
+long residentKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// The largest resident size of a process while it is watched.
+class MemoryWatch {
+public:
+    explicit MemoryWatch(pid_t pid) : pid_(pid), peak_(residentKilobytes(pid)), thread_([this] {
+        while (!stop_) {
+            peak_ = std::max(peak_.load(), residentKilobytes(pid_));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }) {}
+    ~MemoryWatch() { finish(); }
+    long finish() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        return std::max(peak_.load(), residentKilobytes(pid_));
+    }
+
+private:
+    pid_t pid_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long> peak_;
+    std::thread thread_;
+};
+
+// One client: the pack's files one after another, each compared with the file as it comes.
+struct Client {
+    CURL* handle = nullptr;
+    int file = 0;
+    std::size_t at = 0;
+    bool wrong = false;
+    const std::vector<std::string>* expected = nullptr;
+
+    static std::size_t take(char* data, std::size_t size, std::size_t count, void* self) {
+        auto* c = static_cast<Client*>(self);
+        const std::string& want = (*c->expected)[static_cast<std::size_t>(c->file)];
+        std::size_t n = size * count;
+        if (c->at + n > want.size() || std::memcmp(want.data() + c->at, data, n) != 0) c->wrong = true;
+        c->at += n;
+        return n;
+    }
+};
+
+struct Round {
+    double seconds = 0;
+    int failed = 0;
+    long peakKilobytes = 0;
+};
+
+Round download(const std::string& base, pid_t server, int clients, const std::vector<std::string>& files) {
+    MemoryWatch watch(server);
+    CURLM* multi = curl_multi_init();
+    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(clients));
+    std::vector<Client> all(static_cast<std::size_t>(clients));
+    auto arm = [&](Client& c) {
+        c.at = 0;
+        curl_easy_setopt(c.handle, CURLOPT_URL, (base + "f" + std::to_string(c.file) + ".bundle").c_str());
+        curl_multi_add_handle(multi, c.handle);
+    };
+    for (auto& c : all) {
+        c.expected = &files;
+        c.handle = curl_easy_init();
+        curl_easy_setopt(c.handle, CURLOPT_WRITEFUNCTION, &Client::take);
+        curl_easy_setopt(c.handle, CURLOPT_WRITEDATA, &c);
+        curl_easy_setopt(c.handle, CURLOPT_PRIVATE, &c);
+        // Bounded: a transfer that stalls or takes longer than this fails the round.
+        curl_easy_setopt(c.handle, CURLOPT_TIMEOUT, 120L);
+        curl_easy_setopt(c.handle, CURLOPT_CONNECTTIMEOUT, 60L);
+        arm(c);
+    }
+    Round round;
+    auto start = Clock::now();
+    int running = clients;
+    while (running > 0) {
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            Client* c = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&c));
+            long status = 0;
+            curl_easy_getinfo(c->handle, CURLINFO_RESPONSE_CODE, &status);
+            CURLcode result = message->data.result;
+            curl_multi_remove_handle(multi, c->handle);
+            bool whole = result == CURLE_OK && status == 200 && !c->wrong && c->at == files[static_cast<std::size_t>(c->file)].size();
+            if (!whole) {
+                ++round.failed;
+                std::cerr << "client file " << c->file << ": " << curl_easy_strerror(result) << ", status " << status
+                          << (c->wrong ? ", wrong bytes" : "") << "\n";
+            } else if (++c->file < static_cast<int>(files.size())) {
+                arm(*c);
+                ++running;
+            }
+        }
+        if (running > 0) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    }
+    round.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (auto& c : all) curl_easy_cleanup(c.handle);
+    curl_multi_cleanup(multi);
+    round.peakKilobytes = watch.finish();
+    return round;
+}
+
+pid_t startService(const std::string& root, const std::string& portFile) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen("/dev/null", "w", stdout)) _exit(126);
+        execl(NURA_SERVICE_BIN, "nura-service", "--root", root.c_str(), "--port", "0", "--port-file", portFile.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+int portFrom(const std::string& portFile) {
+    int port = 0;
+    for (int i = 0; i < 500 && port == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream(portFile) >> port;
+    }
+    return port;
+}
+
+struct Measured {
+    std::string name;
+    long restKilobytes = 0;
+    Round one, many;
+};
+
+Measured measure(const std::string& name, const std::string& base, pid_t server, const Options& options, const std::vector<std::string>& files) {
+    Measured m;
+    m.name = name;
+    m.restKilobytes = residentKilobytes(server);
+    m.one = download(base, server, 1, files);
+    m.many = download(base, server, options.clients, files);
+    std::cout << name << ": rest " << m.restKilobytes << " KB; 1 client " << m.one.seconds << " s, peak " << m.one.peakKilobytes << " KB; "
+              << options.clients << " clients " << m.many.seconds << " s, peak " << m.many.peakKilobytes << " KB, " << m.many.failed
+              << " failed\n";
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string flag = argv[i];
+        if (flag == "--clients") options.clients = std::clamp(std::atoi(argv[i + 1]), 1, 1000);
+        if (flag == "--files") options.files = std::clamp(std::atoi(argv[i + 1]), 1, 100);
+        if (flag == "--file-kb") options.fileBytes = static_cast<std::size_t>(std::clamp(std::atol(argv[i + 1]), 1L, 65536L)) * 1024;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    testing_support::TempDir dir;
+    auto files = writePack(fs::path(dir.path()) / "root/packs/01", options);
+
+    pid_t service = startService(dir.path() + "/root", dir.path() + "/port");
+    int port = portFrom(dir.path() + "/port");
+    if (port == 0) {
+        std::cerr << "the content service did not start\n";
+        return 1;
+    }
+    std::vector<Measured> results;
+    results.push_back(measure("nura-service", "http://127.0.0.1:" + std::to_string(port) + "/packs/01/", service, options, files));
+    kill(service, SIGTERM);
+    waitpid(service, nullptr, 0);
+
+    if (testing_support::NginxServer::available()) {
+        testing_support::NginxServer nginx(dir.path() + "/root", {}, options.clients * 2 + 16);
+        if (nginx.running()) results.push_back(measure("nginx", nginx.url("/packs/01/"), nginx.pid(), options, files));
+        else std::cerr << "nginx did not start: " << nginx.errorLog() << "\n";
+    } else {
+        std::cerr << "no nginx here: only the content service is measured\n";
+    }
+    curl_global_cleanup();
+
+    int failed = 0;
+    for (const auto& m : results) failed += m.one.failed + m.many.failed;
+    const Measured& ours = results.front();
+    long growth = ours.many.peakKilobytes - ours.one.peakKilobytes;
+    bool withinBound = growth <= kBoundKilobytes;
+    std::cout << "content service memory, " << options.clients << " clients over 1: +" << growth << " KB (bound " << kBoundKilobytes
+              << " KB): " << (withinBound ? "within" : "OVER") << "\n";
+    if (results.size() > 1) {
+        const Measured& nginx = results[1];
+        std::cout << "nginx memory, " << options.clients << " clients over 1: +" << nginx.many.peakKilobytes - nginx.one.peakKilobytes << " KB\n";
+        std::cout << "time for " << options.clients << " clients, content service / nginx: " << ours.many.seconds / nginx.many.seconds << "\n";
+    }
+    std::cout << "failed transfers: " << failed << "\n";
+    return failed == 0 && withinBound ? 0 : 1;
+}
