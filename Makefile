@@ -28,8 +28,7 @@ test: build
 test-sanitized: bootstrap
 	@test -f $(SANITIZED_DIR)/build.ninja || cmake -S . -B $(SANITIZED_DIR) -G Ninja -DNURA_SANITIZE=ON
 	@cmake --build $(SANITIZED_DIR) -j $(JOBS)
-	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  ctest --test-dir $(SANITIZED_DIR) --output-on-failure -j $(JOBS) --timeout 600 -E EveryCatalogued
+	@bash scripts/test-sanitized.sh $(SANITIZED_DIR) $(JOBS)
 
 # Every fuzz target for FUZZ_SECONDS each, built with clang, libFuzzer and both sanitizers;
 # a finding is kept under fuzz/crashes/TARGET/ and fails the command.
