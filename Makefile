@@ -6,7 +6,7 @@ FUZZ_DIR := build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 
-.PHONY: all bootstrap configure build test test-sanitized fuzz run bench clean
+.PHONY: all bootstrap configure build test test-sanitized fuzz run bench install package clean
 
 all: build
 
@@ -36,6 +36,16 @@ fuzz: bootstrap
 	@test -f $(FUZZ_DIR)/build.ninja || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DNURA_FUZZ=ON
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 	@bash scripts/fuzz.sh $(FUZZ_DIR)/bin $(FUZZ_SECONDS)
+
+# The app, the content service and the pack builder with their resources and the demo
+# catalogue, the menu entry and icons, under PREFIX (default /usr/local).
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package: build/nura_VERSION_amd64.deb.
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 run: build
 	@bash scripts/run.sh

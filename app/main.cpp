@@ -1,10 +1,12 @@
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/core/ResourceFolder.h"
 #include "app/core/AppVersion.h"
 #include "app/content/ContentTypes.h"
 #include "engine/core/ComponentTypes.h"
@@ -103,12 +105,26 @@ private:
     bool asked_ = false;
 };
 
+// The resources' folder, said in the log; empty (with what each candidate lacks said on
+// stderr) when none is whole.
+std::string resourceFolder() {
+    std::error_code ignored;
+    std::string executable = std::filesystem::read_symlink("/proc/self/exe", ignored).string();
+    std::string report;
+    std::string folder = ResourceFolder::find(ResourceFolder::candidates(executable, NURA_INSTALLED_RESOURCES), report);
+    if (folder.empty()) std::cerr << "nura: no whole resource folder; looked in:\n" << report;
+    return folder;
+}
+
 int run(const AppOptions& options) {
+    std::string resources = resourceFolder();
+    if (resources.empty()) return 1;
     engine::EngineSetup setup = makeSetup(options);
     auto* screen = static_cast<engine::SimulatedScreen*>(setup.screen.get());
     auto built = engine::buildEngine(std::move(setup));
     engine::Engine& engine = *built;
-    std::string sprites = std::string(NURA_ASSETS_DIR) + "/sprites";
+    engine.log().info("resources: " + resources);
+    std::string sprites = resources + "/sprites";
 
     // A window when asked for and a display is there; otherwise the same drawing in memory.
     std::unique_ptr<engine::SdlDisplay> display;
@@ -148,9 +164,9 @@ int run(const AppOptions& options) {
     // Sound goes to the sound card unless the run is headless; without one it stays silent.
     if (!headless)
         if (auto sound = engine::SdlAudio::open(engine.log())) engine.audio().setBackend(std::move(sound));
-    engine.resources().loadClips(std::string(NURA_ASSETS_DIR) + "/clips");
+    engine.resources().loadClips(resources + "/clips");
     engine.resources().setPictureFolder(sprites);
-    engine.resources().loadTexts(std::string(NURA_ASSETS_DIR) + "/tracking", ".bytes");
+    engine.resources().loadTexts(resources + "/tracking", ".bytes");
     registerTrackingSetups(engine.resources());
     registerContentTypes(engine.componentTypes());
     registerAppScenes(engine.scenes(), options.videoScreen);

@@ -33,6 +33,8 @@ packages=(
   nginx-light
   # the demo content's narration: Korean speech
   espeak-ng
+  # the package and its checks: dpkg-shlibdeps, the desktop entry's and metainfo's validators
+  dpkg-dev desktop-file-utils appstream
   # make fuzz: clang and its libFuzzer runtime
   clang libclang-rt-14-dev
 )

@@ -8,23 +8,9 @@ data_dir=${NURA_DATA_DIR:-build/run-data}
 port_file=$(mktemp)
 trap 'rm -f "$port_file"; [[ -n "${service:-}" ]] && kill "$service" 2>/dev/null; wait 2>/dev/null || true' EXIT
 
-# The demo catalogue: the service's answers, and a content pack for every book that has
-# a folder under demo/packs, made with the pack builder.
+# The demo catalogue, made by the build (scripts/make-demo-catalogue.sh).
 root=build/demo-root
-rm -rf "$root"
-mkdir -p "$root/packs"
-cp -r demo/service-root/. "$root/"
-while read -r book version; do
-  [[ -z "$book" || "$book" == \#* ]] && continue
-  # The book's page videos, made by the build, go into its pack beside its bundles.
-  with=()
-  for video in build/demo/videos/qel_0$((30 + 10#$book))_*_2M.mp4; do
-    [[ -f "$video" ]] && with+=(--with "$video")
-  done
-  # And its interactive content, made by the build, as a bundle.
-  with+=(--bundle "build/demo/content/qel_sub1_book$book")
-  build/bin/nura-pack --version "$version" "demo/packs/$book" "$root/packs/$book" "${with[@]}" > /dev/null
-done < demo/packs/versions.txt
+[[ -f "$root/service/2131/list_cdn.json" ]] || { echo "run: no demo catalogue in $root; build first" >&2; exit 1; }
 
 build/bin/nura-service --root "$root" --port 0 --port-file "$port_file" &
 service=$!

@@ -174,9 +174,51 @@ bool drawCover(int index, TTF_Font* titleFont, TTF_Font* numberFont, const std::
 
 }  // namespace
 
+// The app's icon, drawn at its size rather than scaled: an open book under a ringed planet
+// and a star, on a rounded square of evening sky.
+bool drawAppIcon(int size, const std::string& path) {
+    SDL_Surface* icon = transparentSurface(size, size);
+    if (!icon) return false;
+    auto rgb = [&](int r, int g, int b) { return SDL_MapRGBA(icon->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 255); };
+    auto at = [size](double v) { return static_cast<int>(v * size / 512.0 + 0.5); };
+    fillRoundRect(icon, at(16), at(16), at(480), at(480), at(96), rgb(40, 90, 200));
+    fillRoundRect(icon, at(40), at(40), at(432), at(300), at(72), rgb(70, 130, 230));
+    fillEllipse(icon, at(300), at(170), at(120), at(34), rgb(255, 230, 140));
+    fillCircle(icon, at(300), at(170), at(74), rgb(255, 150, 60));
+    fillEllipse(icon, at(300), at(186), at(120), at(14), rgb(255, 230, 140));
+    fillCircle(icon, at(276), at(146), at(18), rgb(255, 190, 110));
+    fillTriangle(icon, {at(120), at(90)}, {at(132), at(130)}, {at(108), at(130)}, rgb(255, 255, 200));
+    fillTriangle(icon, {at(120), at(150)}, {at(132), at(110)}, {at(108), at(110)}, rgb(255, 255, 200));
+    fillTriangle(icon, {at(256), at(420)}, {at(70), at(380)}, {at(70), at(290)}, rgb(255, 255, 255));
+    fillTriangle(icon, {at(256), at(420)}, {at(256), at(330)}, {at(70), at(290)}, rgb(255, 255, 255));
+    fillTriangle(icon, {at(256), at(420)}, {at(442), at(380)}, {at(442), at(290)}, rgb(240, 245, 255));
+    fillTriangle(icon, {at(256), at(420)}, {at(256), at(330)}, {at(442), at(290)}, rgb(240, 245, 255));
+    thickLine(icon, {at(256), at(330)}, {at(256), at(420)}, std::max(1, at(8)), rgb(250, 120, 80));
+    for (int line = 0; line < 3 && size >= 48; ++line) {
+        thickLine(icon, {at(100), at(318 + line * 22)}, {at(226), at(346 + line * 22)}, std::max(1, at(6)), rgb(150, 180, 230));
+        thickLine(icon, {at(286), at(346 + line * 22)}, {at(412), at(318 + line * 22)}, std::max(1, at(6)), rgb(150, 180, 230));
+    }
+    return save(icon, path);
+}
+
+// The icons at the sizes the desktop looks for: OUT/NxN/kr.nura.science.png.
+int drawAppIcons(const std::string& out) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+        std::string folder = out + "/" + std::to_string(size) + "x" + std::to_string(size);
+        std::filesystem::create_directories(folder);
+        if (!drawAppIcon(size, folder + "/kr.nura.science.png")) {
+            std::cerr << "nura-covers: cannot draw the " << size << " icon: " << SDL_GetError() << "\n";
+            return 1;
+        }
+    }
+    SDL_Quit();
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--app-icons") return drawAppIcons(argv[2]);
     if (argc != 2) {
-        std::cerr << "usage: nura-covers OUT_DIR\n";
+        std::cerr << "usage: nura-covers OUT_DIR | nura-covers --app-icons OUT_DIR\n";
         return 2;
     }
     std::filesystem::create_directories(argv[1]);
