@@ -11,33 +11,22 @@
 #include "vision/src/PageClassifier.h"
 
 namespace {
-constexpr char kMagic[8] = {'N', 'U', 'R', 'A', 'P', 'A', 'G', 'E'};
-
-std::uint32_t crc32(const std::uint8_t* data, std::size_t length) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < length; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 std::vector<std::uint8_t> withHeader(const std::uint8_t* body, std::size_t size) {
-    std::vector<std::uint8_t> file(kMagic, kMagic + 8);
+    std::vector<std::uint8_t> file(vision::PageClassifier::kMagic, vision::PageClassifier::kMagic + 8);
     put32(file, vision::PageClassifier::kVersion);
     put32(file, static_cast<std::uint32_t>(size));
-    put32(file, crc32(body, size));
+    put32(file, vision::PageClassifier::checksum(body, size));
     file.insert(file.end(), body, body + size);
     return file;
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    bool whole = size >= 8 && std::memcmp(data, kMagic, 8) == 0;
+    bool whole = size >= 8 && std::memcmp(data, vision::PageClassifier::kMagic, 8) == 0;
     std::vector<std::uint8_t> input = whole ? std::vector<std::uint8_t>(data, data + size) : withHeader(data, size);
     std::string why;
     auto classifier = vision::PageClassifier::fromBytes(input.data(), input.size(), why);

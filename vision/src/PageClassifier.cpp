@@ -6,18 +6,8 @@
 namespace vision {
 
 namespace {
-constexpr char kMagic[8] = {'N', 'U', 'R', 'A', 'P', 'A', 'G', 'E'};
 constexpr std::size_t kHeader = 8 + 4 + 4 + 4;
 constexpr std::size_t kFeatureBytes = 5 * 4 + 4 + PageClassifier::kDescriptorBytes;
-
-std::uint32_t crc32(const std::uint8_t* data, std::size_t length) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < length; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 class Writer {
 public:
@@ -64,6 +54,15 @@ private:
 };
 }  // namespace
 
+std::uint32_t PageClassifier::checksum(const std::uint8_t* data, std::size_t length) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < length; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
 std::vector<std::uint8_t> PageClassifier::toBytes() const {
     Writer payload;
     payload.f32(aspect);
@@ -81,7 +80,7 @@ std::vector<std::uint8_t> PageClassifier::toBytes() const {
     file.out.assign(kMagic, kMagic + 8);
     file.u32(kVersion);
     file.u32(static_cast<std::uint32_t>(payload.out.size()));
-    file.u32(crc32(payload.out.data(), payload.out.size()));
+    file.u32(checksum(payload.out.data(), payload.out.size()));
     file.out.insert(file.out.end(), payload.out.begin(), payload.out.end());
     return file.out;
 }
@@ -100,7 +99,7 @@ std::optional<PageClassifier> PageClassifier::fromBytes(const std::uint8_t* byte
         why = "classifier version " + std::to_string(version) + ", this tracker reads " + std::to_string(kVersion);
         return std::nullopt;
     }
-    if (size != length - kHeader || crc32(bytes + kHeader, size) != sum) {
+    if (size != length - kHeader || checksum(bytes + kHeader, size) != sum) {
         why = "the classifier is truncated or damaged";
         return std::nullopt;
     }

@@ -32,6 +32,11 @@ struct PageClassifier {
     float aspect = 1;  // height over width
     std::vector<Level> levels;
 
+    // A file starts with these eight bytes; its header gives its version, its body's length
+    // and the body's checksum (CRC-32).
+    static constexpr char kMagic[8] = {'N', 'U', 'R', 'A', 'P', 'A', 'G', 'E'};
+    static std::uint32_t checksum(const std::uint8_t* data, std::size_t length);
+
     std::vector<std::uint8_t> toBytes() const;
     // Nothing, with the reason, for bytes that are not a whole classifier of this version.
     static std::optional<PageClassifier> fromBytes(const std::uint8_t* bytes, std::size_t length, std::string& why);
