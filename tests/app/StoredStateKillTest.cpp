@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
@@ -148,67 +149,103 @@ double firstRun(const TempDir& dir, const DemoService& demo) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }
 
+// One app against a content service and a catalogue of its own, with its own data folder.
+class KilledApp {
+public:
+    KilledApp() : demo_(root_.path()), data_(dir_.path() + "/data") {
+        served_[0][1] = testing_support::folderFiles(root_.path() + "/packs/01");
+        served_[1][book2Version_] = publishBook2(root_.path(), book2Version_);
+    }
+    bool ready() const { return root_.ok(); }
+    double firstRun() { return ::firstRun(dir_, demo_); }
+    std::string problems() const { return problemsOf(data_, served_); }
+
+    // Started again and killed at each moment (seconds after its start), its state checked
+    // after each kill; stops at the first problem, which it returns.
+    std::string killAt(const std::vector<double>& moments) {
+        for (std::size_t kill = 0; kill < moments.size(); ++kill) {
+            StoredBooks stored = readStore(data_);
+            keepAnUpdateAhead(stored);
+            pid_t app = testing_support::startApp(dir_, workload(stored), demo_.flag());
+            ::killAt(app, moments[kill]);
+            std::string found = problems();
+            if (!found.empty()) return "after kill " + std::to_string(kill + 1) + " at " + std::to_string(moments[kill]) + " s: " + found;
+        }
+        return "";
+    }
+
+    // The whole workload from where the kills left it, without a kill.
+    void lastRun() {
+        StoredBooks stored = readStore(data_);
+        keepAnUpdateAhead(stored);
+        RunResult last = testing_support::runApp(dir_, workload(stored), demo_.flag());
+        ASSERT_EQ(last.exitCode, 0) << last.output;
+        EXPECT_EQ(problems(), "");
+        StoredBooks after = readStore(data_);
+        EXPECT_EQ(after.downloaded[0], 0) << "book 1 deleted";
+        EXPECT_EQ(after.downloaded[1], 1);
+        EXPECT_EQ(after.versions[1], book2Version_) << "book 2 updated to the newest";
+        std::vector<std::string> leftovers;
+        for (const auto& entry : fs::directory_iterator(data_ + kFiles + "/Data"))
+            if (entry.path().filename().string().front() == '.') leftovers.push_back(entry.path().filename().string());
+        EXPECT_TRUE(leftovers.empty()) << leftovers.front();
+    }
+
+private:
+    // An update is always to be had: book 2 is republished once the device holds its newest pack.
+    void keepAnUpdateAhead(const StoredBooks& stored) {
+        if (stored.downloaded[1] != 1 || stored.versions[1] != book2Version_) return;
+        ++book2Version_;
+        served_[1][book2Version_] = publishBook2(root_.path(), book2Version_);
+    }
+
+    testing_support::DemoRoot root_;
+    DemoService demo_;
+    TempDir dir_;
+    std::string data_;
+    ServedPacks served_;
+    int book2Version_ = 2;
+};
+
 }  // namespace
 
 // The app killed at fifty moments spread over its workload (downloads, a delete, an update),
 // started again after each, and its stored state checked after every kill: the store
 // opens, each book folder is exactly one served pack, and the store agrees with the
-// folders. A last run without a kill does the whole workload from where the kills left it.
+// folders. Two apps, each with its own service and data folder, take the kills by turns
+// side by side, which halves the time. A last run without a kill does the whole workload
+// from where the kills left each of them.
 TEST(StoredState, SurvivesFiftyKillsAtRandomMoments) {
-    testing_support::DemoRoot root;
-    ASSERT_TRUE(root.ok());
-    DemoService demo{root.path()};
-    ServedPacks served;
-    served[0][1] = testing_support::folderFiles(root.path() + "/packs/01");
-    int book2Version = 2;
-    served[1][book2Version] = publishBook2(root.path(), book2Version);
-    TempDir dir;
-    std::string data = dir.path() + "/data";
-
-    // An update is always to be had: book 2 is republished once the device holds its newest pack.
-    auto keepAnUpdateAhead = [&](const StoredBooks& stored) {
-        if (stored.downloaded[1] != 1 || stored.versions[1] != book2Version) return;
-        ++book2Version;
-        served[1][book2Version] = publishBook2(root.path(), book2Version);
-    };
-
-    double span = firstRun(dir, demo);
-    ASSERT_EQ(problemsOf(data, served), "");
+    constexpr int kKills = 50;
+    constexpr std::size_t kApps = 2;
+    std::vector<std::unique_ptr<KilledApp>> apps;
+    for (std::size_t i = 0; i < kApps; ++i) apps.push_back(std::make_unique<KilledApp>());
+    for (const auto& app : apps) ASSERT_TRUE(app->ready());
+    double span = 0;
+    for (const auto& app : apps) {
+        span = std::max(span, app->firstRun());
+        ASSERT_EQ(app->problems(), "");
+    }
 
     unsigned seed = std::random_device{}();
     if (const char* fixed = std::getenv("NURA_KILL_SEED")) seed = static_cast<unsigned>(std::strtoul(fixed, nullptr, 10));
     std::printf("kill test: seed %u (NURA_KILL_SEED=%u repeats it), kills over %.2f s\n", seed, seed, span);
     std::mt19937 random(seed);
-    // One moment in each fiftieth of the span, in a shuffled order.
-    constexpr int kKills = 50;
+    // One moment in each fiftieth of the span, in a shuffled order, dealt to the apps by turns.
     std::vector<int> shares(kKills);
     std::iota(shares.begin(), shares.end(), 0);
     std::shuffle(shares.begin(), shares.end(), random);
     std::uniform_real_distribution<double> within(0.0, 1.0);
-    for (int kill = 0; kill < kKills; ++kill) {
-        StoredBooks stored = readStore(data);
-        keepAnUpdateAhead(stored);
-        double moment = span * (shares[static_cast<std::size_t>(kill)] + within(random)) / kKills;
-        pid_t app = testing_support::startApp(dir, workload(stored), demo.flag());
-        killAt(app, moment);
-        std::string problems = problemsOf(data, served);
-        EXPECT_EQ(problems, "") << "after kill " << kill + 1 << " at " << moment << " s (seed " << seed << ")";
-        if (!problems.empty()) break;
-    }
+    std::vector<std::vector<double>> moments(kApps);
+    for (int kill = 0; kill < kKills; ++kill)
+        moments[static_cast<std::size_t>(kill) % kApps].push_back(span * (shares[static_cast<std::size_t>(kill)] + within(random)) / kKills);
 
-    StoredBooks stored = readStore(data);
-    keepAnUpdateAhead(stored);
-    RunResult last = testing_support::runApp(dir, workload(stored), demo.flag());
-    ASSERT_EQ(last.exitCode, 0) << last.output;
-    EXPECT_EQ(problemsOf(data, served), "");
-    StoredBooks after = readStore(data);
-    EXPECT_EQ(after.downloaded[0], 0) << "book 1 deleted";
-    EXPECT_EQ(after.downloaded[1], 1);
-    EXPECT_EQ(after.versions[1], book2Version) << "book 2 updated to the newest";
-    std::vector<std::string> leftovers;
-    for (const auto& entry : fs::directory_iterator(data + kFiles + "/Data"))
-        if (entry.path().filename().string().front() == '.') leftovers.push_back(entry.path().filename().string());
-    EXPECT_TRUE(leftovers.empty()) << leftovers.front();
+    std::vector<std::string> problems(kApps);
+    std::vector<std::thread> lanes;
+    for (std::size_t i = 0; i < kApps; ++i) lanes.emplace_back([&, i] { problems[i] = apps[i]->killAt(moments[i]); });
+    for (auto& lane : lanes) lane.join();
+    for (std::size_t i = 0; i < kApps; ++i) EXPECT_EQ(problems[i], "") << "app " << i + 1 << " (seed " << seed << ")";
+    for (const auto& app : apps) app->lastRun();
 }
 
 // The data folder on a small disk: book 1 comes down while there is room; with the disk
