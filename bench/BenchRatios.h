@@ -15,9 +15,17 @@ namespace bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // A case run several times keeps its fastest time: what else runs on the machine only
+    // ever adds time.
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const auto& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            std::string name = run.run_name.function_name;
+            double time = run.GetAdjustedRealTime();
+            auto known = perIteration.find(name);
+            if (known == perIteration.end() || time < known->second) perIteration[name] = time;
+        }
     }
     // "measured / reference" with its label, when both ran.
     void printRatio(const char* measured, const char* reference, const std::string& label) const {

@@ -53,6 +53,10 @@ struct InlinedObject {
     long ticks = 0;
 };
 
+// Each case runs this many times and keeps its fastest: the frames here take microseconds,
+// where a moment of other work on the machine shows.
+constexpr int kRepetitions = 7;
+
 template <class Object>
 void plainLoop(benchmark::State& state, int count) {
     std::vector<std::unique_ptr<Object>> objects;
@@ -64,13 +68,13 @@ void plainLoop(benchmark::State& state, int count) {
 }
 
 void BM_PlainLoop(benchmark::State& state) { plainLoop<PlainObject>(state, kObjects); }
-BENCHMARK(BM_PlainLoop);
+BENCHMARK(BM_PlainLoop)->Repetitions(kRepetitions);
 
 void BM_PlainLoopSparse(benchmark::State& state) { plainLoop<PlainObject>(state, kSparseWorkers); }
-BENCHMARK(BM_PlainLoopSparse);
+BENCHMARK(BM_PlainLoopSparse)->Repetitions(kRepetitions);
 
 void BM_InlinedLoop(benchmark::State& state) { plainLoop<InlinedObject>(state, kObjects); }
-BENCHMARK(BM_InlinedLoop);
+BENCHMARK(BM_InlinedLoop)->Repetitions(kRepetitions);
 
 // An engine on a scene of `objects` objects, the first `workers` of them with per-frame
 // work, and `sleepers` tasks waiting for a long time; the benchmark runs its frames.
@@ -102,16 +106,16 @@ void engineFrames(benchmark::State& state, int objects, int workers, int sleeper
 }
 
 void BM_EngineFrame(benchmark::State& state) { engineFrames(state, kObjects, kObjects, kTasks); }
-BENCHMARK(BM_EngineFrame);
+BENCHMARK(BM_EngineFrame)->Repetitions(kRepetitions);
 
 void BM_EngineFrameSparse(benchmark::State& state) { engineFrames(state, kObjects, kSparseWorkers, 0); }
-BENCHMARK(BM_EngineFrameSparse);
+BENCHMARK(BM_EngineFrameSparse)->Repetitions(kRepetitions);
 
 void BM_EngineFrameNoTasks(benchmark::State& state) { engineFrames(state, kObjects, 0, 0); }
-BENCHMARK(BM_EngineFrameNoTasks);
+BENCHMARK(BM_EngineFrameNoTasks)->Repetitions(kRepetitions);
 
 void BM_EngineFrameSleepingTasks(benchmark::State& state) { engineFrames(state, kObjects, 0, kSleepers); }
-BENCHMARK(BM_EngineFrameSleepingTasks);
+BENCHMARK(BM_EngineFrameSleepingTasks)->Repetitions(kRepetitions);
 
 }  // namespace
 
