@@ -7,7 +7,6 @@
 // under one. Its last lines are the ratios.
 #include <curl/curl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ServiceProcess.h"
 #include "tests/support/NginxServer.h"
 
 namespace fs = std::filesystem;
@@ -161,26 +161,6 @@ Round download(const std::string& base, pid_t server, int clients, const std::ve
     return round;
 }
 
-pid_t startService(const std::string& root, const std::string& portFile) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen("/dev/null", "w", stdout)) _exit(126);
-        execl(NURA_SERVICE_BIN, "nura-service", "--root", root.c_str(), "--port", "0", "--port-file", portFile.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
-
-int portFrom(const std::string& portFile) {
-    int port = 0;
-    for (int i = 0; i < 500 && port == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream(portFile) >> port;
-    }
-    return port;
-}
-
 struct Measured {
     std::string name;
     long restKilobytes = 0;
@@ -214,16 +194,15 @@ int main(int argc, char** argv) {
     testing_support::TempDir dir;
     auto files = writePack(fs::path(dir.path()) / "root/packs/01", options);
 
-    pid_t service = startService(dir.path() + "/root", dir.path() + "/port");
-    int port = portFrom(dir.path() + "/port");
-    if (port == 0) {
-        std::cerr << "the content service did not start\n";
-        return 1;
-    }
     std::vector<Measured> results;
-    results.push_back(measure("nura-service", "http://127.0.0.1:" + std::to_string(port) + "/packs/01/", service, options, files));
-    kill(service, SIGTERM);
-    waitpid(service, nullptr, 0);
+    {
+        bench::ServiceProcess service(dir.path() + "/root");
+        if (service.port() == 0) {
+            std::cerr << "the content service did not start\n";
+            return 1;
+        }
+        results.push_back(measure("nura-service", "http://127.0.0.1:" + std::to_string(service.port()) + "/packs/01/", service.pid(), options, files));
+    }
 
     if (testing_support::NginxServer::available()) {
         testing_support::NginxServer nginx(dir.path() + "/root", {}, options.clients * 2 + 16);

@@ -4,9 +4,7 @@
 // median throughputs and their ratio for each server, this process's peak memory, and the
 // bytes that a resume fetches after a cut at the half of a file.
 //     pack_download_bench [--total-mb N] [--rounds N]
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +23,7 @@
 #include "engine/net/Sha256.h"
 #include "engine/net/WebClient.h"
 #include "tests/support/CuttingProxy.h"
+#include "bench/ServiceProcess.h"
 #include "tests/support/NginxServer.h"
 
 namespace fs = std::filesystem;
@@ -54,17 +53,6 @@ void writePack(const fs::path& folder, std::size_t fileBytes) {
         for (std::size_t written = 0; written < fileBytes; written += block.size())
             out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), fileBytes - written)));
     }
-}
-
-pid_t startService(const std::string& root, const std::string& portFile) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
-        execl(NURA_SERVICE_BIN, "nura-service", "--root", root.c_str(), "--port", "0", "--port-file", portFile.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
 }
 
 struct Server {
@@ -125,13 +113,8 @@ int main(int argc, char** argv) {
         checks.push_back(check);
     }
 
-    std::string portFile = dir + "/port";
-    pid_t service = startService(dir + "/root", portFile);
-    int port = 0;
-    for (int i = 0; i < 500 && port == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream(portFile) >> port;
-    }
+    bench::ServiceProcess service(dir + "/root");
+    int port = service.port();
     if (port == 0) {
         std::cerr << "the content service did not start\n";
         return 1;
@@ -200,8 +183,7 @@ int main(int argc, char** argv) {
     }
     long after = peakKilobytes();
 
-    kill(service, SIGTERM);
-    waitpid(service, nullptr, 0);
+    service.stop();
     nginx.reset();
     fs::remove_all(dir);
     std::cout << "pack of " << totalMb << " MB in " << kFiles << " files\n"

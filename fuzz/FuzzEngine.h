@@ -19,19 +19,29 @@ namespace fuzzing {
 // input would leave the fuzzer measuring start-ups), with the app's content types and an
 // empty scene to make objects in. Quiet: a fuzzer's inputs are mostly refused.
 inline engine::Engine& sharedEngine() {
-    static std::unique_ptr<engine::Engine> engine = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "nura-fuzz-XXXXXX").string();
-        std::string folder = mkdtemp(pattern.data());
-        auto setup = engine::headlessSetup(folder, 60.0);
-        setup.echoLog = false;
-        auto made = engine::buildEngine(std::move(setup));
-        registerContentTypes(made->componentTypes());
-        made->scenes().registerScene("fuzz", 0, [](engine::Scene&) {});
-        made->scenes().loadScene("fuzz");
-        made->step();
-        return made;
-    }();
-    return *engine;
+    // The data folder goes with the engine when the run ends.
+    struct Shared {
+        std::string folder;
+        std::unique_ptr<engine::Engine> engine;
+        Shared() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "nura-fuzz-XXXXXX").string();
+            folder = mkdtemp(pattern.data());
+            auto setup = engine::headlessSetup(folder, 60.0);
+            setup.echoLog = false;
+            engine = engine::buildEngine(std::move(setup));
+            registerContentTypes(engine->componentTypes());
+            engine->scenes().registerScene("fuzz", 0, [](engine::Scene&) {});
+            engine->scenes().loadScene("fuzz");
+            engine->step();
+        }
+        ~Shared() {
+            engine.reset();
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    };
+    static Shared shared;
+    return *shared.engine;
 }
 
 // Destroys what an input made and lets the frame run, so that every input starts from the

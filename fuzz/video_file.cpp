@@ -13,10 +13,18 @@
 #include "engine/video/VideoDecoder.h"
 
 namespace {
+// The run's file, removed when the run ends.
+struct InputFile {
+    std::string path = (std::filesystem::temp_directory_path() / ("nura-fuzz-video-" + std::to_string(getpid()) + ".mp4")).string();
+    ~InputFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+};
+
 const std::string& inputPath() {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("nura-fuzz-video-" + std::to_string(getpid()) + ".mp4")).string();
-    return path;
+    static const InputFile file;
+    return file.path;
 }
 }  // namespace
 
