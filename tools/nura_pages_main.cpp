@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ar/Tracker_Matching.h"
+#include "app/pages/PageNames.h"
 #include "tools/ArtDrawing.h"
 #include "tools/PagePainter.h"
 
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     for (int book = 0; book < 10; ++book) {
         std::vector<std::string> written;
         for (int page = 0; page < 5; ++page) {
-            std::string name = Tracker_Matching::names().at(book + 1).at(page);
+            std::string name = PageNames::table().at(book + 1).at(page);
             std::string path = out + "/" + name + ".png";
             if (save(PagePainter::paint(book, page, {titleFont, textFont, smallFont}), path)) written.push_back(path);
             else {

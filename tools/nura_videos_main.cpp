@@ -23,7 +23,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "app/ar/Tracker_Matching.h"
+#include "app/pages/PageNames.h"
 #include "tools/ArtDrawing.h"
 #include "tools/PagePainter.h"
 
@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
     int made = 0, failed = 0;
     for (int book = 0; book < 10; ++book)
         for (int page = 0; page < 5; ++page) {
-            std::string name = Tracker_Matching::names().at(book + 1).at(page) + "_2M";
+            std::string name = PageNames::table().at(book + 1).at(page) + "_2M";
             if (!only.empty() && name != only && only != std::to_string(book + 1)) continue;
             std::string why;
             if (makeVideo(book, page, {titleFont, textFont, smallFont}, headingFont, out + "/" + name + ".mp4", why)) ++made;

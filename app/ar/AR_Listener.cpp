@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/core/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "app/ar/Tracker_Matching.h"
+#include <nlohmann/json.hpp>
+
+#include "app/pages/PageNames.h"
 #include "app/core/PrefsValues.h"
 #include "app/core/ServiceAnswers.h"
 #include "engine/audio/AudioSystem.h"
@@ -380,13 +382,7 @@ void DataManager::InitSave_PP() {
     isInit = true;
 }
 
-std::map<std::string, std::string> DataManager::VideoNames() {
-    // Each page's video is named after its page; the sample page plays book 1's fourth.
-    std::map<std::string, std::string> names{{"qel_000_03_3D", "qel_031_04_3D_2M"}};
-    for (const auto& [book, row] : Tracker_Matching::names())
-        for (const auto& [target, name] : row) names[name] = name + "_2M";
-    return names;
-}
+std::map<std::string, std::string> DataManager::VideoNames() { return PageNames::videos(); }
 
 int DataManager::IntParseFast(const std::string& value) {
     // No sign, no check and no limit: the sum wraps in 32 bits.

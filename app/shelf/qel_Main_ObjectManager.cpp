@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/audio/AudioManager.h"
 #include "app/audio/Audio_Controller.h"
 #include "app/audio/SoundDelayCall.h"

@@ -1,5 +1,7 @@
 #include "engine/platform/HostActivity.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Trace.h"
 
 namespace engine {

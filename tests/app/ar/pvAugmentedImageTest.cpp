@@ -7,6 +7,8 @@
 #include <iterator>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "app/ar/AR_Listener.h"
 #include "app/ar/pvAugmentedImage.h"
 #include "app/core/DataManager.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -45,7 +46,9 @@ protected:
                 });
                 return;
             }
-            if (name == "slow.bundle") std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // Held until the test has seen what happens meanwhile, however slow the machine.
+            for (int i = 0; name == "slow.bundle" && !slowReleased && i < 3000; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (resuming.has(name)) return resuming.answer(name, req, res);
             testing_support::answerFrom(files, name, res);
         });
@@ -76,6 +79,7 @@ protected:
         app->frames(1);
         bookFolder = BookFolder::fullPath(e, 2);
     }
+    void TearDown() override { slowReleased = true; }
 
     void serve(const std::string& info, std::map<std::string, std::string> bundles) {
         files = std::move(bundles);
@@ -135,6 +139,7 @@ protected:
     testing_support::ResumingFiles resuming;
     std::map<std::string, std::string> files;
     testing_support::RequestLog asked;
+    std::atomic<bool> slowReleased{false};
     FakeService service;
     testing_support::TestHttpServer packs;
     std::unique_ptr<AppRig> app;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "app/viewers/ArX_Controll.h"
 #include "app/viewers/ArY_Controll.h"
 #include "app/viewers/Ar_Manager.h"

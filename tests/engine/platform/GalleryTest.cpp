@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/FolderGallery.h"
 #include "engine/platform/HostActivity.h"
 #include "tests/support/EngineRig.h"
