@@ -24,6 +24,7 @@
 #include "engine/core/JsonParse.h"
 #include "engine/net/Sha256.h"
 #include "engine/storage/ContentBundleWriter.h"
+#include "tools/CommandLine.h"
 #include "vision/src/PageTrainer.h"
 
 namespace fs = std::filesystem;
@@ -92,6 +93,10 @@ bool makeBundle(const fs::path& folder, const fs::path& out, std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string usage =
+        "nura-pack --version N SRC OUT [--with FILE ...] [--bundle DIR ...] | nura-pack --bundle DIR OUT | "
+        "nura-pack --classifier PICTURE OUT | nura-pack --classifiers PICTURES OUT";
+    if (auto done = CommandLine::screen(argc, argv, usage, {"--version", "--with", "--bundle", "--classifier", "--classifiers"})) return *done;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "--classifier") return makeClassifier(args[1], args[2]);
     if (args.size() == 3 && args[0] == "--classifiers") return makeClassifiers(args[1], args[2]);
@@ -108,8 +113,7 @@ int main(int argc, char** argv) {
         args.resize(args.size() - 2);
     }
     if (args.size() != 4 || args[0] != "--version") {
-        std::cerr << "usage: nura-pack --version N SRC OUT [--with FILE ...] [--bundle DIR ...] | nura-pack --bundle DIR OUT | "
-                     "nura-pack --classifier PICTURE OUT | nura-pack --classifiers PICTURES OUT\n";
+        std::cerr << "usage: " << usage << "\n";
         return 2;
     }
     int version = 0;

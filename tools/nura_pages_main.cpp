@@ -12,6 +12,7 @@
 
 #include "app/pages/PageNames.h"
 #include "tools/ArtDrawing.h"
+#include "tools/CommandLine.h"
 #include "tools/PagePainter.h"
 
 namespace {
@@ -40,8 +41,10 @@ bool drawSheet(int book, const std::vector<std::string>& pages, TTF_Font* textFo
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string usage = "nura-pages OUT_DIR";
+    if (auto done = CommandLine::screen(argc, argv, usage)) return *done;
     if (argc != 2) {
-        std::cerr << "usage: nura-pages OUT_DIR\n";
+        std::cerr << "usage: " << usage << "\n";
         return 2;
     }
     std::string out = argv[1];

@@ -25,6 +25,7 @@ extern "C" {
 
 #include "app/pages/PageNames.h"
 #include "tools/ArtDrawing.h"
+#include "tools/CommandLine.h"
 #include "tools/PagePainter.h"
 
 namespace {
@@ -238,8 +239,10 @@ bool makeVideo(int book, int page, const PagePainter::Fonts& fonts, TTF_Font* ti
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string usage = "nura-videos OUT_DIR [BOOK|VIDEO_NAME]";
+    if (auto done = CommandLine::screen(argc, argv, usage)) return *done;
     if (argc != 2 && argc != 3) {
-        std::cerr << "usage: nura-videos OUT_DIR [BOOK|VIDEO_NAME]\n";
+        std::cerr << "usage: " << usage << "\n";
         return 2;
     }
     std::string out = argv[1], only = argc == 3 ? argv[2] : "";
