@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "app/content/BookFolder.h"
 #include "app/content/UpdateAssetBundle_Manager.h"
@@ -32,7 +35,12 @@ protected:
         packs.server.Get(R"(/packs/(\d\d)/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
             std::string key = std::string(req.matches[1]) + "/" + std::string(req.matches[2]);
             asked.add(key);
-            if (key == lostAt) network->setReachability(engine::Reachability::NotReachable);
+            if (key == lostAt) {
+                // The network goes while this file is under way, and the answer waits until
+                // the test is over, so that it can never arrive before the loss is seen.
+                network->setReachability(engine::Reachability::NotReachable);
+                for (int i = 0; !released && i < 3000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             testing_support::answerFrom(files, key, res);
         });
         packs.start();
@@ -63,6 +71,7 @@ protected:
         app->frames(1);
         update->downloadRootURL = packs.url("");
     }
+    void TearDown() override { released = true; }
 
     // The shelf's camera button: the pass over the list, run to its end.
     void pass() {
@@ -87,6 +96,7 @@ protected:
     std::map<std::string, std::string> files;
     testing_support::RequestLog asked;
     std::string lostAt;
+    std::atomic<bool> released{false};
     FakeService service;
     testing_support::TestHttpServer packs;
     std::unique_ptr<AppRig> app;
