@@ -155,10 +155,17 @@ void UiPainter::drawElement(GameObject& element, const Rect& rect, float scale) 
         filled.width = rect.width * bar->value();
         if (filled.width > 0) fillRounded(filled, std::min(radius, filled.width / 2), bar->fillColor);
     }
+    auto* button = element.getComponent<Button>();
+    // A pressed button's pictures are tinted while the finger is on it.
+    auto shown = [&](Color c) {
+        if (!button || !button->isPressed()) return c;
+        Color t = button->pressedTint;
+        return Color{c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+    };
     if (auto* image = element.getComponent<Image>(); image && image->isActiveAndEnabled())
-        drawImage(image->sprite, rect, image->color, scale);
+        drawImage(image->sprite, rect, shown(image->color), scale);
     if (auto* raw = element.getComponent<RawImage>(); raw && raw->isActiveAndEnabled() && raw->texture)
-        drawRawImage(*raw->texture, rect, raw->color);
+        drawRawImage(*raw->texture, rect, shown(raw->color));
     if (auto* toggle = element.getComponent<Toggle>(); toggle && toggle->isActiveAndEnabled()) {
         float d = std::min(rect.width, rect.height) * 0.5f;
         Rect dot{rect.x + rect.width - d * 1.5f, rect.y + (rect.height - d) / 2, d, d};
@@ -167,7 +174,7 @@ void UiPainter::drawElement(GameObject& element, const Rect& rect, float scale) 
     if (auto* text = element.getComponent<Text>(); text && text->isActiveAndEnabled())
         drawText(text->text, text->richText, rect, pixel(static_cast<float>(text->fontSize) * scale), text->color);
     // A button that takes no touches is greyed out.
-    if (auto* button = element.getComponent<Button>(); button && button->isActiveAndEnabled() && !button->interactable)
+    if (button && button->isActiveAndEnabled() && !button->interactable)
         fillRounded(rect, std::min(rect.height / 2, 24 * scale), {0.5f, 0.5f, 0.5f, 0.45f});
 }
 
