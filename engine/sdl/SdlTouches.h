@@ -12,13 +12,13 @@ struct SDL_TouchFingerEvent;
 namespace engine {
 
 // A touch screen's fingers as the engine's, and who holds the pointer. Each finger down (by
-// its device and id) is a finger of the input until it goes up: the first one is the
-// pointer (finger 0, the mouse's left button too) unless the mouse holds it, the others
-// take the smallest free id from 1. Positions come normalised to the window and go in as
-// screen pixels from the bottom left. SDL also makes mouse events of touches (their `which`
+// its device and id) is a finger of the input until it goes up, with the smallest id that
+// is free: 0 is the pointer (the mouse's left button too), taken only when the mouse does
+// not hold it; the others are touches only. Positions come normalised to the window and go
+// in as screen pixels from the bottom left. SDL also makes mouse events of touches (their `which`
 // is SDL_TOUCH_MOUSEID, the press sent just before the finger's own down); they are never
-// taken, so a touch is seen once, and while a finger is the pointer the mouse's presses
-// wait until it is up.
+// taken, so a touch is seen once, and while a finger is the pointer the mouse's own
+// presses are not taken either.
 class SdlTouches {
 public:
     // Fingers beyond two hands' at once are not followed.

@@ -10,8 +10,8 @@ namespace engine {
 
 // A pressable element: a press that goes down and up on it runs its click actions, in the
 // order they were added, while it is interactable. While the finger that went down on it
-// is over it, it looks pressed: its pictures are drawn tinted, so the press is seen before
-// it acts.
+// is over it, it looks pressed: its pictures are drawn tinted (a clear one is shaded), so
+// the press is seen before it acts.
 class Button : public Component {
 public:
     bool interactable = true;

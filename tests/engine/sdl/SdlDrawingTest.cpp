@@ -152,6 +152,20 @@ TEST_F(SdlDrawing, APressedButtonIsDrawnTintedWhileTheFingerIsOnIt) {
     EXPECT_EQ(released.at(160, 940).r, 255);
 }
 
+TEST_F(SdlDrawing, APressedClearButtonShadesWhatLiesUnderIt) {
+    auto& area = rig.engine().createObject("Area", red->parent());
+    area.transform().setSize({200, 100});
+    area.transform().setAnchoredPosition({-200, 300});
+    area.addComponent<engine::Image>().color = {1, 1, 1, 0};
+    area.addComponent<engine::Button>();
+    rig.engine().input().queuePointer(engine::PointerAction::Down, {160, 940});
+    Picture pressed = shoot();
+    rig.engine().input().queuePointer(engine::PointerAction::Up, {160, 940});
+    Picture released = shoot();
+    EXPECT_NEAR(pressed.at(160, 940).r, 204, 1) << "the red under it, a fifth darker";
+    EXPECT_EQ(released.at(160, 940).r, 255);
+}
+
 TEST_F(SdlDrawing, TheWorldIsDrawnUnderTheInterfaceWhenACameraSeesIt) {
     auto& cameraObject = rig.engine().createObject("Camera");
     cameraObject.transform().setLocalPosition({0, 0, 5});

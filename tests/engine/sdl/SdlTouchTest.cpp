@@ -2,7 +2,6 @@
 // own queue, as the system's driver would put them there, read by the display each frame.
 #include <gtest/gtest.h>
 
-
 #include "engine/gestures/Gestures.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/Button.h"
