@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/headless/ScriptRunner.h"
 #include "engine/platform/DialogService.h"
 #include "engine/platform/Input.h"
@@ -174,6 +176,37 @@ TEST(UiEvents, NoClickWhenCoveredDisabledOrReleasedElsewhere) {
     dialog->show();
     tapAt(rig, {360, 640});
     EXPECT_EQ(s.clicks, 0) << "a dialog takes every touch";
+}
+
+TEST(UiEvents, APressThatEndsWithoutAReleaseClicksNothingAndLooksPressedNoMore) {
+    EngineRig rig;
+    Screen s = buildScreen(rig);
+    auto* button = s.button->getComponent<engine::Button>();
+    engine::Input& input = rig.engine().input();
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"the system took the touch", [&] { input.queuePointer(engine::PointerAction::Cancel, {360, 640}); }},
+        {"a dialog took the pointer", [&] { rig.engine().dialogs().create("t", "m")->show(); }},
+    };
+    for (const auto& c : cases) {
+        input.queuePointer(engine::PointerAction::Down, {360, 640});
+        rig.frames(1);
+        EXPECT_TRUE(button->isPressed()) << c.name;
+        c.end();
+        rig.frames(1);
+        EXPECT_FALSE(button->isPressed()) << c.name;
+        input.queuePointer(engine::PointerAction::Up, {360, 640});
+        rig.frames(1);
+        EXPECT_EQ(s.clicks, 0) << c.name;
+    }
+    button->interactable = false;
+    rig.engine().dialogs().dismiss();
+    input.queuePointer(engine::PointerAction::Down, {360, 640});
+    rig.frames(1);
+    EXPECT_FALSE(button->isPressed()) << "a button that takes no touches never looks pressed";
 }
 
 TEST(UiEvents, ToggleFlipsOnAPress) {
