@@ -7,6 +7,7 @@
 #include "app/core/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/PrefsStore.h"
 
 namespace BookFolder {
 
@@ -87,17 +88,26 @@ void settleTrash(engine::Engine& engine) {
     for (int slot = 0; slot < DataManager::kBookCount; ++slot) {
         std::string trash = trashPath(engine, slot);
         if (!isThere(trash)) continue;
-        // A deletion says "not downloaded" before its folder leaves: that trash only goes.
-        bool deleted = manager && manager->bookDownLoadList[static_cast<std::size_t>(slot)] != 1;
-        std::string why;
-        if (!deleted && !isThere(fullPath(engine, slot)) && isFolder(trash)) {
-            bool back = putBack(engine, slot, why);
-            engine.log().warning("book " + twoDigits(slot) + ": the pack a replacement left aside " +
-                                 (back ? "is put back" : "stays aside" + why));
+        auto i = static_cast<std::size_t>(slot);
+        // A deletion stores "not downloaded" at version 0 before its folder leaves: that
+        // trash only goes. A replacement keeps the old version while it runs.
+        bool deleted = manager && manager->bookDownLoadList[i] != 1 && manager->bookVersionList[i] == 0;
+        if (deleted || isThere(fullPath(engine, slot)) || !isFolder(trash)) {
+            std::error_code error;
+            fs::remove_all(trash, error);
             continue;
         }
-        std::error_code error;
-        fs::remove_all(trash, error);
+        std::string why;
+        if (!putBack(engine, slot, why)) {
+            engine.log().error("book " + twoDigits(slot) + ": the pack a replacement left aside stays there" + why);
+            continue;
+        }
+        engine.log().warning("book " + twoDigits(slot) + ": the pack a replacement left aside is put back");
+        if (manager && manager->bookDownLoadList[i] != 1) {
+            manager->bookDownLoadList[i] = 1;
+            manager->SaveList_PP("bookDownLoad", manager->bookDownLoadList);
+            engine.prefs().save();
+        }
     }
 }
 

@@ -35,8 +35,9 @@ bool replace(engine::Engine& engine, int slot, const std::string& packFolder, st
 // cannot be moved.
 bool moveToTrash(engine::Engine& engine, int slot, std::string& why);
 // What a killed process left in the trash of every book: a book folder that a replacement
-// moved aside goes back where the book folder is missing (unless the book was being
-// deleted, which the store says first); anything else is removed.
+// moved aside goes back where the book folder is missing, and the book counts as
+// downloaded again (unless it was being deleted, which the store says first: not
+// downloaded, version 0); anything else is removed.
 void settleTrash(engine::Engine& engine);
 // A name that stays inside the folder it is written to: not empty, no separator, not "."
 // or "..", no control characters.

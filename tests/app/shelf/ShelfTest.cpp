@@ -423,16 +423,18 @@ TEST_F(ShelfTest, DeleteModeOffersOnlyDownloadedBooksAndDeletesOneWhole) {
 TEST_F(ShelfTest, AtItsStartTheShelfPutsBackThePackAKilledReplacementLeftAsideAndRemovesTheRest) {
     struct Case {
         const char* what;
-        bool downloaded;    // as the store says
-        bool bookFolder;    // the book folder is there (the new pack)
-        bool trashIsALink;  // a link stands where the trash would be
+        int downloaded, version;  // as the store says of book 1
+        bool bookFolder;          // the book folder is there (the new pack)
+        bool trashIsALink;        // a link stands where the trash would be
         const char* bundleAfter;  // the book's a.bundle afterwards; null: no book folder
+        int downloadedAfter;
     };
     const Case cases[] = {
-        {"killed between the two renames", true, false, false, "old"},
-        {"killed after the second rename", true, true, false, "new"},
-        {"killed while deleting", false, false, false, nullptr},
-        {"a link in the trash's place", true, false, true, nullptr},
+        {"killed between the two renames", 0, 1, false, false, "old", 1},
+        {"both renames failed, then killed", 1, 1, false, false, "old", 1},
+        {"killed after the second rename", 0, 1, true, false, "new", 0},
+        {"killed while deleting", 0, 0, false, false, nullptr, 0},
+        {"a link in the trash's place", 1, 1, false, true, nullptr, 1},
     };
     open();
     std::string outside = app->rig().dataDir() + "/outside";
@@ -440,8 +442,10 @@ TEST_F(ShelfTest, AtItsStartTheShelfPutsBackThePackAKilledReplacementLeftAsideAn
     for (const auto& c : cases) {
         auto& m = app->manager();
         m.bookUseList = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
-        m.bookDownLoadList = {c.downloaded ? 1 : 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        m.bookVersionList = {c.downloaded ? 1 : 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        m.bookDownLoadList = {c.downloaded, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        m.bookVersionList = {c.version, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        m.SaveList_PP("bookDownLoad", m.bookDownLoadList);
+        m.SaveList_PP("bookVersion", m.bookVersionList);
         std::string trash = BookFolder::trashPath(engine(), 0);
         fs::remove_all(bookFolder(0));
         fs::remove_all(trash);
@@ -461,8 +465,10 @@ TEST_F(ShelfTest, AtItsStartTheShelfPutsBackThePackAKilledReplacementLeftAsideAn
             EXPECT_FALSE(fs::exists(fs::symlink_status(bookFolder(0)))) << c.what;
         }
         EXPECT_EQ(testing_support::fileText(outside + "/a.bundle"), "not the book's") << c.what;
+        EXPECT_EQ(m.bookDownLoadList[0], c.downloadedAfter) << c.what;
+        EXPECT_EQ(engine().prefs().getString("bookDownLoad").substr(0, 3), "[" + std::to_string(c.downloadedAfter) + ",") << c.what;
         EXPECT_EQ(shelf->itemBookState_ControllerList[0]->GetBookState(),
-                  c.downloaded ? BookItemState::DownLoad : BookItemState::NoDownLoad)
+                  c.downloadedAfter ? BookItemState::DownLoad : BookItemState::NoDownLoad)
             << c.what;
     }
 }
