@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@ namespace {
 struct OldScreen {
     std::map<std::string, std::string> files;
     std::string lostAt;
+    std::atomic<bool> released{false};
     testing_support::RequestLog asked;
     testing_support::TestHttpServer web;
     ShelfApp shelf;
@@ -31,9 +33,10 @@ struct OldScreen {
             std::string name = req.matches[1];
             asked.add(name);
             if (name == lostAt) {
+                // The network goes while this file is under way, and the answer waits until
+                // the screen is gone, so that it can never arrive before the loss is seen.
                 static_cast<engine::FixedNetwork&>(app.engine().network()).setReachability(engine::Reachability::NotReachable);
-                // The answer comes late, as over a network that has gone.
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                for (int i = 0; !released && i < 3000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             testing_support::answerFrom(files, name, res);
         });
@@ -41,6 +44,7 @@ struct OldScreen {
         // The shelf was reached offline; this screen is online.
         static_cast<engine::FixedNetwork&>(app.engine().network()).setReachability(engine::Reachability::LocalNetwork);
     }
+    ~OldScreen() { released = true; }
     DownloadManager& downloader() {
         auto& d = app.engine().createObject("Downloader").addComponent<DownloadManager>();
         d.downloadRootURL = web.url(DownloadManager::kFolder);

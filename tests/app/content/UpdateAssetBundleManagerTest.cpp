@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -46,9 +47,10 @@ protected:
             std::string key = std::string(req.matches[1]) + "/" + std::string(req.matches[2]);
             asked.add(key);
             if (key == lostAt) {
+                // The network goes while this file is under way, and the answer waits until
+                // the test is over, so that it can never arrive before the loss is seen.
                 network->setReachability(engine::Reachability::NotReachable);
-                // The answer comes late, as over a network that has gone: the app sees the loss first.
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                for (int i = 0; !released && i < 3000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             if (key == cutAt) return answerCut(files.at(key), res);
             testing_support::answerFrom(files, key, res);
@@ -81,6 +83,7 @@ protected:
         app->frames(1);
         update->downloadRootURL = packs.url("");
     }
+    void TearDown() override { released = true; }
 
     // The shelf's camera button: the pass over the list, run to its end.
     void pass() {
@@ -105,6 +108,7 @@ protected:
     std::map<std::string, std::string> files;
     testing_support::RequestLog asked;
     std::string lostAt;
+    std::atomic<bool> released{false};
     std::string cutAt;
     FakeService service;
     testing_support::TestHttpServer packs;
