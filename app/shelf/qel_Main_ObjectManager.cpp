@@ -85,7 +85,7 @@ qel_Main_ObjectManager::qel_Main_ObjectManager() : soundNameDic(ShelfSounds::tab
 void qel_Main_ObjectManager::awake() {
     if (engine().platform() == engine::PlatformKind::Android) computeAlbumFolder();
     // What a process killed while it replaced or deleted a book left aside.
-    BookFolder::emptyTrash(engine());
+    BookFolder::settleTrash(engine());
     bindManagers();
     setCover(true);
     itemParent_RT = itemParent;

@@ -245,6 +245,25 @@ TEST_F(PackTest, FailuresRestoreTheShelfAndLeaveTheOldPackWhole) {
     }
 }
 
+TEST_F(PackTest, NamesTheStagingKeepsForItselfAreRefusedLikeTheInfoFilesOwn) {
+    for (const std::string own : {".staging.json", ".staging.json.new", "AssetBundleInfo.txt"}) {
+        putOldPack();
+        item->states.clear();
+        asked.clear();
+        serve("[VerSion]\nVer = 3\n[AssetBundleInfo]\nBundle0 = a.bundle\nBundle1 = " + own + "\n",
+              {{"a.bundle", "new"}, {own, R"({"ver":3,"files":{}})"}});
+        request();
+        EXPECT_TRUE(restored()) << own;
+        EXPECT_EQ(item->state, BookItemState::DownLoad) << own;
+        EXPECT_TRUE(app->engine().log().contains("lists the bad file name '" + own + "'")) << own;
+        EXPECT_TRUE(oldPackWhole()) << own;
+        EXPECT_FALSE(fs::exists(bookFolder + "/.staging.json")) << own;
+        EXPECT_EQ(prefs("bookVersion"), "[0,0,1,0,0,0,0,0,0,0]") << own;
+        EXPECT_EQ(prefs("bookDownLoad"), "[0,0,1,0,0,0,0,0,0,0]") << own;
+        for (const auto& a : asked.all()) EXPECT_EQ(a.rfind("AssetBundleInfo.txt", 0), 0u) << own << ": a bundle was asked for: " << a;
+    }
+}
+
 TEST_F(PackTest, LosingTheNetworkDuringAFileEndsTheRequest) {
     serve("[VerSion]\nVer = 2\n[AssetBundleInfo]\nBundle0 = slow.bundle\n", {{"slow.bundle", "s"}});
     shelf->cover->setActive(true);

@@ -177,6 +177,29 @@ TEST_F(Viewer, ResetTurnsBothRigsBackAndRunsItsCallbackOnceAfterTheSecondTween) 
     EXPECT_EQ(logged("Complete Reset"), 1);
 }
 
+TEST_F(Viewer, ResetGivesControlBackThroughItsCallbackWhicheverRigsThereAre) {
+    struct Case {
+        const char* what;
+        bool h, v;
+    };
+    const Case cases[] = {{"both rigs", true, true}, {"the H rig only", true, false}, {"the V rig only", false, true}, {"no rig", false, false}};
+    engine::Ref<engine::GameObject> rigH(&turnY_->gameObject()), rigV(&turnX_->gameObject());
+    for (const auto& c : cases) {
+        manager_->camera_H = c.h ? rigH : engine::Ref<engine::GameObject>();
+        manager_->camera_V = c.v ? rigV : engine::Ref<engine::GameObject>();
+        int called = 0;
+        // A bundle's reset button gives turning and zooming back this way.
+        manager_->ResetAR([&] {
+            ++called;
+            manager_->IsUserControll(true);
+        });
+        rig_.frames(90);
+        EXPECT_EQ(called, 1) << c.what;
+        EXPECT_TRUE(manager_->IsUserControll()) << c.what;
+        EXPECT_FALSE(manager_->reset_H || manager_->reset_V) << c.what;
+    }
+}
+
 TEST_F(Viewer, ResetCameraPutsEverythingBackAtOnce) {
     drag(kOnArea, kOnArea + Vec2{-100, 0});
     camera_->fieldOfView = 20;

@@ -105,6 +105,34 @@ TEST(UiLayout, RectanglesFollowAnchorsPivotSizeAndTheCanvasScale) {
     EXPECT_FALSE(engine::UiLayout::screenRect(rig.engine().createObject("Loose"), rig.engine().screen()));
 }
 
+TEST(UiLayout, TheRectangleSizeIsWhatTheAnchorsSpanAndTheSizeAndCanBeSetSo) {
+    EngineRig rig;
+    Screen s = buildScreen(rig);
+    struct Case {
+        Vec2 min, max, size, rect;
+    };
+    // In the 200 x 100 button.
+    const Case cases[] = {{{0.5f, 0.5f}, {0.5f, 0.5f}, {30, 40}, {30, 40}},
+                          {{0, 0}, {1, 1}, {-20, -20}, {180, 80}},
+                          {{0, 1}, {1, 1}, {10, 60}, {210, 60}}};
+    for (const auto& c : cases) {
+        GameObject& inside = rig.engine().createObject("Inside", s.button);
+        inside.transform().setAnchors(c.min, c.max);
+        inside.transform().setSize(c.size);
+        Vec2 size = engine::UiLayout::rectSize(inside, rig.engine().screen());
+        EXPECT_FLOAT_EQ(size.x, c.rect.x);
+        EXPECT_FLOAT_EQ(size.y, c.rect.y);
+        engine::UiLayout::setRectSize(inside, rig.engine().screen(), {150, 70});
+        size = engine::UiLayout::rectSize(inside, rig.engine().screen());
+        EXPECT_FLOAT_EQ(size.x, 150);
+        EXPECT_FLOAT_EQ(size.y, 70);
+    }
+    GameObject& loose = rig.engine().createObject("Loose");
+    loose.transform().setAnchors({0, 0}, {1, 1});
+    loose.transform().setSize({12, 34});
+    EXPECT_FLOAT_EQ(engine::UiLayout::rectSize(loose, rig.engine().screen()).y, 34) << "under no canvas: its size";
+}
+
 TEST(UiLayout, BlendedMatchKeepsAnUprightLayoutWholeOnATurnedScreen) {
     EngineRig rig;
     Screen s = buildScreen(rig);
