@@ -318,6 +318,10 @@ std::string CataloguePublisher::publishPack(const std::string& relative, std::st
     fs::path source = root_ / relative;
     std::vector<fs::path> files;
     std::error_code error;
+    if (!isInside(fs::canonical(source, error), root_)) {
+        why = "'" + source.string() + "' leads outside the catalogue";
+        return "";
+    }
     for (const auto& entry : fs::directory_iterator(source, error)) {
         if (entry.is_symlink() || !entry.is_regular_file()) {
             why = "'" + entry.path().string() + "' is not a plain file; a pack holds files only";

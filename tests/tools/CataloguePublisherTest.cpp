@@ -161,6 +161,11 @@ TEST(CataloguePublisher, RefusesWhatItCannotPublishAndWritesNoAnswer) {
              write(root + "/service/2131/list_cdn.json", R"([{"Url": "{base}", "Path": "/packs/../../x/", "use": true}])");
          },
          "http://cdn.example", "127.0.0.1:8080", "is no plain folder of the catalogue"},
+        {"a pack that is a link to a folder outside", [](const std::string& root) {
+             fs::rename(root + "/packs/01", root + "/../outside");
+             fs::create_directory_symlink(root + "/../outside", root + "/packs/01");
+         },
+         "http://cdn.example", "127.0.0.1:8080", "leads outside the catalogue"},
         {"a pack holding a folder", [](const std::string& root) { fs::create_directories(root + "/packs/01/inner"); }, "http://cdn.example",
          "127.0.0.1:8080", "a pack holds files only"},
     };
