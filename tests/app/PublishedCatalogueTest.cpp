@@ -152,7 +152,7 @@ TEST_F(PublishedCatalogue, TheWholeRoadRunsOnNginxAlone) {
     const auto* content = first.first("content_load");
     ASSERT_NE(content, nullptr);
     EXPECT_EQ((*content)["state"], "loaded") << (*content).dump();
-    EXPECT_EQ(folderFiles(publisher.bookFolder("03")), folderFiles(firstFolder)) << "the published pack, byte for byte";
+    EXPECT_TRUE(folderFiles(publisher.bookFolder("03")) == folderFiles(firstFolder)) << "the published pack, byte for byte";
     EXPECT_EQ(publisher.savedVersions(), "[1,0,2,0,0,0,0,0,0,0]");
 
     // Book 3 put out again at version 3 and published: at its next start the app updates it
@@ -169,7 +169,7 @@ TEST_F(PublishedCatalogue, TheWholeRoadRunsOnNginxAlone) {
                                       nginx);
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_EQ(dialogMessages(second), std::vector<std::string>{});
-    EXPECT_EQ(folderFiles(publisher.bookFolder("03")), folderFiles(secondFolder)) << "the new pack, whole";
+    EXPECT_TRUE(folderFiles(publisher.bookFolder("03")) == folderFiles(secondFolder)) << "the new pack, whole";
     EXPECT_FALSE(fs::exists(publisher.bookFolder("01"))) << "book 1 was deleted";
     EXPECT_EQ(publisher.savedVersions(), "[0,0,3,0,0,0,0,0,0,0]");
 }
@@ -187,7 +187,7 @@ protected:
         ASSERT_EQ(first.exitCode, 0) << first.output;
         oldFolder = publisher.servedFolderOfBookThree();
         oldPack = folderFiles(oldFolder);
-        ASSERT_EQ(folderFiles(publisher.bookFolder("03")), oldPack);
+        ASSERT_TRUE(folderFiles(publisher.bookFolder("03")) == oldPack);
     }
     // What the edge says of a file of the web root it holds: HIT when it answers from its copy.
     std::string edgeCopy(const std::string& file) {
@@ -214,7 +214,7 @@ TEST_F(BehindAnEdge, APackPutOutAgainInPlaceIsRefusedUntilTheEdgeLetsGoOfItsOldF
     EXPECT_EQ(dialogMessages(refused), std::vector<std::string>{kBundleError});
     EXPECT_NE(refused.output.find("does not match its SHA-256"), std::string::npos) << refused.output;
     EXPECT_FALSE(reached(refused, "qel_AR"));
-    EXPECT_EQ(folderFiles(publisher.bookFolder("03")), oldPack) << "the old pack, whole: nothing of the new one beside it";
+    EXPECT_TRUE(folderFiles(publisher.bookFolder("03")) == oldPack) << "the old pack, whole: nothing of the new one beside it";
     EXPECT_EQ(publisher.savedVersions(), "[0,0,2,0,0,0,0,0,0,0]");
 
     edge->purge();
@@ -222,7 +222,7 @@ TEST_F(BehindAnEdge, APackPutOutAgainInPlaceIsRefusedUntilTheEdgeLetsGoOfItsOldF
     ASSERT_EQ(updated.exitCode, 0) << updated.output;
     EXPECT_EQ(dialogMessages(updated), std::vector<std::string>{});
     EXPECT_TRUE(reached(updated, "qel_AR"));
-    EXPECT_EQ(folderFiles(publisher.bookFolder("03")), folderFiles(oldFolder)) << "the new pack, whole";
+    EXPECT_TRUE(folderFiles(publisher.bookFolder("03")) == folderFiles(oldFolder)) << "the new pack, whole";
     EXPECT_EQ(publisher.savedVersions(), "[0,0,3,0,0,0,0,0,0,0]");
 }
 
@@ -238,7 +238,7 @@ TEST_F(BehindAnEdge, APackPublishedAgainArrivesWholeAtOnceWhileTheEdgeStillHolds
     ASSERT_EQ(updated.exitCode, 0) << updated.output;
     EXPECT_EQ(dialogMessages(updated), std::vector<std::string>{});
     EXPECT_TRUE(reached(updated, "qel_AR"));
-    EXPECT_EQ(folderFiles(publisher.bookFolder("03")), folderFiles(newFolder)) << "the new pack, whole, at the first try";
+    EXPECT_TRUE(folderFiles(publisher.bookFolder("03")) == folderFiles(newFolder)) << "the new pack, whole, at the first try";
     EXPECT_EQ(publisher.savedVersions(), "[0,0,3,0,0,0,0,0,0,0]");
     EXPECT_GT(origin->requests(), originBefore) << "the new folder's files came from the origin through the edge";
     EXPECT_EQ(edgeCopy(newFolder + "qel_003_02.bundle"), "HIT") << "and the edge keeps them for the next family";
