@@ -317,39 +317,15 @@ std::string CataloguePublisher::publishPack(const std::string& relative, std::st
     if (auto known = packs_.find(relative); known != packs_.end()) return known->second;
     fs::path source = root_ / relative;
     std::vector<fs::path> files;
-    std::error_code error;
-    if (!isInside(fs::canonical(source, error), root_)) {
-        why = "'" + source.string() + "' leads outside the catalogue";
-        return "";
-    }
-    for (const auto& entry : fs::directory_iterator(source, error)) {
-        if (entry.is_symlink() || !entry.is_regular_file()) {
-            why = "'" + entry.path().string() + "' is not a plain file; a pack holds files only";
-            return "";
-        }
-        files.push_back(entry.path());
-    }
-    if (error) {
-        why = "cannot read '" + source.string() + "': " + error.message();
-        return "";
-    }
-    std::sort(files.begin(), files.end());
-    if (fs::file_size(source / kInfoFile, error) > IniFile::kMaxFileBytes) {
-        why = "'" + (source / kInfoFile).string() + "' is larger than an info file may be";
-        return "";
-    }
-    IniFile info;
-    std::ifstream infoText(source / kInfoFile, std::ios::binary);
-    info.Load(infoText);
-    engine::Sha256 digest;
-    for (const auto& file : files) {
-        std::string line = file.filename().string() + "\n" + engine::Sha256::ofFile(file.string()) + "\n";
-        digest.add(line.data(), line.size());
-    }
-    std::string name = "v" + std::to_string(info.GetInt("VerSion/Ver", 0)) + "-" + digest.hex().substr(0, kDigestLength);
+    if (!packFiles(source, files, why)) return "";
+    std::string name = folderName(source, files, why);
+    if (name.empty()) return "";
     fs::path target = web_ / relative / name;
     if (!fs::is_directory(target)) {
+        // Gathered beside its place and renamed into it: the book list never names a
+        // folder that is not whole.
         fs::path partial = web_ / relative / ("." + name + ".partial");
+        std::error_code error;
         fs::remove_all(partial, error);
         for (const auto& file : files)
             if (!copyFile(file, partial / file.filename(), why)) return "";
@@ -362,6 +338,41 @@ std::string CataloguePublisher::publishPack(const std::string& relative, std::st
     }
     packs_[relative] = name;
     return name;
+}
+
+bool CataloguePublisher::packFiles(const fs::path& source, std::vector<fs::path>& files, std::string& why) {
+    std::error_code error;
+    if (!isInside(fs::canonical(source, error), root_)) {
+        why = "'" + source.string() + "' leads outside the catalogue";
+        return false;
+    }
+    for (const auto& entry : fs::directory_iterator(source, error)) {
+        if (entry.is_symlink() || !entry.is_regular_file()) {
+            why = "'" + entry.path().string() + "' is not a plain file; a pack holds files only";
+            return false;
+        }
+        files.push_back(entry.path());
+    }
+    if (error) why = "cannot read '" + source.string() + "': " + error.message();
+    std::sort(files.begin(), files.end());
+    return !error;
+}
+
+std::string CataloguePublisher::folderName(const fs::path& source, const std::vector<fs::path>& files, std::string& why) {
+    std::error_code error;
+    if (fs::file_size(source / kInfoFile, error) > IniFile::kMaxFileBytes) {
+        why = "'" + (source / kInfoFile).string() + "' is larger than an info file may be";
+        return "";
+    }
+    IniFile info;
+    std::ifstream infoText(source / kInfoFile, std::ios::binary);
+    info.Load(infoText);
+    engine::Sha256 digest;
+    for (const auto& file : files) {
+        std::string line = file.filename().string() + "\n" + engine::Sha256::ofFile(file.string()) + "\n";
+        digest.add(line.data(), line.size());
+    }
+    return "v" + std::to_string(info.GetInt("VerSion/Ver", 0)) + "-" + digest.hex().substr(0, kDigestLength);
 }
 
 bool CataloguePublisher::fillBase(const std::string& appId, nlohmann::json& list, std::string& why) {

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -56,6 +57,10 @@ private:
     // The folder of the web root that holds the pack of ROOT/relative, made when it is not
     // there yet; empty with the reason when the pack cannot be published.
     std::string publishPack(const std::string& relative, std::string& why);
+    // The files of a pack folder, in name order: plain files only, none through a link.
+    bool packFiles(const std::filesystem::path& source, std::vector<std::filesystem::path>& files, std::string& why);
+    // "v" + the pack's version + "-" + the start of a digest of its files' names and bytes.
+    std::string folderName(const std::filesystem::path& source, const std::vector<std::filesystem::path>& files, std::string& why);
     bool fillBase(const std::string& appId, nlohmann::json& list, std::string& why);
     bool copyTheRest(std::string& why);
     bool writeAnswers(std::string& why);
