@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "app/content/IniFile.h"
@@ -26,20 +28,52 @@ bool isAppId(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
+bool isHostNameCharacter(unsigned char c) { return std::isalnum(c) || c == '.' || c == '-'; }
+bool isAddressCharacter(unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; }
+bool isPathCharacter(unsigned char c) { return std::isalnum(c) || (c != '\0' && std::strchr("._~%/-", c) != nullptr); }
+
+template <class Allowed>
+bool allOf(std::string_view text, Allowed allowed) {
+    return std::all_of(text.begin(), text.end(), [&](unsigned char c) { return allowed(c); });
+}
+
+// A host name, an IPv4 address, or an IPv6 address in brackets.
+bool isHost(std::string_view host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') return allOf(host.substr(1, host.size() - 2), isAddressCharacter);
+    return !host.empty() && allOf(host, isHostNameCharacter);
+}
+
+bool isPort(std::string_view digits) {
+    int port = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+    return ec == std::errc() && end == digits.data() + digits.size() && port >= 1 && port <= 65535;
+}
+
+// HOST[:PORT], the port taken after the last colon outside brackets.
+bool isAuthority(std::string_view authority, bool portNeeded) {
+    auto colon = authority.rfind(':');
+    if (colon != std::string_view::npos && authority.find(']', colon) != std::string_view::npos) colon = std::string_view::npos;
+    if (colon == std::string_view::npos) return !portNeeded && isHost(authority);
+    return isHost(authority.substr(0, colon)) && isPort(authority.substr(colon + 1));
+}
+
 // An absolute http(s) address without query, fragment, quotes or spaces, so that it reads
 // the same in a JSON text, a log line and a shell.
-bool isBaseUrl(const std::string& url) {
-    static const std::regex pattern(R"(https?://(\[[0-9A-Fa-f:.]+\]|[A-Za-z0-9.-]+)(:[0-9]{1,5})?(/[A-Za-z0-9._~%/-]*)?)");
-    return std::regex_match(url, pattern);
+bool isBaseUrl(std::string_view url) {
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (!url.starts_with(scheme)) continue;
+        std::string_view rest = url.substr(scheme.size());
+        auto slash = rest.find('/');
+        std::string_view path = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+        return isAuthority(rest.substr(0, slash), false) && allOf(path, isPathCharacter);
+    }
+    return false;
 }
 
 // HOST:PORT as nginx's listen takes it: a name or IPv4 address, "*", or [IPv6].
-bool isListenAddress(const std::string& listen) {
-    static const std::regex pattern(R"((\*|\[[0-9A-Fa-f:.]+\]|[A-Za-z0-9.-]+):([0-9]{1,5}))");
-    std::smatch match;
-    if (!std::regex_match(listen, match, pattern)) return false;
-    int port = std::stoi(match[2].str());
-    return port >= 1 && port <= 65535;
+bool isListenAddress(std::string_view listen) {
+    if (listen.starts_with("*:")) return isPort(listen.substr(2));
+    return isAuthority(listen, true);
 }
 
 bool isAbsoluteWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }

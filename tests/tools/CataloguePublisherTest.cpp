@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include <nlohmann/json.hpp>
 
@@ -67,7 +68,13 @@ nlohmann::json listOf(const PublishedCatalogue& published) {
     return nlohmann::json::parse(fileText(published.webRoot() + "/service/2131/list_cdn.json"));
 }
 
-const std::regex kPackFolder(R"(/packs/0[12]/v[0-9]+-[0-9a-f]{16}/)");
+// "/packs/NN/vVER-DIGEST/", the digest 16 hexadecimal digits.
+bool isPackFolder(const std::string& path, const std::string& book, int version) {
+    std::string start = "/packs/" + book + "/v" + std::to_string(version) + "-";
+    std::string digest = path.substr(std::min(path.size(), start.size()));
+    return path.rfind(start, 0) == 0 && digest.size() == 17 && digest.back() == '/' &&
+           std::all_of(digest.begin(), digest.end() - 1, [](char c) { return std::isdigit(c) || (c >= 'a' && c <= 'f'); });
+}
 
 }  // namespace
 
@@ -84,8 +91,7 @@ TEST(CataloguePublisher, WritesBothAnswersWithAbsoluteAddressesAndEachPackInAFol
     for (int i : {0, 1}) {
         std::string path = list[i]["Path"];
         EXPECT_EQ(list[i]["Url"], "https://cdn.example/nura") << "the base, its last slash left to the path";
-        EXPECT_TRUE(std::regex_match(path, kPackFolder)) << path;
-        EXPECT_EQ(path.find("/v" + std::to_string(i + 1) + "-"), 9u) << path << ": named after its version";
+        EXPECT_TRUE(isPackFolder(path, "0" + std::to_string(i + 1), i + 1)) << path << ": named after its version and bytes";
         auto served = folderFiles(published.webRoot() + path);
         EXPECT_EQ(served, folderFiles(catalogue.root() + "/packs/0" + std::to_string(i + 1))) << path << ": the pack byte for byte";
         EXPECT_EQ(served.size(), 3u);
@@ -120,7 +126,7 @@ TEST(CataloguePublisher, PublishingAgainAddsTheNewPacksFolderAndKeepsTheOldOne) 
     EXPECT_EQ(after[0]["Path"], before[0]["Path"]) << "book 1 is as it was";
     std::string oldFolder = before[1]["Path"], newFolder = after[1]["Path"];
     EXPECT_NE(newFolder, oldFolder);
-    EXPECT_EQ(newFolder.find("/packs/02/v3-"), 0u) << newFolder;
+    EXPECT_TRUE(isPackFolder(newFolder, "02", 3)) << newFolder;
     EXPECT_EQ(folderFiles(published.webRoot() + newFolder), folderFiles(catalogue.root() + "/packs/02"));
     EXPECT_EQ(fileText(published.webRoot() + oldFolder + "qel_0002.bundle"), testing_support::patterned(5000, 's') + "second")
         << "the old pack stays whole for whoever read the old book list";
@@ -144,6 +150,7 @@ TEST(CataloguePublisher, RefusesWhatItCannotPublishAndWritesNoAnswer) {
         {"a base of another scheme", nullptr, "ftp://cdn.example", "127.0.0.1:8080", "--base takes"},
         {"a base with a space", nullptr, "http://cdn.example/a b", "127.0.0.1:8080", "--base takes"},
         {"a base with a query", nullptr, "http://cdn.example/?a=1", "127.0.0.1:8080", "--base takes"},
+        {"a base without host", nullptr, "http:///packs", "127.0.0.1:8080", "--base takes"},
         {"a port alone", nullptr, "http://cdn.example", "8080", "--listen takes HOST:PORT"},
         {"port 0", nullptr, "http://cdn.example", "127.0.0.1:0", "--listen takes HOST:PORT"},
         {"a port past 65535", nullptr, "http://cdn.example", "127.0.0.1:70000", "--listen takes HOST:PORT"},
