@@ -387,7 +387,7 @@ void Engine::retire(Component& component) {
         ++liveHoles_;
     }
     tasks_.stopAll(&component);
-    std::erase(pendingStarts_, &component);
+    if (component.startQueued_) std::erase(pendingStarts_, &component);
     component.endLife();
 }
 
@@ -448,12 +448,16 @@ void Engine::moveRootToScene(GameObject& root, Scene& scene) {
 }
 
 void Engine::unloadScene(Scene& scene) {
-    // Objects made while the scene's objects are destroyed go with them.
+    // Objects made while the scene's objects are destroyed go with them. The roots go first
+    // to last; the list is turned round while they go, so that each leaves it from its end
+    // and a scene of many roots goes in a time that grows with their number, not its square.
     for (int round = 0; round < kMaxStartRounds && !scene.roots_.empty(); ++round) {
         std::vector<Ref<GameObject>> roots;
         for (const auto& root : scene.roots_) roots.emplace_back(root.get());
+        std::reverse(scene.roots_.begin(), scene.roots_.end());
+        // A root kept across loads meanwhile has left the scene, and stays.
         for (auto& ref : roots)
-            if (GameObject* root = ref.get()) destroyObjectNow(*root);
+            if (GameObject* root = ref.get(); root && root->rootScene_ == &scene) destroyObjectNow(*root);
     }
 }
 

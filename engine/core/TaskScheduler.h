@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Forward.h"
@@ -94,10 +95,16 @@ private:
     void stopRecord(TaskRecord& record);
     void destroyCoroutine(TaskRecord& record);
     void sweep();
+    // The owner's records, dead ones included until the next sweep; copied, as stopping one
+    // may start or stop others.
+    std::vector<TaskRecord*> recordsOf(const Component* owner) const;
 
     const FrameTime& time_;
     Log& log_;
     std::vector<std::unique_ptr<TaskRecord>> records_;
+    // Each owner's records, so that a component's end stops its tasks without a look at
+    // every other task.
+    std::unordered_map<const Component*, std::vector<TaskRecord*>> byOwner_;
     std::set<TimerEntry> timers_;
     std::vector<TaskRecord*> polled_;      // waiting for the next frame or a condition
     std::vector<TaskRecord*> endOfFrame_;  // waiting for the end of a frame
