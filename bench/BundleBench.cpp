@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     auto display = engine::SdlDisplay::openOffscreen(720, 1280, engine->log(), std::string(NURA_ASSETS_DIR) + "/sprites");
     double frameTime = -1;
     if (display) {
-        display->setDrawEveryFrame(true);
+        display->setDrawing(engine::SdlDisplay::Drawing::EveryFrame);
         engine->addFrameHook(engine::FramePhase::Drawing, [&] { display->draw(*engine); });
         for (int i = 0; i < 5; ++i) engine->step();
         auto start = Clock::now();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -106,10 +107,9 @@ void Engine::addService(const void* key, void* object, void (*release)(void*)) {
 
 void Engine::step() {
     std::uint64_t frame = nextFrame_++;
-    double now = clock_->frameTime(frame);
-    auto deltaTime = static_cast<float>(frame == 0 ? 0.0 : now - lastTime_);
-    lastTime_ = now;
-    time_.beginFrame(frame, now, deltaTime);
+    FrameTick tick = clock_->tick(frame);
+    time_.beginFrame(frame, tick.time, static_cast<float>(tick.delta));
+    frameRequested_ = false;
     tasks_.beginFrame();
 
     std::vector<std::function<void()>> posted;
@@ -127,6 +127,20 @@ void Engine::step() {
     scenes_.runSwitchOver();
     compactLive();
     runHooks(FramePhase::AfterFrame);
+    frameCount_.frameRan(time_.time());
+}
+
+double Engine::secondsUntilDue() const {
+    bool due = frameRequested_ || !posted_.empty() || !pendingStarts_.empty() || !objectsToDestroy_.empty() ||
+               !componentsToDestroy_.empty() || scenes_.isLoading() || tasks_.waitsForAFrame();
+    if (due) return 0;
+    auto wake = tasks_.nextWake();
+    return wake ? std::max(0.0, *wake - time_.time()) : std::numeric_limits<double>::infinity();
+}
+
+void Engine::useClock(std::unique_ptr<Clock> clock) {
+    NURA_VERIFY(nextFrame_ == 0 && clock != nullptr);
+    clock_ = std::move(clock);
 }
 
 void Engine::runHooks(FramePhase phase) {

@@ -11,6 +11,8 @@ class FramePacer {
 public:
     explicit FramePacer(double framesPerSecond);
     void waitForNextFrame();
+    // Counts again from now: the loop waited otherwise (it rested).
+    void restart() { due_ = Clock::now(); }
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -81,6 +81,11 @@ std::size_t TaskScheduler::liveCount() const {
                                                   [](const auto& r) { return !r->dead && !r->stopped; }));
 }
 
+std::optional<double> TaskScheduler::nextWake() const {
+    if (timers_.empty()) return std::nullopt;
+    return timers_.begin()->wakeTime;
+}
+
 void TaskScheduler::runFramePhase() {
     wakeTimers();
     runPolled();

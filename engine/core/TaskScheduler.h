@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -69,6 +70,10 @@ public:
     bool isRunning(const Component* owner, std::string_view name) const;
     bool isRunning(TaskId id) const;
     std::size_t liveCount() const;
+    // Whether a task waits for a frame, a condition or a frame's end: the next frame is due.
+    bool waitsForAFrame() const { return !polled_.empty() || !endOfFrame_.empty(); }
+    // The time the first sleeping task wakes at, if one sleeps.
+    std::optional<double> nextWake() const;
 
     void beginFrame() { endOfFramePassed_ = false; }
     // Resumes the tasks that wait for the next frame, for seconds, or for a condition.

@@ -42,6 +42,8 @@ void Permissions::request(const std::vector<std::string>& permissions, std::shar
         if (!backend_->isQuestionOpen(permission)) shown.push_back(permission);
     if (!shown.empty()) engine_.trace().emit("permission_request", {{"names", shown}});
     backend_->request(permissions, std::move(receiver));
+    // Answers that come without the user (a script's) arrive in the frames after this one.
+    engine_.requestFrame();
 }
 
 void Permissions::requestWithoutAnswer(const std::string& permission) {

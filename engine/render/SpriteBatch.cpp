@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/YuvTexture.h"
@@ -94,7 +95,6 @@ std::unique_ptr<SpriteBatch> SpriteBatch::create(std::string& error) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
                  GL_STATIC_DRAW);
     glBindVertexArray(0);
-    batch->vertices_.reserve(kMaxQuads * 4);
     return batch;
 }
 
@@ -105,28 +105,17 @@ SpriteBatch::~SpriteBatch() {
 }
 
 void SpriteBatch::begin(int width, int height) {
-    frame_ = {};
-    current_ = nullptr;
-    vertices_.clear();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    // Straight alpha, as pictures and colours are given; the target keeps a sensible alpha.
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    screenWidth_ = static_cast<float>(width);
-    screenHeight_ = static_cast<float>(height);
-    program_->use();
-    glUniform2f(screenSizeUniform_, screenWidth_, screenHeight_);
-    glBindVertexArray(vertexArray_);
-    glActiveTexture(GL_TEXTURE0);
+    recording_.width = width;
+    recording_.height = height;
+    recording_.vertices.clear();
+    recording_.runs.clear();
 }
 
 void SpriteBatch::draw(const GpuTexture* picture, const Rect& dest, const Rect& uv, Color tint) {
     const GpuTexture* texture = picture ? picture : white_.get();
-    if (texture != current_ || vertices_.size() == kMaxQuads * 4) {
-        flush();
-        current_ = texture;
-    }
+    auto& runs = recording_.runs;
+    if (runs.empty() || runs.back().picture != texture || runs.back().quads == kMaxQuads)
+        runs.push_back({texture, nullptr, recording_.vertices.size() / 4, 0});
     pushQuad(dest, uv, tint);
 }
 
@@ -135,47 +124,65 @@ void SpriteBatch::pushQuad(const Rect& dest, const Rect& uv, Color tint) {
     float left = dest.x, right = dest.x + dest.width, bottom = dest.y, top = dest.y + dest.height;
     // v grows downwards in the picture, y upwards on the screen.
     float u0 = uv.x, u1 = uv.x + uv.width, vTop = uv.y, vBottom = uv.y + uv.height;
-    vertices_.push_back({left, top, u0, vTop, r, g, b, a});
-    vertices_.push_back({right, top, u1, vTop, r, g, b, a});
-    vertices_.push_back({left, bottom, u0, vBottom, r, g, b, a});
-    vertices_.push_back({right, bottom, u1, vBottom, r, g, b, a});
-    ++frame_.quads;
+    auto& vertices = recording_.vertices;
+    vertices.push_back({left, top, u0, vTop, r, g, b, a});
+    vertices.push_back({right, top, u1, vTop, r, g, b, a});
+    vertices.push_back({left, bottom, u0, vBottom, r, g, b, a});
+    vertices.push_back({right, bottom, u1, vBottom, r, g, b, a});
+    ++recording_.runs.back().quads;
 }
 
 void SpriteBatch::drawVideo(const YuvTexture& frame, const Rect& dest, Color tint) {
-    flush();
-    videoProgram_->use();
-    glUniform2f(videoScreenSizeUniform_, screenWidth_, screenHeight_);
-    for (int plane = 0; plane < 3; ++plane) {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(plane));
-        glBindTexture(GL_TEXTURE_2D, frame.plane(plane));
-    }
+    recording_.runs.push_back({nullptr, &frame, recording_.vertices.size() / 4, 0});
     pushQuad(dest, {0, 0, 1, 1}, tint);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-    ++frame_.drawCalls;
-    vertices_.clear();
-    glActiveTexture(GL_TEXTURE0);
-    program_->use();
-    current_ = nullptr;
 }
 
-void SpriteBatch::flush() {
-    if (vertices_.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, current_->handle());
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
-    auto quads = vertices_.size() / 4;
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
-    ++frame_.drawCalls;
-    vertices_.clear();
+bool SpriteBatch::sameAsLastDrawn() const {
+    const Frame& a = recording_;
+    const Frame& b = drawn_;
+    // Vertices have no padding, so their bytes are their values.
+    return a.width == b.width && a.height == b.height && a.runs == b.runs && a.vertices.size() == b.vertices.size() &&
+           std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vertex)) == 0;
+}
+
+void SpriteBatch::drawRun(const Frame& frame, const Run& run) {
+    if (run.video) {
+        videoProgram_->use();
+        glUniform2f(videoScreenSizeUniform_, static_cast<float>(frame.width), static_cast<float>(frame.height));
+        for (int plane = 0; plane < 3; ++plane) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(plane));
+            glBindTexture(GL_TEXTURE_2D, run.video->plane(plane));
+        }
+    } else {
+        program_->use();
+        glUniform2f(screenSizeUniform_, static_cast<float>(frame.width), static_cast<float>(frame.height));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, run.picture->handle());
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(run.quads * 4 * sizeof(Vertex)),
+                    frame.vertices.data() + run.firstQuad * 4);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quads * 6), GL_UNSIGNED_SHORT, nullptr);
+    if (run.video) glActiveTexture(GL_TEXTURE0);
 }
 
 void SpriteBatch::end() {
-    flush();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    // Straight alpha, as pictures and colours are given; the target keeps a sensible alpha.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    for (const Run& run : recording_.runs) drawRun(recording_, run);
     glBindVertexArray(0);
-    stats_ = frame_;
+    stats_ = {recording_.runs.size(), recording_.vertices.size() / 4};
+    std::swap(drawn_, recording_);
+    discard();
+}
+
+void SpriteBatch::discard() {
+    recording_.vertices.clear();
+    recording_.runs.clear();
 }
 
 }  // namespace engine

@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -36,6 +38,12 @@ std::optional<Key> keyOf(SDL_Scancode code) {
     if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
         return static_cast<Key>(static_cast<int>(Key::A) + (code - SDL_SCANCODE_A));
     return std::nullopt;
+}
+
+// What the window shows may be gone or out of shape: it is drawn again.
+bool asksForAPicture(Uint8 event) {
+    return event == SDL_WINDOWEVENT_SHOWN || event == SDL_WINDOWEVENT_EXPOSED || event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+           event == SDL_WINDOWEVENT_RESTORED || event == SDL_WINDOWEVENT_MAXIMIZED;
 }
 
 }  // namespace
@@ -190,6 +198,7 @@ void SdlDisplay::pollEvents(Engine& engine, SimulatedScreen& screen) {
                     touches_.cancelAll(engine.input());
                 }
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitScreenToWindow(screen);
+                if (asksForAPicture(e.window.event)) redraw_ = true;
                 break;
             default: break;
         }
@@ -200,7 +209,9 @@ void SdlDisplay::draw(Engine& engine) {
     // Dialogs are laid out for presses with the fonts they are drawn with. The display goes
     // before the engine it draws, so the engine never keeps a measure that is gone.
     engine.dialogs().setTextMeasure(painter_.get());
-    if (kind_ == Kind::Offscreen && !pendingShot_ && !drawEveryFrame_) return;
+    drewLastFrame_ = false;
+    bool asked = pendingShot_.has_value();
+    if (drawing_ == Drawing::WhenAsked && !asked) return;
     int width = engine.screen().width();
     int height = engine.screen().height();
     // The picture is exactly the screen's size, so nothing is scaled on the way.
@@ -208,12 +219,23 @@ void SdlDisplay::draw(Engine& engine) {
         frame_ = std::make_unique<Framebuffer>(width, height);
         width_ = width;
         height_ = height;
+        redraw_ = true;
+    }
+    // The world first, when a camera sees it; the interface over it.
+    bool world = world_->gather(engine);
+    painter_->record(engine, world ? UiPainter::Under::World : UiPainter::Under::Background);
+    if (!asked && !redraw_ && drawing_ != Drawing::EveryFrame && !world_->changed() && !painter_->changed()) {
+        painter_->discard();
+        return;
     }
     frame_->bind();
-    // The world first, when a camera sees it; the interface over it.
-    bool world = world_->draw(engine, width, height);
+    world_->draw(width, height);
     frame_->bind();
-    painter_->draw(engine, world ? UiPainter::Under::World : UiPainter::Under::Background);
+    painter_->draw();
+    redraw_ = false;
+    drewLastFrame_ = true;
+    ++framesDrawn_;
+    engine.frameDrawn();
     if (!pendingShot_) return;
     shotResult_ = savePng(*pendingShot_);
     pendingShot_.reset();
@@ -231,11 +253,22 @@ bool SdlDisplay::savePng(const std::string& path) const {
 
 void SdlDisplay::present(const SimulatedScreen& screen) {
     if (kind_ != Kind::Window) return;
-    int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
-    frame_->showInWindow(drawableWidth, drawableHeight);
-    windowContext_->swap();
+    if (drewLastFrame_) {
+        int drawableWidth = 0, drawableHeight = 0;
+        SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+        frame_->showInWindow(drawableWidth, drawableHeight);
+        windowContext_->swap();
+    }
     if (screen.width() != width_ || screen.height() != height_) fitWindow(screen.width(), screen.height());
+}
+
+double SdlDisplay::waitForEvent(double seconds) {
+    auto start = std::chrono::steady_clock::now();
+    auto milliseconds = static_cast<int>(std::ceil(std::max(0.0, seconds) * 1000));
+    // Asked without an event to fill, SDL leaves the event in its queue for the next poll.
+    if (kind_ == Kind::Window) SDL_WaitEventTimeout(nullptr, std::max(1, milliseconds));
+    else std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void SdlDisplay::fitWindow(int width, int height) {

@@ -129,7 +129,7 @@ float UiPainter::lineHeight(float pixelSize) const {
 
 int UiPainter::topRow(const Rect& rect) const { return pixel(static_cast<float>(screenHeight_) - rect.y - rect.height); }
 
-void UiPainter::draw(Engine& engine, Under under) {
+void UiPainter::record(Engine& engine, Under under) {
     int width = engine.screen().width();
     int height = engine.screen().height();
     screenHeight_ = height;
@@ -142,7 +142,20 @@ void UiPainter::draw(Engine& engine, Under under) {
     }
     // Only the top dialog is drawn; those under it are hidden by its shade.
     if (NativeDialog* top = engine.dialogs().top()) drawDialog(*top, width, height);
+}
+
+void UiPainter::draw() {
     batch_->end();
+    uploaded_ = false;
+    endFrame();
+}
+
+void UiPainter::discard() {
+    batch_->discard();
+    endFrame();
+}
+
+void UiPainter::endFrame() {
     if (textAtlasFull_ || texts_.size() > kMaxTextRuns) {
         texts_.clear();
         textAtlas_->clear();
@@ -257,6 +270,7 @@ const GpuTexture* UiPainter::sprite(const std::string& name) {
         Pixels pixels = pixelsOf(surface);
         SDL_FreeSurface(surface);
         if (!pixels.rgba.empty()) entry = std::make_unique<GpuTexture>(pixels.width, pixels.height, pixels.rgba);
+        uploaded_ = true;
     }
     return entry.get();
 }
@@ -281,10 +295,12 @@ const GpuTexture* UiPainter::rgbaTexture(const Texture& picture, CachedTexture& 
     if (!entry.texture || entry.texture->width() != picture.width || entry.texture->height() != picture.height) {
         entry.texture = std::make_unique<GpuTexture>(picture.width, picture.height, bytes);
         entry.generation = picture.generation;
+        uploaded_ = true;
     } else if (entry.generation != picture.generation) {
         // Only a picture that changed is sent again.
         entry.texture->update(bytes);
         entry.generation = picture.generation;
+        uploaded_ = true;
     }
     return entry.texture.get();
 }
@@ -298,6 +314,7 @@ const YuvTexture* UiPainter::videoTexture(const Texture& picture, CachedTexture&
         int chroma = Texture::chromaWidth(picture.width);
         entry.video->update(picture.pixels, picture.width, picture.u, chroma, picture.v, chroma);
         entry.generation = picture.generation;
+        uploaded_ = true;
     }
     return entry.video.get();
 }
@@ -315,6 +332,7 @@ const UiPainter::TextPicture* UiPainter::textPicture(const std::string& text, in
     if (pixels.rgba.empty()) return nullptr;
     entry.width = pixels.width;
     entry.height = pixels.height;
+    uploaded_ = true;
     // Whole runs, as SDL_ttf draws them (kerning and all), go into the atlas: the text
     // looks as it always did, and a screen's texts share one texture.
     if (auto placed = textAtlasFull_ ? std::nullopt : textAtlas_->add(pixels.width, pixels.height, pixels.rgba)) {

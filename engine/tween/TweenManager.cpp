@@ -140,6 +140,10 @@ std::size_t TweenManager::runningCount() const {
     }));
 }
 
+bool TweenManager::anyRunning() const {
+    return std::any_of(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->cancelled_ && t->target_; });
+}
+
 bool TweenManager::step(Tween& t, float deltaTime) {
     if (t.delay_ > 0) {
         t.delay_ -= deltaTime;

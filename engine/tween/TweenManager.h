@@ -101,6 +101,7 @@ public:
     void cancelAll();
     bool isTweening(const GameObject& target) const;
     std::size_t runningCount() const;
+    bool anyRunning() const;
 
     void advance(float deltaTime);
 

@@ -44,6 +44,7 @@ bool AnimationPlayer::play(const std::string& name) {
 
 void AnimationPlayer::update() {
     if (playing_ < 0 || !model) return;
+    engine().requestFrame();
     time_ += engine().time().deltaTime();
     float length = model->animations[static_cast<std::size_t>(playing_)].length;
     if (length > 0 && time_ > length) time_ = loop ? std::fmod(time_, length) : length;

@@ -101,6 +101,8 @@ void Animator::enter(const std::string& name) {
 
 void Animator::update() {
     if (!controller) return;
+    // A state's clip and its time move on every frame, looping or not.
+    engine().requestFrame();
     if (state_.empty()) enter(controller->defaultState);
     // Triggers set since the last update: the first that leads somewhere moves the state.
     auto triggers = std::move(triggers_);

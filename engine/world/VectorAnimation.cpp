@@ -88,6 +88,7 @@ int VectorAnimationPlayer::sequenceIndex(const std::string& name) const {
 void VectorAnimationPlayer::update() {
     const VectorClip::Sequence* sequence = currentSequence();
     if (!playing_ || !sequence) return;
+    engine().requestFrame();
     time_ += engine().time().deltaTime();
     int length = sequence->end - sequence->start + 1;
     auto along = static_cast<int>(time_ * clip->frameRate());

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Forward.h"
 #include "engine/render/GpuTexture.h"
@@ -20,11 +21,22 @@ class WorldRenderer {
 public:
     static std::unique_ptr<WorldRenderer> create(Log& log, std::string& error);
 
-    // False when there is no active camera, so nothing was drawn.
-    bool draw(Engine& engine, int width, int height);
+    // Gathers what the cameras see; false when there is no active camera, so there is
+    // nothing to draw. Meshes and pictures that are new or changed go up meanwhile.
+    bool gather(Engine& engine);
+    // Whether what was gathered can look other than what was drawn last: other cameras or
+    // draws, or meshes and pictures sent up since.
+    bool changed() const;
+    // Draws what was gathered into the bound target of this size.
+    void draw(int width, int height);
     const Renderer3DStats& stats() const { return stats_; }
 
 private:
+    struct View {
+        std::vector<Camera3D> cameras;  // in drawing order
+        std::vector<MeshDraw> draws;
+    };
+
     WorldRenderer(Log& log, std::unique_ptr<Renderer3D> renderer) : log_(log), renderer_(std::move(renderer)) {}
     const Mesh* meshFor(const std::shared_ptr<const MeshData>& data);
     const GpuTexture* pictureFor(const std::shared_ptr<const ModelData::Image>& image);
@@ -37,6 +49,9 @@ private:
     std::map<const MeshData*, std::pair<std::weak_ptr<const MeshData>, std::unique_ptr<Mesh>>> meshes_;
     std::map<const ModelData::Image*, std::pair<std::weak_ptr<const ModelData::Image>, std::unique_ptr<GpuTexture>>> pictures_;
     std::map<const ModelData::Image*, std::uint64_t> pictureRevisions_;
+    View gathered_;
+    View drawn_;
+    bool uploaded_ = false;
     Renderer3DStats stats_;
 };
 
