@@ -113,6 +113,9 @@ ContentService::ContentService(std::string root, std::ostream& log)
     // evening, and idle connections let go after a second.
     server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     server_->set_keep_alive_timeout(1);
+    // An answer's head and body go out in writes of their own: held back for the peer's
+    // delayed acknowledgement, each answer after a connection's first waited 40 ms more.
+    server_->set_tcp_nodelay(true);
     routes();
 }
 
