@@ -115,6 +115,8 @@ private:
     std::vector<std::unique_ptr<Tween>> tweens_;
     TweenId nextId_ = 1;
     int depth_ = 0;
+    // A tween was cancelled or ended since the list was last swept.
+    bool sweepDue_ = false;
 };
 
 }  // namespace engine
