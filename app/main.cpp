@@ -25,6 +25,7 @@
 #include "engine/headless/ScriptedPermissions.h"
 #include "engine/headless/SimulatedScreen.h"
 #include "engine/net/Network.h"
+#include "engine/net/WebClient.h"
 #include "engine/platform/Permissions.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlDisplay.h"
@@ -211,8 +212,13 @@ int run(const AppOptions& options) {
         engine.step();
         display->present(*screen);
         bool scripted = !options.script.empty() && !script.finished();
-        if (!headless && !scripted && rest(engine, *display)) pacer.restart();
-        else pacer.waitForNextFrame();
+        if (!headless && !scripted && rest(engine, *display)) {
+            pacer.restart();
+            continue;
+        }
+        // A download goes on while the loop waits for the next frame.
+        engine.web().transferUntil(pacer.nextFrame());
+        pacer.waitForNextFrame();
     }
     return 0;
 }

@@ -285,6 +285,16 @@ void WebClient::poll() {
     std::erase_if(transfers_, [](const auto& t) { return t->easy == nullptr; });
 }
 
+void WebClient::transferUntil(std::chrono::steady_clock::time_point until) {
+    using namespace std::chrono;
+    for (int running = 1; running > 0 && !transfers_.empty();) {
+        auto left = duration_cast<microseconds>(until - steady_clock::now()).count();
+        if (left <= 0) return;
+        curl_multi_poll(multiOf(multi_), nullptr, 0, static_cast<int>((left + 999) / 1000), nullptr);
+        curl_multi_perform(multiOf(multi_), &running);
+    }
+}
+
 std::string WebClient::errorText(const Transfer& transfer, int curlCode) {
     const WebRequest& request = *transfer.request;
     const AnswerLimits& limits = request.limits_;
