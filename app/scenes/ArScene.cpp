@@ -5,7 +5,7 @@
 #include "engine/world/Camera.h"
 
 void buildArScene(engine::Scene& scene) {
-    Layout::screenAudio(scene, "qel_AR_ObjectManager", {"BtnSnd"}).addComponent<qel_AR_ObjectManager>();
+    Layout::screenAudio(scene, "qel_AR_ObjectManager", {"BtnSnd", "FoundSnd"}).addComponent<qel_AR_ObjectManager>();
     auto& cameraObject = scene.createObject("Main Camera");
     cameraObject.setTag("MainCamera");
     auto& camera = cameraObject.addComponent<engine::Camera>();
