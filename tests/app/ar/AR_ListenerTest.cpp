@@ -2,9 +2,13 @@
 // on the real app at its shelf.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
 #include <set>
 
 #include "app/ar/AR_Listener.h"
+#include "app/ar/qel_AR_ObjectManager.h"
 #include "app/ar/Tracker_Matching.h"
 #include "app/core/DataManager.h"
 #include "engine/core/Engine.h"
@@ -12,6 +16,9 @@
 #include "engine/platform/NativeDialog.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/world/MeshRenderer.h"
 #include "tests/support/AppRig.h"
 #include "vision/VideoCaptureAPI.h"
@@ -238,6 +245,12 @@ protected:
         for (const auto& e : app().traced("page_found")) names.push_back(e["tracker"]);
         return names;
     }
+    // The screen's notice for a missing camera.
+    engine::GameObject* notice() {
+        engine::GameObject* manager = app().engine().find("qel_AR_ObjectManager");
+        auto* screen = manager ? manager->getComponent<qel_AR_ObjectManager>() : nullptr;
+        return screen ? screen->noCameraNotice.get() : nullptr;
+    }
     // Frames for that many seconds of the fixed clock.
     void runFor(double seconds) {
         double end = app().engine().time().time() + seconds;
@@ -261,6 +274,8 @@ TEST_F(CameraScreen, AFoundPageShowsItsFrameWithASoundForAMomentThenMoves) {
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(frame->findChild("PageFrame"), nullptr);
     EXPECT_TRUE(frame->findChild("PageFrame")->getComponent<engine::MeshRenderer>()->enabled()) << "the soft frame over the page";
+    ASSERT_NE(notice(), nullptr);
+    EXPECT_FALSE(notice()->activeSelf()) << "a camera is there";
     runFor(AR_Listener::kFoundMoment * 0.75);
     EXPECT_TRUE(app().traced("content").empty()) << "no move during the moment";
     EXPECT_EQ(app().engine().scenes().activeSceneName(), "qel_AR");
@@ -275,6 +290,27 @@ TEST_F(CameraScreen, AFoundPageShowsItsFrameWithASoundForAMomentThenMoves) {
             EXPECT_EQ(e["frame"], reported["frame"]) << "the sound starts with the finding";
         }
     EXPECT_EQ(foundSounds, 1);
+}
+
+TEST_F(CameraScreen, WithoutACameraItSaysSoInKoreanWithAPictureAndTheWayBack) {
+    std::string why;
+    ASSERT_TRUE(vision::VideoCaptureAPI::instance()->choose("webcam:99", why));
+    app().goTo("qel_AR");
+    ASSERT_TRUE(app().runUntil([&] { return !app().traced("no_camera").empty(); }, 60, "the notice"));
+    engine::GameObject* notice = this->notice();
+    ASSERT_TRUE(notice && notice->activeInHierarchy());
+    EXPECT_EQ(notice->findChild("Card/Picture")->getComponent<engine::Image>()->sprite, "icon_camera");
+    std::vector<std::string> words;
+    std::function<void(engine::GameObject&)> collect = [&](engine::GameObject& o) {
+        if (auto* text = o.getComponent<engine::Text>()) words.push_back(text->text);
+        for (auto* child : o.children()) collect(*child);
+    };
+    collect(*notice);
+    EXPECT_EQ(words, (std::vector<std::string>{"카메라를 찾을 수 없어요", "카메라를 연결한 뒤\n다시 들어와 주세요", "돌아가기"}));
+    for (const auto& w : words)
+        EXPECT_TRUE(std::none_of(w.begin(), w.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })) << w;
+    notice->findChild("Card/BackBtn")->getComponent<engine::Button>()->click();
+    EXPECT_TRUE(app().runUntilScene("qel_Main", 600)) << "the way back, as the screen's back button goes";
 }
 
 TEST_F(CameraScreen, APageStillInViewAfterItsContentDoesNotOpenAgainUntilItLeftTheViewOrAnotherWasShown) {
