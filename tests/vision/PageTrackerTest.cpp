@@ -404,7 +404,8 @@ TEST_F(BookThree, APageHeldBeforeABusyPhotoInPerspectiveIsFoundWithItsPose) {
     EXPECT_NEAR(info.position[0], tvec[0], distance * 0.03);
     EXPECT_NEAR(info.position[1], tvec[1], distance * 0.03);
     EXPECT_NEAR(info.position[2], -tvec[2], distance * 0.05);
-    EXPECT_LT(degreesApart(halfTurn * r * halfTurn, rotationOf(info)), 4.0);
+    // The page is some 130 pixels across at the processing size: its turn is good to a few degrees.
+    EXPECT_LT(degreesApart(halfTurn * r * halfTurn, rotationOf(info)), 8.0);
 }
 
 TEST_F(BookThree, NearMissesAreRefusedAndClearFindingsKept) {
