@@ -1,10 +1,7 @@
 #include "vision/src/PageTracker.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 #include <opencv2/calib3d.hpp>
@@ -21,7 +18,7 @@ constexpr int kFrameFeatures = 1500;
 constexpr float kRatio = 0.8f;
 // Neighbours looked at for each frame feature, over every target's features.
 constexpr std::size_t kNeighbours = 8;
-// Features of the targets' compared with each frame feature in the index.
+// How many of the targets' features the index compares each frame feature with.
 constexpr int kChecks = 256;
 // A match with no rival among the neighbours must be at least this close (bits of 256).
 constexpr float kLoneDistance = 64;
@@ -55,11 +52,6 @@ bool convexAndUpright(const std::vector<cv::Point2f>& q) {
         if (!(cross > 0)) return false;
     }
     return true;
-}
-
-bool debugging() {
-    static bool on = std::getenv("NURA_TRACKER_DEBUG") != nullptr;
-    return on;
 }
 
 bool inside(const std::vector<cv::Point2f>& quad, cv::Point2f p) { return cv::pointPolygonTest(quad, p, false) >= 0; }
@@ -209,14 +201,9 @@ bool PageTracker::track(const pvImage& image, int filterStrength, std::string& w
     cv::setRNGSeed(0x5eed);
     if (!targets_.empty()) {
         if (indexStale_) buildIndex();
-        auto t0 = std::chrono::steady_clock::now();
         FrameFeatures frame = detect(frameOf(image));
-        auto t1 = std::chrono::steady_clock::now();
-        auto all = candidates(frame);
-        auto t2 = std::chrono::steady_clock::now();
-        if (debugging()) std::fprintf(stderr, "time detect %.2f candidates %.2f\n", std::chrono::duration<double, std::milli>(t1 - t0).count(), std::chrono::duration<double, std::milli>(t2 - t1).count());
         if (!frame.points.empty() && !allDescriptors_.empty())
-            for (const Candidate& c : keepClearWinners(all)) {
+            for (const Candidate& c : keepClearWinners(candidates(frame))) {
                 findings_.push_back(pose(c, filterStrength));
                 corners_.push_back(c.quad);
                 seen[static_cast<std::size_t>(c.target)] = true;
@@ -237,9 +224,7 @@ cv::Point2f PageTracker::pageUnitsToFit(const PageClassifier::Feature& f, float 
 }
 
 std::vector<PageTracker::Candidate> PageTracker::candidates(const FrameFeatures& frame) {
-    auto t0 = std::chrono::steady_clock::now();
     std::vector<std::vector<cv::DMatch>> knn = neighbours(frame.descriptors);
-    if (debugging()) std::fprintf(stderr, "time knn %.2f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     std::vector<Matches> matches(targets_.size());
     std::vector<int> lastQuery(targets_.size(), -1);
     for (const auto& list : knn) {
@@ -282,12 +267,8 @@ std::vector<PageTracker::Candidate> PageTracker::candidates(const FrameFeatures&
         Matches m = agreeing(matches[t]);
         if (static_cast<int>(m.page.size()) < kLeastMatches) continue;
         auto c = fit(static_cast<int>(t), m.page, m.frame);
-        if (debugging())
-            std::fprintf(stderr, "target %zu: %zu matches, %zu agree, %d inliers\n", t, matches[t].page.size(), m.page.size(), c ? c->inliers : -1);
         if (!c) continue;
         auto checked = verify(*c, frame);
-        if (debugging())
-            std::fprintf(stderr, "   %d seen, %s\n", checked ? checked->inliers : -1, checked && soundOnScreen(*checked) ? "sound" : "refused");
         if (checked && soundOnScreen(*checked)) found.push_back(std::move(*checked));
     }
     return found;
@@ -370,7 +351,6 @@ std::optional<PageTracker::Candidate> PageTracker::verify(const Candidate& c, co
     for (std::size_t i = 0; i < projected.size(); ++i) {
         cv::Point2f p = projected[i];
         if (!(p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(processingWidth_) && p.y < static_cast<float>(processingHeight_))) continue;
-        int cx = static_cast<int>(p.x) / kCell, cy = static_cast<int>(p.y) / kCell;
         for (int y = std::max(0, (static_cast<int>(p.y) - reach) / kCell); y <= std::min(frame.rows - 1, (static_cast<int>(p.y) + reach) / kCell); ++y)
             for (int x = std::max(0, (static_cast<int>(p.x) - reach) / kCell); x <= std::min(frame.columns - 1, (static_cast<int>(p.x) + reach) / kCell); ++x)
                 for (int q : frame.cells[static_cast<std::size_t>(y * frame.columns + x)]) {
@@ -382,8 +362,6 @@ std::optional<PageTracker::Candidate> PageTracker::verify(const Candidate& c, co
                         bestPage[static_cast<std::size_t>(q)] = pagePoints[i];
                     }
                 }
-        (void)cx;
-        (void)cy;
     }
     std::vector<cv::Point2f> page, seen;
     for (std::size_t q = 0; q < frame.points.size(); ++q)
