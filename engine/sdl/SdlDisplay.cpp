@@ -185,7 +185,9 @@ void SdlDisplay::draw(Engine& engine) {
     int height = engine.screen().height();
     // The picture is exactly the screen's size, so nothing is scaled on the way.
     if (!frame_ || frame_->width() != width || frame_->height() != height) frame_ = std::make_unique<Framebuffer>(width, height);
-    frame_->bind();
+    // Each frame starts from black: what no camera's view covers (the bands beside a view
+    // of another shape) shows nothing, never what an earlier frame left there.
+    frame_->clear(Color::black());
     // The world first, when a camera sees it; the interface over it.
     bool world = world_->draw(engine, width, height);
     frame_->bind();
