@@ -5,8 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "app/core/DataManager.h"
+#include "engine/core/Log.h"
 #include "engine/headless/SimulatedScreen.h"
 #include "engine/sdl/SdlDisplay.h"
+#include "vision/VideoCaptureAPI.h"
 #include "tests/support/ScreenPicture.h"
 #include "tests/support/UsedDevice.h"
 
@@ -71,4 +74,33 @@ TEST(ContentScreen, TheBandsBesideALandscapeViewAreBlackNotWhatTheShelfLeftThere
     EXPECT_EQ(content.differing(0, 0, 430, 720, black), 0) << "the left band";
     EXPECT_EQ(content.differing(850, 0, 430, 720, black), 0) << "the right band";
     EXPECT_GT(content.differing(440, 0, 400, 720, black), 400 * 720 / 2) << "the view itself";
+}
+
+// The camera that the content's back button opens knows the pages of the content's book,
+// whether or not an earlier camera entry had left a book's set-up behind.
+TEST(ContentScreen, BackFromABooksContentTheCameraRecognisesThatBooksPages) {
+    struct Case {
+        const char* what;
+        const char* leftBehind;  // the tracking set-up before the content was opened
+    };
+    for (const Case& c : {Case{"without a set-up", ""}, Case{"after book 3's camera", "AR_Object_03"}}) {
+        std::string why;
+        ASSERT_TRUE(vision::VideoCaptureAPI::instance()->choose(
+            "file:" + std::string(NURA_BUILD_DIR) + "/demo/pages/qel_031_02_2D.png", why))
+            << why;
+        {
+            UsedShelf used({1, 3}, {1, 3});
+            auto& app = used.app;
+            DataManager::currentTracker = c.leftBehind;
+            ASSERT_TRUE(app.play("tap Page_0/Item_0/Book_Front/Camera_Btn/Content_Btn\n")) << c.what;
+            ASSERT_TRUE(app.runUntil([&] { return contentLoaded(app, "qel_sub1_book01"); }, 3000, "the content")) << c.what;
+            ASSERT_TRUE(app.play("wait 0.5s\ntap BackBtn\nuntil scene qel_AR timeout 20\n")) << c.what;
+            EXPECT_EQ(DataManager::currentTracker, "AR_Object_01") << c.what;
+            ASSERT_TRUE(app.runUntil([&] { return !app.traced("page_found").empty(); }, 600, "a page")) << c.what;
+            EXPECT_EQ(app.traced("page_found").front()["tracker"], "qel_031_02_2D") << c.what;
+            EXPECT_FALSE(app.engine().log().contains("no tracking set-up")) << c.what;
+        }
+        vision::VideoCaptureAPI::instance()->pvCamera_delete();
+        vision::VideoCaptureAPI::instance()->choose("", why);
+    }
 }
