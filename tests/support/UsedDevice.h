@@ -38,14 +38,15 @@ inline bool prepareUsedDevice(engine::Engine& engine, const std::set<int>& offer
     return prefs.save();
 }
 
-// The app started offline on a used device and come to its real shelf, which takes
-// touches: `offered` books on it, `downloaded` ones with their packs.
+// The app started offline on a used Android device and come to its real shelf, which
+// takes touches: `offered` books on it, `downloaded` ones with their packs.
 struct UsedShelf {
     explicit UsedShelf(const std::set<int>& offered, const std::set<int>& downloaded,
                        const EngineRig::Tweak& tweak = nullptr)
         : app(service.address(),
               [&](engine::EngineSetup& setup) {
                   offline(setup);
+                  setup.platform = engine::PlatformKind::Android;
                   if (tweak) tweak(setup);
               },
               ShelfScreen::Real) {
