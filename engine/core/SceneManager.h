@@ -57,7 +57,6 @@ public:
     // While held, no load switches over, whether it is ready and allowed or immediate: a
     // question before the user that the screen below waits on. Loads go on to 0.9 meanwhile.
     void holdSwitchOvers(bool held) { switchOversHeld_ = held; }
-    bool switchOversHeld() const { return switchOversHeld_; }
 
     // Called by the frame loop last in each frame.
     void runSwitchOver();
