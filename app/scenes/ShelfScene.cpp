@@ -254,7 +254,8 @@ void buildShelfScene(Scene& scene) {
     engine::Ref<Shelf> self(&shelf);
     cover.addComponent<engine::Button>().addClickAction([self, waitMessage] {
         if (!self) return;
-        ShelfSounds::play(self->engine(), "touch");
+        // In the shelf's first frames, before its sounds are in place, the tap is silent.
+        if (ShelfSounds::clip(self->engine(), "touch")) self->TouchSndFn();
         if (self->IsDownLoading() && waitMessage) waitMessage->DupgeMsg();
     });
     // The first-run help comes first, over the AR popup that waits under it.

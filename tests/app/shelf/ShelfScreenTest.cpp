@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/shelf/BookState_Controller.h"
+#include "engine/core/Log.h"
 #include "engine/platform/DialogService.h"
+#include "engine/platform/Input.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "tests/support/UsedDevice.h"
@@ -111,4 +113,25 @@ TEST(ShelfScreen, TheCameraButtonKeepsItsColourThroughItsPulse) {
     auto* label = item->camera_Btn->gameObject().findChild("Label")->getComponent<engine::Text>();
     EXPECT_FLOAT_EQ(label->color.a, 1);
     EXPECT_GT(std::abs(label->color.b - image.color.b), 0.5f) << "the white label stands out on the button";
+}
+
+// Taps on the cover while the shelf opens, before its sounds are in place, are quiet: no
+// press fails.
+TEST(ShelfScreen, TapsOnTheCoverWhileTheShelfOpensFailNothing) {
+    testing_support::FakeService service;
+    testing_support::AppRig app(service.address(), testing_support::offline, testing_support::ShelfScreen::Real);
+    ASSERT_TRUE(testing_support::prepareUsedDevice(app.engine(), {1}, {}));
+    app.start();
+    ASSERT_TRUE(app.runUntilScene("qel_Main", 20));
+    auto* cover = app.engine().find("Canvas/Dupge");
+    ASSERT_NE(cover, nullptr);
+    int taps = 0;
+    for (int i = 0; i < 60 && cover->activeInHierarchy(); ++i, ++taps) {
+        app.engine().input().queuePointer(engine::PointerAction::Down, {360, 640});
+        app.frames(1);
+        app.engine().input().queuePointer(engine::PointerAction::Up, {360, 640});
+        app.frames(1);
+    }
+    EXPECT_GT(taps, 0) << "the cover was there to tap";
+    EXPECT_FALSE(app.engine().log().contains("a press failed"));
 }
