@@ -39,7 +39,13 @@ std::shared_ptr<const AnimatorController> AnimatorController::parse(const nlohma
         state.length = s.contains("length") && s["length"].is_number() ? std::max(0.0f, s["length"].get<float>()) : 1.0f;
         state.loop = s.value("loop", true);
         state.next = s.value("next", "");
-        state.interruptible = s.value("interruptible", true);
+        if (s.contains("interruptible")) {
+            if (!s["interruptible"].is_boolean()) {
+                why = "the state '" + state.name + "' says interruptible neither true nor false";
+                return nullptr;
+            }
+            state.interruptible = s["interruptible"].get<bool>();
+        }
         if (s.contains("events") && s["events"].is_array())
             for (const auto& e : s["events"]) {
                 if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("time") || !e["time"].is_number()) {

@@ -105,7 +105,8 @@ TEST(AnimatorTest, AControllerThatDoesNotHoldTogetherIsRefusedWithAReason) {
                  {R"({"states": [{"clip": "x"}]})", "without a name"},
                  {R"({"default": "fly", "states": [{"name": "stand"}]})", "default state 'fly'"},
                  {R"({"states": [{"name": "stand"}], "transitions": [{"trigger": "go", "to": "away"}]})", "on 'go'"},
-                 {R"({"states": [{"name": "stand", "events": [{"time": 1}]}]})", "needs its name and time"}};
+                 {R"({"states": [{"name": "stand", "events": [{"time": 1}]}]})", "needs its name and time"},
+                 {R"({"states": [{"name": "spin", "loop": false, "interruptible": "no"}]})", "interruptible neither"}};
     for (const auto& c : cases) {
         std::string why;
         EXPECT_FALSE(AnimatorController::parse(nlohmann::json::parse(c.json), why)) << c.json;
