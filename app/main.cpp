@@ -190,7 +190,7 @@ int run(const AppOptions& options) {
         }
         display->pollEvents(engine, *screen);
         engine.step();
-        display->present(*screen);
+        display->present();
         pacer.waitForNextFrame();
     }
     return 0;

@@ -39,6 +39,13 @@ std::shared_ptr<const AnimatorController> AnimatorController::parse(const nlohma
         state.length = s.contains("length") && s["length"].is_number() ? std::max(0.0f, s["length"].get<float>()) : 1.0f;
         state.loop = s.value("loop", true);
         state.next = s.value("next", "");
+        if (s.contains("interruptible")) {
+            if (!s["interruptible"].is_boolean()) {
+                why = "the state '" + state.name + "' says interruptible neither true nor false";
+                return nullptr;
+            }
+            state.interruptible = s["interruptible"].get<bool>();
+        }
         if (s.contains("events") && s["events"].is_array())
             for (const auto& e : s["events"]) {
                 if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("time") || !e["time"].is_number()) {
@@ -99,10 +106,7 @@ void Animator::enter(const std::string& name) {
     }
 }
 
-void Animator::update() {
-    if (!controller) return;
-    if (state_.empty()) enter(controller->defaultState);
-    // Triggers set since the last update: the first that leads somewhere moves the state.
+bool Animator::takeTriggers() {
     auto triggers = std::move(triggers_);
     triggers_.clear();
     for (const auto& trigger : triggers) {
@@ -111,15 +115,28 @@ void Animator::update() {
         });
         if (it != controller->transitions.end()) {
             enter(it->to);
-            break;
+            return true;
         }
     }
+    return false;
+}
+
+void Animator::update() {
+    if (!controller) return;
+    if (state_.empty()) enter(controller->defaultState);
+    const auto* now = controller->state(state_);
+    bool whole = now && !now->loop && !now->interruptible;
+    // Triggers set since the last update: the first that leads somewhere moves the state,
+    // unless the state plays whole.
+    if (!whole) takeTriggers();
     float before = time_;
     time_ += engine().time().deltaTime();
     const auto* s = controller->state(state_);
     if (!s) return;
     raiseEvents(*s, before, time_);
-    if (!s->loop && time_ >= s->length) enter(s->next.empty() ? controller->defaultState : s->next);
+    if (s->loop || time_ < s->length) return;
+    if (whole && takeTriggers()) return;
+    enter(s->next.empty() ? controller->defaultState : s->next);
 }
 
 void Animator::raiseEvents(const AnimatorController::State& state, float from, float to) {

@@ -61,6 +61,42 @@ TEST(AnimatorTest, TriggersMoveTheStateAtTheNextUpdateAndAStateThatDoesNotLoopGo
     EXPECT_EQ(animator.currentState(), "stand");
 }
 
+TEST(AnimatorTest, AStateThatPlaysWholeTakesTheTriggersSetMeanwhileAtItsEnd) {
+    testing_support::EngineRig rig;
+    auto& animator = rig.engine().createObject("Model").addComponent<engine::Animator>();
+    std::string why;
+    animator.controller = AnimatorController::parse(nlohmann::json::parse(R"({
+        "states": [
+            {"name": "stand", "length": 1},
+            {"name": "spin", "length": 0.5, "loop": false, "interruptible": false, "next": "stand"},
+            {"name": "wave", "length": 0.5, "loop": false},
+            {"name": "hop", "length": 0.5, "loop": false}],
+        "transitions": [{"trigger": "spin", "to": "spin"}, {"from": "stand", "trigger": "wave", "to": "wave"},
+                        {"from": "spin", "trigger": "wave", "to": "hop"}]})"),
+                                                    why);
+    ASSERT_TRUE(animator.controller) << why;
+    rig.frames(1);
+    animator.SetTrigger("spin");
+    rig.frames(1);
+    ASSERT_EQ(animator.currentState(), "spin");
+    animator.SetTrigger("wave");
+    rig.frames(10);
+    EXPECT_EQ(animator.currentState(), "spin") << "not cut short";
+    rig.frames(25);
+    EXPECT_EQ(animator.currentState(), "hop") << "the wave, taken from the spin at its end";
+    rig.frames(31);
+    EXPECT_EQ(animator.currentState(), "stand");
+    // Without a trigger meanwhile, it goes on to its next state; one that leads nowhere from
+    // it is dropped there.
+    animator.SetTrigger("spin");
+    rig.frames(2);
+    animator.SetTrigger("nothing");
+    rig.frames(30);
+    EXPECT_EQ(animator.currentState(), "stand");
+    rig.frames(5);
+    EXPECT_EQ(animator.currentState(), "stand");
+}
+
 TEST(AnimatorTest, AControllerThatDoesNotHoldTogetherIsRefusedWithAReason) {
     struct Case {
         const char* json;
@@ -69,7 +105,8 @@ TEST(AnimatorTest, AControllerThatDoesNotHoldTogetherIsRefusedWithAReason) {
                  {R"({"states": [{"clip": "x"}]})", "without a name"},
                  {R"({"default": "fly", "states": [{"name": "stand"}]})", "default state 'fly'"},
                  {R"({"states": [{"name": "stand"}], "transitions": [{"trigger": "go", "to": "away"}]})", "on 'go'"},
-                 {R"({"states": [{"name": "stand", "events": [{"time": 1}]}]})", "needs its name and time"}};
+                 {R"({"states": [{"name": "stand", "events": [{"time": 1}]}]})", "needs its name and time"},
+                 {R"({"states": [{"name": "spin", "loop": false, "interruptible": "no"}]})", "interruptible neither"}};
     for (const auto& c : cases) {
         std::string why;
         EXPECT_FALSE(AnimatorController::parse(nlohmann::json::parse(c.json), why)) << c.json;
