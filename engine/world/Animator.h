@@ -51,7 +51,8 @@ struct AnimatorController {
 
 // Moves through a controller's states: a trigger set now takes effect at its next update;
 // the clip of each state it enters plays on the object's animation player, when it has one.
-// A state's events are raised as its time passes them (each turn of a looping state).
+// A state's events are raised as its time passes them (each turn of a looping state), a
+// bounded number of them in one update.
 class Animator : public Component {
 public:
     std::shared_ptr<const AnimatorController> controller;
@@ -71,9 +72,10 @@ protected:
 private:
     const AnimatorController::State* stateNow() const;
     void enter(const std::string& name);
-    void raiseEvents(const AnimatorController::State& state, float from, float to);
+    void raiseEvents(const AnimatorController::State& state, double from, double to);
     std::string state_;
-    float time_ = 0;
+    double time_ = 0;
+    bool entered_ = false;  // no update has passed since the state was entered
     std::vector<std::string> triggers_;
 };
 

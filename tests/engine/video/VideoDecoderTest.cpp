@@ -59,8 +59,9 @@ TEST(VideoDecoder, ReadsEveryPictureInTimeOrderAndTheWholeSound) {
     EXPECT_EQ(picture.u.size(), 640u * 360u);
     EXPECT_TRUE(decoder->failure().empty());
     EXPECT_NEAR(static_cast<double>(decoder->soundFrames()) / VideoDecoder::kSampleRate, 4.0, 0.1);
+    // The sound is kept a little behind the play position (the clock of the last picture).
     std::vector<float> sound(4410 * 2);
-    ASSERT_EQ(decoder->copySound(44100, 4410, sound.data()), 4410);
+    ASSERT_EQ(decoder->copySound(3 * 44100, 4410, sound.data()), 4410);
     float loudest = 0;
     for (float s : sound) loudest = std::max(loudest, std::abs(s));
     EXPECT_GT(loudest, 0.02f) << "the tune plays";
@@ -68,7 +69,7 @@ TEST(VideoDecoder, ReadsEveryPictureInTimeOrderAndTheWholeSound) {
     const engine::AudioStream& stream = *decoder;
     EXPECT_EQ(stream.sampleRate(), 44100);
     std::vector<float> same(sound.size());
-    EXPECT_EQ(stream.read(44100, 4410, same.data()), 4410);
+    EXPECT_EQ(stream.read(3 * 44100, 4410, same.data()), 4410);
     EXPECT_EQ(same, sound);
 }
 
@@ -144,7 +145,8 @@ TEST(VideoDecoder, StartingLaterGivesThePicturesAndSoundFromThere) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_NEAR(picture.time, 2.0, 0.021) << "the picture of the place, not its key picture's";
     EXPECT_NEAR(static_cast<double>(picture.index), 50, 1) << "counted from the start of the file";
-    while (!decoder->finished() && std::chrono::steady_clock::now() < until) decoder->takePicture(1e9, picture);
+    while (decoder->soundFrames() < 2 * 44100 + 8820 && !decoder->finished() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // What lies before the place is silence; the tune is there from it on.
     std::vector<float> sound(4410 * 2, 1.0f);
     ASSERT_EQ(decoder->copySound(0, 4410, sound.data()), 4410);
@@ -153,6 +155,7 @@ TEST(VideoDecoder, StartingLaterGivesThePicturesAndSoundFromThere) {
     float loudest = 0;
     for (float s : sound) loudest = std::max(loudest, std::abs(s));
     EXPECT_GT(loudest, 0.02f);
+    while (!decoder->finished() && std::chrono::steady_clock::now() < until) decoder->takePicture(1e9, picture);
     EXPECT_NEAR(static_cast<double>(decoder->soundFrames()) / VideoDecoder::kSampleRate, 4.0, 0.1) << "counted from the start";
 }
 
