@@ -72,6 +72,16 @@ AVCodecContext* openDecoder(AVFormatContext* format, int stream, std::string& wh
     return context;
 }
 
+// Pictures within the limits of what this app plays (a size of 0 is not known yet).
+bool sizeFits(int width, int height, std::string& why) {
+    if (width <= limits::kVideoSide && height <= limits::kVideoSide &&
+        static_cast<std::uint64_t>(std::max(width, 0)) * static_cast<std::uint64_t>(std::max(height, 0)) <= limits::kVideoPixels)
+        return true;
+    why = "its pictures are " + std::to_string(width) + "x" + std::to_string(height) + ", more than the " + std::to_string(limits::kVideoSide) +
+          " a side and " + std::to_string(limits::kVideoPixels) + " pixels this app plays";
+    return false;
+}
+
 // Seconds from the start of the stream.
 double timeOf(const AVFrame* frame, const AVStream* stream) {
     std::int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
@@ -88,6 +98,12 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
         why = "cannot open: " + errorText(code);
         return nullptr;
     }
+    // A size the container states is held to the limits before the streams are probed:
+    // probing decodes a picture, which a picture too large to play would cost already.
+    for (unsigned i = 0; i < media->format->nb_streams; ++i) {
+        const AVCodecParameters* stream = media->format->streams[i]->codecpar;
+        if (stream->codec_type == AVMEDIA_TYPE_VIDEO && !sizeFits(stream->width, stream->height, why)) return nullptr;
+    }
     code = avformat_find_stream_info(media->format, nullptr);
     if (code < 0) {
         why = "not a video: " + errorText(code);
@@ -100,17 +116,11 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
     }
     media->video = openDecoder(media->format, media->videoStream, why);
     if (!media->video) return nullptr;
-    int width = media->video->width, height = media->video->height;
-    if (width <= 0 || height <= 0) {
+    if (media->video->width <= 0 || media->video->height <= 0) {
         why = "its pictures have no usable size";
         return nullptr;
     }
-    if (width > limits::kVideoSide || height > limits::kVideoSide ||
-        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > limits::kVideoPixels) {
-        why = "its pictures are " + std::to_string(width) + "x" + std::to_string(height) + ", more than the " +
-              std::to_string(limits::kVideoSide) + " a side and " + std::to_string(limits::kVideoPixels) + " pixels this app plays";
-        return nullptr;
-    }
+    if (!sizeFits(media->video->width, media->video->height, why)) return nullptr;
     media->audioStream = av_find_best_stream(media->format, AVMEDIA_TYPE_AUDIO, -1, media->videoStream, nullptr, 0);
     if (media->audioStream >= 0) {
         std::string soundWhy;

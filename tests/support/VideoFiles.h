@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,6 +25,14 @@ inline std::string videoCopy(const TempDir& dir, const std::string& name, double
     std::string path = dir.path() + "/" + name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
+}
+
+// A video made for a test by the ffmpeg tool from its arguments (lavfi sources and codecs),
+// into the folder under a name; empty when the tool fails.
+inline std::string generatedVideo(const TempDir& dir, const std::string& name, const std::string& arguments) {
+    std::string path = dir.path() + "/" + name;
+    std::string command = "ffmpeg -v error -nostdin -y " + arguments + " '" + path + "'";
+    return std::system(command.c_str()) == 0 ? path : std::string();
 }
 
 // Frames of a sixtieth of a second with a moment of real time after each, for a decoder's
