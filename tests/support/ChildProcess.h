@@ -4,16 +4,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "tests/support/Sanitized.h"
 
 namespace testing_support {
 
 struct ChildOutcome {
-    int exitCode = -1;  // -1: ended by a signal (an abort, say)
+    static constexpr int kSignalled = -1;  // ended by a signal (an abort, say)
+    static constexpr int kTimedOut = -2;   // stopped by the watchdog
+    int exitCode = kSignalled;
     long peakKilobytes = 0;
 };
 
@@ -22,8 +28,10 @@ struct ChildOutcome {
 // memory of this process, so a peak means something beside the peak of a child that does
 // the same with a harmless input. With `extraAddressSpace` (bytes, not 0) the child may map
 // no more than that beyond what this process maps now, as a device's memory would stop it
-// (not in a sanitised build, whose shadow memory maps far more).
-inline ChildOutcome inChild(const std::function<int()>& body, std::uint64_t extraAddressSpace = 0) {
+// (not in a sanitised build, whose shadow memory maps far more). A child still running after
+// `watchdog` is stopped: a hang fails where it happens.
+inline ChildOutcome inChild(const std::function<int()>& body, std::uint64_t extraAddressSpace = 0,
+                            std::chrono::seconds watchdog = std::chrono::seconds(60)) {
     std::uint64_t pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
     pid_t pid = fork();
@@ -41,12 +49,21 @@ inline ChildOutcome inChild(const std::function<int()>& body, std::uint64_t extr
         _exit(code);
     }
     ChildOutcome outcome;
+    if (pid <= 0) return outcome;
     int status = 0;
     rusage usage{};
-    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.peakKilobytes = usage.ru_maxrss;
+    auto until = std::chrono::steady_clock::now() + watchdog;
+    pid_t ended = 0;
+    while ((ended = wait4(pid, &status, WNOHANG, &usage)) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        wait4(pid, &status, 0, &usage);
+        outcome.exitCode = ChildOutcome::kTimedOut;
+        return outcome;
     }
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : ChildOutcome::kSignalled;
+    outcome.peakKilobytes = usage.ru_maxrss;
     return outcome;
 }
 
