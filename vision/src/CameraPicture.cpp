@@ -40,8 +40,13 @@ public:
           out_((height + factor - 1) / factor, (width + factor - 1) / factor, CV_8UC3) {}
 
     void add(const std::uint8_t* row) {
-        for (int x = 0; x < width_; ++x)
-            for (int c = 0; c < 3; ++c) sums_[static_cast<std::size_t>(x / factor_ * 3 + c)] += row[x * 3 + c];
+        std::uint32_t* sum = sums_.data();
+        for (int x = 0; x < width_; sum += 3)
+            for (int end = std::min(x + factor_, width_); x < end; ++x, row += 3) {
+                sum[0] += row[0];
+                sum[1] += row[1];
+                sum[2] += row[2];
+            }
         ++rows_;
         if (rows_ % factor_ == 0 || rows_ == height_) emit();
     }
