@@ -18,8 +18,10 @@ namespace engine {
 //     if (!fields.ok()) return refuse(fields.why());
 class JsonFields {
 public:
-    // `where` names the object in the reason ("state 'idle'").
+    // `where` names the object in the reason ("state 'idle'"). The object is read where it
+    // is, so it must outlive the reads: a temporary is refused.
     JsonFields(const nlohmann::json& object, std::string where);
+    JsonFields(nlohmann::json&&, std::string) = delete;
 
     JsonFields& text(std::string_view key, std::string& out);
     JsonFields& flag(std::string_view key, bool& out);
