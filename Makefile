@@ -22,11 +22,12 @@ build: configure
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
 
-# The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer: a leak or an
-# error fails it. The long every-page road is left out (it
-# only repeats, thirty times over, what the shorter roads run).
-test-sanitized: bootstrap
-	@test -f $(SANITIZED_DIR)/build.ninja || cmake -S . -B $(SANITIZED_DIR) -G Ninja -DNURA_SANITIZE=ON
+# The suite built with AddressSanitizer and UndefinedBehaviorSanitizer: a leak or an error
+# fails it. It uses the demo data the plain build made and builds only what its tests run
+# (no generators, benchmarks or install). The long every-page road is left out (it only
+# repeats, thirty times over, what the shorter roads run).
+test-sanitized: build
+	@cmake -S . -B $(SANITIZED_DIR) -G Ninja -DNURA_SANITIZE=ON -DNURA_GENERATED_FROM=$(abspath $(BUILD_DIR)) > /dev/null
 	@cmake --build $(SANITIZED_DIR) -j $(JOBS)
 	@bash scripts/test-sanitized.sh $(SANITIZED_DIR) $(JOBS)
 

@@ -1,10 +1,12 @@
 // Many families downloading at once: N clients (200 unless --clients says otherwise) each
 // fetch a whole pack at the same time, file after file on one connection, from the content
-// service and then from nginx serving the same folder. Every byte is checked against the
-// file it belongs to; a failed or wrong transfer fails the benchmark. Reports, per server,
-// the time for all of them, and the server's memory at rest, under one client and under N,
-// with whether the service's growth from one client to N stays within a stated bound. Its
-// last lines are the ratios.
+// service, then from nginx serving the same folder, then through an edge cache in front of
+// that nginx (empty when the N clients arrive, as on the day a pack comes out). Every byte
+// is checked against the file it belongs to; a failed or wrong transfer fails the benchmark.
+// Reports, per server, the time for all of them, and the server's memory at rest, under one
+// client and under N, with whether the service's growth from one client to N stays within a
+// stated bound, and how many of the N clients' requests reached the origin behind the edge.
+// Its last lines are the ratios.
 #include <curl/curl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -16,12 +18,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/ServiceProcess.h"
+#include "tests/support/EdgeCache.h"
 #include "tests/support/NginxServer.h"
 
 namespace fs = std::filesystem;
@@ -167,16 +171,46 @@ struct Measured {
     Round one, many;
 };
 
-Measured measure(const std::string& name, const std::string& base, pid_t server, const Options& options, const std::vector<std::string>& files) {
+// `beforeMany` runs between the round of one client and the round of N.
+Measured measure(const std::string& name, const std::string& base, pid_t server, const Options& options, const std::vector<std::string>& files,
+                 const std::function<void()>& beforeMany = {}) {
     Measured m;
     m.name = name;
     m.restKilobytes = residentKilobytes(server);
     m.one = download(base, server, 1, files);
+    if (beforeMany) beforeMany();
     m.many = download(base, server, options.clients, files);
     std::cout << name << ": rest " << m.restKilobytes << " KB; 1 client " << m.one.seconds << " s, peak " << m.one.peakKilobytes << " KB; "
               << options.clients << " clients " << m.many.seconds << " s, peak " << m.many.peakKilobytes << " KB, " << m.many.failed
               << " failed\n";
     return m;
+}
+
+// The N clients through an edge cache in front of `origin`: once with the edge holding the
+// pack (after the round of one client), once on an empty edge, as on the day a pack comes
+// out, where the clients behind the first wait for its copy.
+struct EdgeFigures {
+    Round cold;
+    int warmOriginRequests = 0;
+    int coldOriginRequests = 0;
+};
+
+bool measureEdge(const testing_support::NginxServer& origin, const Options& options, const std::vector<std::string>& files,
+                 std::vector<Measured>& results, EdgeFigures& figures) {
+    testing_support::EdgeCache edge(origin.port(), options.clients * 2 + 16);
+    if (!edge.running()) {
+        std::cerr << "the edge cache did not start: " << edge.errorLog() << "\n";
+        return false;
+    }
+    int before = 0;
+    results.push_back(measure("edge cache", edge.url("/packs/01/"), edge.pid(), options, files, [&] { before = origin.requests(); }));
+    figures.warmOriginRequests = origin.requests() - before;
+    edge.purge();
+    before = origin.requests();
+    figures.cold = download(edge.url("/packs/01/"), edge.pid(), options.clients, files);
+    figures.coldOriginRequests = origin.requests() - before;
+    std::cout << "edge cache, emptied: " << options.clients << " clients " << figures.cold.seconds << " s, " << figures.cold.failed << " failed\n";
+    return true;
 }
 
 }  // namespace
@@ -204,10 +238,16 @@ int main(int argc, char** argv) {
         results.push_back(measure("nura-service", "http://127.0.0.1:" + std::to_string(service.port()) + "/packs/01/", service.pid(), options, files));
     }
 
+    EdgeFigures edge;
+    bool edged = false;
     if (testing_support::NginxServer::available()) {
         testing_support::NginxServer nginx(dir.path() + "/root", {}, options.clients * 2 + 16);
-        if (nginx.running()) results.push_back(measure("nginx", nginx.url("/packs/01/"), nginx.pid(), options, files));
-        else std::cerr << "nginx did not start: " << nginx.errorLog() << "\n";
+        if (nginx.running()) {
+            results.push_back(measure("nginx", nginx.url("/packs/01/"), nginx.pid(), options, files));
+            edged = measureEdge(nginx, options, files, results, edge);
+        } else {
+            std::cerr << "nginx did not start: " << nginx.errorLog() << "\n";
+        }
     } else {
         std::cerr << "no nginx here: only the content service is measured\n";
     }
@@ -215,6 +255,7 @@ int main(int argc, char** argv) {
 
     int failed = 0;
     for (const auto& m : results) failed += m.one.failed + m.many.failed;
+    failed += edge.cold.failed;
     const Measured& ours = results.front();
     long growth = ours.many.peakKilobytes - ours.one.peakKilobytes;
     bool withinBound = growth <= kBoundKilobytes;
@@ -224,6 +265,15 @@ int main(int argc, char** argv) {
         const Measured& nginx = results[1];
         std::cout << "nginx memory, " << options.clients << " clients over 1: +" << nginx.many.peakKilobytes - nginx.one.peakKilobytes << " KB\n";
         std::cout << "time for " << options.clients << " clients, content service / nginx: " << ours.many.seconds / nginx.many.seconds << "\n";
+    }
+    if (edged) {
+        int asked = options.clients * options.files;
+        std::cout << "requests of " << options.clients << " clients that reached the origin behind the edge: " << edge.warmOriginRequests
+                  << " of " << asked << " holding the pack, " << edge.coldOriginRequests << " of " << asked << " emptied ("
+                  << 100.0 * edge.coldOriginRequests / asked << " %)\n";
+        std::cout << "time for " << options.clients << " clients, through the edge / nginx alone: " << results[2].many.seconds / results[1].many.seconds
+                  << " holding the pack, " << edge.cold.seconds / results[1].many.seconds
+                  << " emptied (the clients behind the first wait for its copy in steps of half a second)\n";
     }
     std::cout << "failed transfers: " << failed << "\n";
     // Only a failed or wrong transfer fails the run: the memory is a figure to read, and a

@@ -18,4 +18,5 @@ if ((tracer == 0 || tracer < count)); then
   exit 1
 fi
 echo "test-sanitized: $count failed by the leak checker's own crash; running them once more"
-ctest --test-dir "$build" --output-on-failure --timeout 600 --rerun-failed
+names=$(echo "$failed" | paste -sd '|')
+ctest --test-dir "$build" --output-on-failure --timeout 600 -R "^($names)\$"

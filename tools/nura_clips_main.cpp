@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/WavFile.h"
+#include "tools/CommandLine.h"
 
 namespace {
 
@@ -85,8 +86,10 @@ struct Clip {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string usage = "nura-clips OUT_DIR";
+    if (auto done = CommandLine::screen(argc, argv, usage)) return *done;
     if (argc != 2) {
-        std::cerr << "usage: nura-clips OUT_DIR\n";
+        std::cerr << "usage: " << usage << "\n";
         return 2;
     }
     std::filesystem::create_directories(argv[1]);

@@ -24,6 +24,7 @@
 #include "engine/audio/OggFile.h"
 #include "engine/audio/WavFile.h"
 #include "tools/Characters.h"
+#include "tools/CommandLine.h"
 #include "tools/ModelMaker.h"
 
 extern char** environ;
@@ -440,6 +441,8 @@ bool make(const std::string& speaker, const fs::path& out, int book) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string usage = "nura-content [--speaker PROGRAM] OUT [BOOK]";
+    if (auto done = CommandLine::screen(argc, argv, usage, {"--speaker"})) return *done;
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string speaker = "espeak-ng";
     if (args.size() >= 2 && args[0] == "--speaker") {
@@ -447,7 +450,7 @@ int main(int argc, char** argv) {
         args.erase(args.begin(), args.begin() + 2);
     }
     if (args.empty() || args.size() > 2) {
-        std::cerr << "usage: nura-content [--speaker PROGRAM] OUT [BOOK]\n";
+        std::cerr << "usage: " << usage << "\n";
         return 2;
     }
     int only = args.size() == 2 ? std::atoi(args[1].c_str()) : 0;

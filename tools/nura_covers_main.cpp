@@ -11,6 +11,7 @@
 #include <SDL_ttf.h>
 
 #include "tools/ArtDrawing.h"
+#include "tools/CommandLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -216,9 +217,11 @@ int drawAppIcons(const std::string& out) {
 }
 
 int main(int argc, char** argv) {
+    const std::string usage = "nura-covers OUT_DIR | nura-covers --app-icons OUT_DIR";
+    if (auto done = CommandLine::screen(argc, argv, usage, {"--app-icons"})) return *done;
     if (argc == 3 && std::string(argv[1]) == "--app-icons") return drawAppIcons(argv[2]);
     if (argc != 2) {
-        std::cerr << "usage: nura-covers OUT_DIR | nura-covers --app-icons OUT_DIR\n";
+        std::cerr << "usage: " << usage << "\n";
         return 2;
     }
     std::filesystem::create_directories(argv[1]);

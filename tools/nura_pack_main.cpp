@@ -9,6 +9,9 @@
 // (PNG or JPEG) and rates the picture for recognition on its last line.
 // nura-pack --classifiers PICTURES OUT: the same for every PNG file of the folder PICTURES,
 // each into OUT as its name with ".bytes".
+// nura-pack publish ROOT OUT --base URL [--listen HOST:PORT]: makes what the content service
+// serves from ROOT into a web root for a static server, OUT/www, with nginx's server block
+// for it, OUT/nginx.conf (CataloguePublisher).
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -24,6 +27,8 @@
 #include "engine/core/JsonParse.h"
 #include "engine/net/Sha256.h"
 #include "engine/storage/ContentBundleWriter.h"
+#include "tools/CataloguePublisher.h"
+#include "tools/CommandLine.h"
 #include "vision/src/PageTrainer.h"
 
 namespace fs = std::filesystem;
@@ -89,10 +94,47 @@ bool makeBundle(const fs::path& folder, const fs::path& out, std::string& why) {
     return true;
 }
 
+// publish ROOT OUT --base URL [--listen HOST:PORT], the options anywhere after the word.
+int publish(const std::vector<std::string>& args, const std::string& usage) {
+    CataloguePublisher::Options options;
+    std::vector<std::string> places;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        bool option = args[i] == "--base" || args[i] == "--listen";
+        if (option && i + 1 == args.size()) {
+            std::cerr << "nura-pack: " << args[i] << " needs a value\nusage: " << usage << "\n";
+            return 2;
+        }
+        if (!option) {
+            places.push_back(args[i]);
+            continue;
+        }
+        std::string& value = args[i] == "--base" ? options.base : options.listen;
+        value = args[++i];
+    }
+    if (places.size() != 2 || options.base.empty()) {
+        std::cerr << "usage: " << usage << "\n";
+        return 2;
+    }
+    options.root = places[0];
+    options.out = places[1];
+    CataloguePublisher publisher(options, std::cout);
+    std::string why;
+    if (!publisher.publish(why)) return fail(why);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string usage =
+        "nura-pack --version N SRC OUT [--with FILE ...] [--bundle DIR ...] | nura-pack --bundle DIR OUT | "
+        "nura-pack --classifier PICTURE OUT | nura-pack --classifiers PICTURES OUT | "
+        "nura-pack publish ROOT OUT --base URL [--listen HOST:PORT]";
+    if (auto done = CommandLine::screen(argc, argv, usage,
+                                        {"--version", "--with", "--bundle", "--classifier", "--classifiers", "--base", "--listen"}))
+        return *done;
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "publish") return publish(args, usage);
     if (args.size() == 3 && args[0] == "--classifier") return makeClassifier(args[1], args[2]);
     if (args.size() == 3 && args[0] == "--classifiers") return makeClassifiers(args[1], args[2]);
     if (args.size() == 3 && args[0] == "--bundle") {
@@ -108,8 +150,7 @@ int main(int argc, char** argv) {
         args.resize(args.size() - 2);
     }
     if (args.size() != 4 || args[0] != "--version") {
-        std::cerr << "usage: nura-pack --version N SRC OUT [--with FILE ...] [--bundle DIR ...] | nura-pack --bundle DIR OUT | "
-                     "nura-pack --classifier PICTURE OUT | nura-pack --classifiers PICTURES OUT\n";
+        std::cerr << "usage: " << usage << "\n";
         return 2;
     }
     int version = 0;

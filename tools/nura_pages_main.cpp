@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ar/Tracker_Matching.h"
+#include "app/pages/PageNames.h"
 #include "tools/ArtDrawing.h"
+#include "tools/CommandLine.h"
 #include "tools/PagePainter.h"
 
 namespace {
@@ -40,8 +41,10 @@ bool drawSheet(int book, const std::vector<std::string>& pages, TTF_Font* textFo
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string usage = "nura-pages OUT_DIR";
+    if (auto done = CommandLine::screen(argc, argv, usage)) return *done;
     if (argc != 2) {
-        std::cerr << "usage: nura-pages OUT_DIR\n";
+        std::cerr << "usage: " << usage << "\n";
         return 2;
     }
     std::string out = argv[1];
@@ -62,7 +65,7 @@ int main(int argc, char** argv) {
     for (int book = 0; book < 10; ++book) {
         std::vector<std::string> written;
         for (int page = 0; page < 5; ++page) {
-            std::string name = Tracker_Matching::names().at(book + 1).at(page);
+            std::string name = PageNames::table().at(book + 1).at(page);
             std::string path = out + "/" + name + ".png";
             if (save(PagePainter::paint(book, page, {titleFont, textFont, smallFont}), path)) written.push_back(path);
             else {

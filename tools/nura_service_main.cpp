@@ -8,17 +8,20 @@
 #include <string>
 #include <thread>
 
+#include "tools/CommandLine.h"
 #include "tools/ContentService.h"
 
 namespace {
+const std::string kUsage = "nura-service --root DIR [--port N] [--host ADDRESS] [--port-file FILE]";
 int usage(const std::string& problem) {
     std::cerr << "nura-service: " << problem << "\n"
-              << "usage: nura-service --root DIR [--port N] [--host ADDRESS] [--port-file FILE]\n";
+              << "usage: " << kUsage << "\n";
     return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto done = CommandLine::screen(argc, argv, kUsage, {"--root", "--host", "--port", "--port-file"})) return *done;
     std::string root;
     std::string host = "127.0.0.1";
     std::string portFile;

@@ -23,8 +23,9 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "app/ar/Tracker_Matching.h"
+#include "app/pages/PageNames.h"
 #include "tools/ArtDrawing.h"
+#include "tools/CommandLine.h"
 #include "tools/PagePainter.h"
 
 namespace {
@@ -238,8 +239,10 @@ bool makeVideo(int book, int page, const PagePainter::Fonts& fonts, TTF_Font* ti
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string usage = "nura-videos OUT_DIR [BOOK|VIDEO_NAME]";
+    if (auto done = CommandLine::screen(argc, argv, usage)) return *done;
     if (argc != 2 && argc != 3) {
-        std::cerr << "usage: nura-videos OUT_DIR [BOOK|VIDEO_NAME]\n";
+        std::cerr << "usage: " << usage << "\n";
         return 2;
     }
     std::string out = argv[1], only = argc == 3 ? argv[2] : "";
@@ -261,7 +264,7 @@ int main(int argc, char** argv) {
     int made = 0, failed = 0;
     for (int book = 0; book < 10; ++book)
         for (int page = 0; page < 5; ++page) {
-            std::string name = Tracker_Matching::names().at(book + 1).at(page) + "_2M";
+            std::string name = PageNames::table().at(book + 1).at(page) + "_2M";
             if (!only.empty() && name != only && only != std::to_string(book + 1)) continue;
             std::string why;
             if (makeVideo(book, page, {titleFont, textFont, smallFont}, headingFont, out + "/" + name + ".mp4", why)) ++made;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/core/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -33,7 +35,7 @@ bool downloaded(const DataManager& manager, int book) {
 
 void AR_Listener::OnSymbolFound(int id) {
     if (handledThisFrame()) {
-        engine().log().info("a later report of the same frame is not handled: " + std::to_string(id));
+        engine().log().info("a later report of the same frame is not handled, a move has started: " + std::to_string(id));
         return;
     }
     std::string name = nameOf(id);
@@ -130,7 +132,6 @@ void AR_Listener::showNotDownloaded(int shownNumber) {
 void AR_Listener::showNoVideo() { showMessage("Video 가 없습니다."); }
 
 void AR_Listener::showMessage(const std::string& message) {
-    markHandled();
     if (!engine::isDevice(engine().platform())) return;
     dialog = engine().dialogs().create(DataManager::APP_NAME, message);
     dialog->addButton("확인", nullptr);

@@ -38,7 +38,8 @@ private:
     void showNoVideo();
     void showMessage(const std::string& message);
     void openVideo(int book, const std::string& name);
-    // Whether this frame already moved to content or showed a dialog.
+    // Whether a move to content started in this frame: the later reports of the frame are
+    // dropped then, and only then (after a dialog they are handled in turn).
     bool handledThisFrame() const;
     void markHandled();
 

@@ -53,8 +53,12 @@ void pvAugmentedImage::LoadImages() {
 }
 
 int pvAugmentedImage::linkOf(int markerID) const {
-    if (markerID < 0 || static_cast<std::size_t>(markerID) >= linkOfTarget_.size()) return -1;
-    return linkOfTarget_[static_cast<std::size_t>(markerID)];
+    if (markerID >= 0 && static_cast<std::size_t>(markerID) < linkOfTarget_.size()) return linkOfTarget_[static_cast<std::size_t>(markerID)];
+    // Past the last link, one number for each target it was never given, so that it names
+    // no link's page.
+    auto links = static_cast<int>(m_visionParameters.ObjectPivotLinks.size());
+    auto targets = static_cast<int>(linkOfTarget_.size());
+    return links + std::max(0, markerID - targets);
 }
 
 void pvAugmentedImage::update() {
@@ -68,10 +72,9 @@ void pvAugmentedImage::update() {
         pvMarkerInfo info{};
         pvNaturalImageGetInfo(i, &info);
         int link = linkOf(info.markerID);
-        if (link < 0) {
-            engine().log().warning("the tracker found target " + std::to_string(info.markerID) + ", which it was never given");
-            continue;
-        }
+        if (link >= static_cast<int>(m_visionParameters.ObjectPivotLinks.size()))
+            engine().log().warning("the tracker found target " + std::to_string(info.markerID) +
+                                   ", which it was never given; reported with nothing shown");
         info.markerID = link;
         EnableObject(info.markerID);
         UpdateObjectPosition(info);

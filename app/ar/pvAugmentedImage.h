@@ -30,7 +30,8 @@ private:
     void EnableObject(int indexPivot);
     void UpdateObjectPosition(const pvMarkerInfo& markerData);
     engine::Task DetectAR(int num);
-    // The link behind the tracker's target number, or -1 for a number it never gave.
+    // The link behind the tracker's target number; a number past the last link for a
+    // number it never gave, which is still reported with nothing shown or placed.
     int linkOf(int markerID) const;
     void showRenderers(engine::GameObject& pivot, bool shown);
 

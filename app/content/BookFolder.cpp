@@ -7,6 +7,7 @@
 #include "app/core/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/PrefsStore.h"
 
 namespace BookFolder {
 
@@ -26,6 +27,10 @@ std::string stagingPath(engine::Engine& engine, int slot) {
     return engine.dataFolder().persistentDataPath() + stagingRootPath(slot);
 }
 
+std::string fetchingPath(engine::Engine& engine, int slot) {
+    return engine.dataFolder().persistentDataPath() + "/Data/.fetching-" + twoDigits(slot);
+}
+
 std::string trashPath(engine::Engine& engine, int slot) {
     return engine.dataFolder().persistentDataPath() + "/Data/.trash-" + twoDigits(slot);
 }
@@ -41,22 +46,69 @@ bool moveToTrash(engine::Engine& engine, int slot, std::string& why) {
     return !error;
 }
 
+namespace {
+namespace fs = std::filesystem;
+
+bool isFolder(const std::string& path) {
+    std::error_code error;
+    return fs::is_directory(fs::symlink_status(path, error));
+}
+
+bool isThere(const std::string& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+// The book folder moved aside goes back into its place; false, with the reason, when it cannot.
+bool putBack(engine::Engine& engine, int slot, std::string& why) {
+    std::string book = fullPath(engine, slot), trash = trashPath(engine, slot);
+    if (!isFolder(trash) || isThere(book)) return true;
+    std::error_code error;
+    fs::rename(trash, book, error);
+    if (error) why += "; the old pack cannot be put back: " + error.message();
+    return !error;
+}
+}  // namespace
+
 bool replace(engine::Engine& engine, int slot, const std::string& packFolder, std::string& why) {
-    namespace fs = std::filesystem;
     if (!moveToTrash(engine, slot, why)) return false;
     std::error_code error;
     fs::rename(packFolder, fullPath(engine, slot), error);
     if (error) {
         why = "cannot move " + packFolder + " into place: " + error.message();
+        putBack(engine, slot, why);
         return false;
     }
     fs::remove_all(trashPath(engine, slot), error);
     return true;
 }
 
-void emptyTrash(engine::Engine& engine) {
-    std::error_code error;
-    for (int slot = 0; slot < DataManager::kBookCount; ++slot) std::filesystem::remove_all(trashPath(engine, slot), error);
+void settleTrash(engine::Engine& engine) {
+    DataManager* manager = DataManager::current.get();
+    for (int slot = 0; slot < DataManager::kBookCount; ++slot) {
+        std::string trash = trashPath(engine, slot);
+        if (!isThere(trash)) continue;
+        auto i = static_cast<std::size_t>(slot);
+        // A deletion stores "not downloaded" at version 0 before its folder leaves: that
+        // trash only goes. A replacement keeps the old version while it runs.
+        bool deleted = manager && manager->bookDownLoadList[i] != 1 && manager->bookVersionList[i] == 0;
+        if (deleted || isThere(fullPath(engine, slot)) || !isFolder(trash)) {
+            std::error_code error;
+            fs::remove_all(trash, error);
+            continue;
+        }
+        std::string why;
+        if (!putBack(engine, slot, why)) {
+            engine.log().error("book " + twoDigits(slot) + ": the pack a replacement left aside stays there" + why);
+            continue;
+        }
+        engine.log().warning("book " + twoDigits(slot) + ": the pack a replacement left aside is put back");
+        if (manager && manager->bookDownLoadList[i] != 1) {
+            manager->bookDownLoadList[i] = 1;
+            manager->SaveList_PP("bookDownLoad", manager->bookDownLoadList);
+            engine.prefs().save();
+        }
+    }
 }
 
 bool isPlainFileName(const std::string& name) {

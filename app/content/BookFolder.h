@@ -19,19 +19,26 @@ std::string fullPath(engine::Engine& engine, int slot);
 // relative to the persistent data folder and in full.
 std::string stagingRootPath(int slot);
 std::string stagingPath(engine::Engine& engine, int slot);
+// Beside the book folder: where the single-folder downloader fetches each file before it
+// moves it in.
+std::string fetchingPath(engine::Engine& engine, int slot);
 // Beside the book folder: where the book's files go when they are replaced or deleted, for
 // the moment it takes to remove them, so that the book folder itself changes in one step.
 std::string trashPath(engine::Engine& engine, int slot);
 // Puts a whole pack's folder in the book folder's place: the old folder (if any) moves to
-// the trash and goes, the pack's folder is renamed into its place. A process killed on the
-// way leaves the old pack, or no book folder, never a mix of the two. False, with the
+// the trash and goes, the pack's folder is renamed into its place. When that second step
+// fails the old folder goes back; a process killed between the two leaves the old pack in
+// the trash, which settleTrash puts back. Never a mix of the two packs. False, with the
 // reason, when a step fails.
 bool replace(engine::Engine& engine, int slot, const std::string& packFolder, std::string& why);
 // Moves the book folder (if any) to the trash in one step; false, with the reason, when it
 // cannot be moved.
 bool moveToTrash(engine::Engine& engine, int slot, std::string& why);
-// Removes what a killed process left in the trash of every book.
-void emptyTrash(engine::Engine& engine);
+// What a killed process left in the trash of every book: a book folder that a replacement
+// moved aside goes back where the book folder is missing, and the book counts as
+// downloaded again (unless it was being deleted, which the store says first: not
+// downloaded, version 0); anything else is removed.
+void settleTrash(engine::Engine& engine);
 // A name that stays inside the folder it is written to: not empty, no separator, not "."
 // or "..", no control characters.
 bool isPlainFileName(const std::string& name);

@@ -12,6 +12,7 @@
 
 void DownloadManager::awake() {
     assetBundlePath = BookFolder::fullPath(engine(), 0);
+    fetchingPath = BookFolder::fetchingPath(engine(), 0);
     std::string host = engine().setting("service", DataManager::kDefaultService);
     while (!host.empty() && host.back() == '/') host.pop_back();
     downloadRootURL = host + kFolder;
@@ -38,13 +39,34 @@ void DownloadManager::AssetBundle_Content_Checking() {
     startTask(AssetBundleInfo_Download());
 }
 
+bool DownloadManager::moveIn(const std::string& name) {
+    std::error_code error;
+    std::filesystem::rename(fetchingPath + "/" + name, assetBundlePath + "/" + name, error);
+    if (error) engine().log().error("cannot move " + name + " into " + assetBundlePath + ": " + error.message());
+    return !error;
+}
+
+void DownloadManager::discardFetching() {
+    std::error_code error;
+    std::filesystem::remove_all(fetchingPath, error);
+}
+
 engine::Task DownloadManager::AssetBundleInfo_Download() {
-    auto request = engine().web().download(downloadRootURL + assetBundleInfo, assetBundlePath + "/" + assetBundleInfo,
+    // What a process killed during an earlier fetch left is of no use.
+    discardFetching();
+    std::error_code error;
+    std::filesystem::create_directories(fetchingPath, error);
+    auto request = engine().web().download(downloadRootURL + assetBundleInfo, fetchingPath + "/" + assetBundleInfo,
                                            {PackInfo::kMaxInfoFileBytes, 0});
     auto arrived = engine::until([request] { return request->isDone(); });
     co_await arrived;
     if (request->failed()) {
         engine().log().error("다운로드 오류 : " + request->error());
+        discardFetching();
+        co_return;
+    }
+    if (!moveIn(assetBundleInfo)) {
+        discardFetching();
         co_return;
     }
     co_await engine::nextFrame();
@@ -52,6 +74,7 @@ engine::Task DownloadManager::AssetBundleInfo_Download() {
     co_await engine::nextFrame();
     if (!ini.loadError().empty()) {
         engine().log().error("the info file cannot be read: " + ini.loadError());
+        discardFetching();
         co_return;
     }
     PackInfo pack = PackInfo::read(ini);
@@ -61,6 +84,7 @@ engine::Task DownloadManager::AssetBundleInfo_Download() {
     // Names that would leave the book folder stop the pack before any of it is written.
     if (const std::string* bad = pack.firstBadName()) {
         engine().log().error("the pack lists the bad file name '" + *bad + "'; nothing is downloaded");
+        discardFetching();
         co_return;
     }
     engine().log().info("pack version " + std::to_string(iniVer) + ", " + std::to_string(count) + " files");
@@ -70,11 +94,14 @@ engine::Task DownloadManager::AssetBundleInfo_Download() {
 engine::Task DownloadManager::AssetBundle_Download() {
     std::size_t completed = 0;
     for (const auto& name : assetBundleNames) {
-        auto request = engine().web().download(downloadRootURL + name, assetBundlePath + "/" + name);
+        auto request = engine().web().download(downloadRootURL + name, fetchingPath + "/" + name);
         while (!request->isDone()) {
             if (!NetworkChecking()) {
+                // Nothing goes on writing beside the book folder once the task has ended.
+                engine().web().cancel(request);
                 co_await engine::nextFrame();
                 engine().log().error("다운로드에 실패하였습니다. 네트워크 미접속.");
+                discardFetching();
                 co_return;
             }
             co_await engine::endOfFrame();
@@ -83,10 +110,16 @@ engine::Task DownloadManager::AssetBundle_Download() {
             engine().log().error("다운로드 오류 : " + request->error());
             co_await engine::nextFrame();
             engine().log().error("다운로드에 실패하였습니다.네트워크 에러");
+            discardFetching();
+            co_return;
+        }
+        if (!moveIn(name)) {
+            discardFetching();
             co_return;
         }
         ++completed;
         co_await engine::nextFrame();
     }
+    discardFetching();
     if (completed == assetBundleNames.size()) engine().log().info("every file of the pack has arrived");
 }

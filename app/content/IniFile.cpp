@@ -48,6 +48,18 @@ std::string numberText(Number value) {
     return ec == std::errc() ? std::string(buffer, end) : std::string();
 }
 
+// A read error (a folder by that name, a device gone) is thrown from the stream's buffer:
+// it ends the reading here, keeps what came before it and marks the stream bad.
+std::string readAll(std::istream& reader) {
+    std::string all;
+    try {
+        for (std::istreambuf_iterator<char> it(reader), end; it != end; ++it) all.push_back(*it);
+    } catch (const std::ios_base::failure&) {
+        reader.setstate(std::ios::badbit);
+    }
+    return all;
+}
+
 }  // namespace
 
 int IniFile::KeyPair::GetHashCode() const { return static_cast<int>(stringHash(key)); }
@@ -259,14 +271,16 @@ void IniFile::Load(const std::string& fileName) {
         error(loadError_);
         return;
     }
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        loadError_ = std::strerror(errno);
+    if (in) Load(in);
+    // A file that cannot be opened, or a read that fails (a folder by that name, a device
+    // gone), keeps what was read before it.
+    if (!in.is_open() || in.bad()) {
+        loadError_ = errno != 0 ? std::strerror(errno) : "the file cannot be read";
         if (log_) log_->info("Impossible to open file: " + fileName + ".txt");
         warning(loadError_);
-        return;
     }
-    Load(in);
 }
 
 void IniFile::Load(const engine::TextAsset& asset) { Parse(asset.text); }
@@ -278,7 +292,7 @@ void IniFile::Parse(const std::string& text) {
 
 void IniFile::Load(std::istream& reader) {
     Clear();
-    std::string all((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+    std::string all = readAll(reader);
     if (startsWith(all, "\xEF\xBB\xBF")) all.erase(0, 3);
     std::string pendingComment;
     std::size_t at = 0;

@@ -5,6 +5,7 @@
 
 #include "app/content/BookFolder.h"
 #include "app/content/IniFile.h"
+#include "app/content/PackStaging.h"
 
 PackInfo PackInfo::read(IniFile& info) {
     PackInfo pack;
@@ -46,6 +47,6 @@ void PackInfo::readChecks(IniFile& info, PackInfo& pack) {
 
 const std::string* PackInfo::firstBadName() const {
     for (const auto& name : bundleNames)
-        if (!BookFolder::isPlainFileName(name) || name == BookFolder::kInfoFile) return &name;
+        if (!BookFolder::isPlainFileName(name) || name == BookFolder::kInfoFile || PackStaging::isOwnName(name)) return &name;
     return nullptr;
 }

@@ -29,7 +29,8 @@ struct PackInfo {
 
     static PackInfo read(IniFile& info);
     // The first bundle name that would not stay inside the book folder (or is the info
-    // file itself), or nothing when every name is a plain file name.
+    // file itself, or a name the staging keeps for itself), or nothing when every name is
+    // a plain file name.
     const std::string* firstBadName() const;
 
 private:

@@ -17,6 +17,7 @@
 #include "engine/net/WebClient.h"
 #include "engine/platform/DialogService.h"
 #include "engine/platform/PlatformKind.h"
+#include "engine/storage/PrefsStore.h"
 
 namespace fs = std::filesystem;
 
@@ -356,12 +357,33 @@ bool PackManager::movePackIn() {
     for (const auto& entry : fs::directory_iterator(stagingPath_, error))
         if (!listed.contains(entry.path().filename().string())) unlisted.push_back(entry.path());
     for (const auto& path : unlisted) fs::remove_all(path, error);
+    // While its folder is replaced the book counts as not downloaded: a process killed
+    // between the two renames never leaves it marked downloaded with no folder, or with a
+    // folder of another version than the stored one.
+    bool wasDownloaded = storedAsDownloaded();
+    if (wasDownloaded) storeDownloaded(false);
     std::string why;
     if (!BookFolder::replace(engine(), selectBookNum, stagingPath_, why)) {
         engine().log().error(why);
+        // The old pack is back in its place (or, should even that fail, in the trash, which
+        // the shelf's next start puts back).
+        if (wasDownloaded) storeDownloaded(true);
         return false;
     }
     return true;
+}
+
+bool PackManager::storedAsDownloaded() const {
+    DataManager* manager = DataManager::current.get();
+    return manager && manager->bookDownLoadList[static_cast<std::size_t>(selectBookNum)] == 1;
+}
+
+void PackManager::storeDownloaded(bool downloaded) {
+    DataManager* manager = DataManager::current.get();
+    if (!manager) return;
+    manager->bookDownLoadList[static_cast<std::size_t>(selectBookNum)] = downloaded ? 1 : 0;
+    manager->SaveList_PP("bookDownLoad", manager->bookDownLoadList);
+    engine().prefs().save();
 }
 
 void PackManager::tidyStaging() {

@@ -95,6 +95,9 @@ private:
     void restore();
     bool readInfoFile();
     bool movePackIn();
+    bool storedAsDownloaded() const;
+    // Sets the book's downloaded flag and commits the store at once.
+    void storeDownloaded(bool downloaded);
     void discardStaging();
     void tidyStaging();
     std::string infoUrl();

@@ -52,7 +52,7 @@ bool PackStaging::save() const {
     for (const auto& [name, file] : files_) files[name] = {{"validator", file.validator}, {"complete", file.complete}};
     // Written beside and moved over, so that a process killed while it writes leaves the
     // state before or after, never half of it.
-    std::string temporary = pathOf(std::string(kStateFile) + ".new");
+    std::string temporary = pathOf(kStateFileBeingWritten);
     {
         std::ofstream out(temporary, std::ios::trunc);
         out << nlohmann::json{{"ver", version_}, {"files", files}}.dump();

@@ -11,6 +11,10 @@
 class PackStaging {
 public:
     static constexpr const char* kStateFile = ".staging.json";
+    // The state file while it is written, before it is moved over the old one.
+    static constexpr const char* kStateFileBeingWritten = ".staging.json.new";
+    // The names the staging keeps for itself: no file of a pack may have one.
+    static bool isOwnName(const std::string& name) { return name == kStateFile || name == kStateFileBeingWritten; }
 
     struct File {
         std::string validator;

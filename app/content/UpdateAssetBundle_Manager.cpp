@@ -52,19 +52,17 @@ void UpdateAssetBundle_Manager::onCurrent() {
     }
 }
 
+// The book stays marked downloaded while it updates: its old pack stays whole in its folder
+// until the new one replaces it in one step, whatever happens to the update.
 void UpdateAssetBundle_Manager::StartAssetBundleDownLoad() {
     if (objectManager) objectManager->Updating_InfoMsg(true);
-    startBundleTask();
     playSound("cameraGage");
     playSound("gage_Up");
     if (downLoadSlider) downLoadSlider->gameObject().setActive(true);
     bookState_Controller->SetBookState(BookItemState::NoDownLoad);
-    if (DataManager* manager = DataManager::current.get()) {
-        // While it updates, the book counts as not downloaded, also after a killed process.
-        manager->bookDownLoadList[static_cast<std::size_t>(selectBookNum)] = 0;
-        manager->SaveList_PP("bookDownLoad", manager->bookDownLoadList);
-        engine().prefs().save();
-    }
+    // Last: the task may reach its outcome before its first wait (a pack without files, too
+    // little room), and nothing here may act after that on this book or the next one.
+    startBundleTask();
 }
 
 void UpdateAssetBundle_Manager::onSuccess() {

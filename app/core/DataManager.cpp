@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "app/ar/Tracker_Matching.h"
+#include <nlohmann/json.hpp>
+
+#include "app/pages/PageNames.h"
 #include "app/core/PrefsValues.h"
 #include "app/core/ServiceAnswers.h"
 #include "engine/audio/AudioSystem.h"
@@ -83,13 +85,29 @@ void DataManager::listenToRequests() {
 }
 
 void DataManager::loadSavedState() {
-    if (LoadInitSave_PP()) {
+    if (LoadInitSave_PP() || storeIsSetUp()) {
+        isInit = true;
         loadList("bookUse", bookUseList);
         loadList("bookVersion", bookVersionList);
         loadList("bookDownLoad", bookDownLoadList);
     } else {
         InitSave_PP();
     }
+}
+
+// The first-run state would overwrite the catalogue with zeros, so a store that holds any
+// readable sign of an earlier start counts as set up: an "IsInit" of any text, or a
+// catalogue array that reads cleanly.
+bool DataManager::storeIsSetUp() {
+    engine::PrefsStore& prefs = engine().prefs();
+    std::string isInitText = prefs.getString("IsInit");
+    bool marked = !PrefsValues::trimmed(isInitText).empty();
+    bool catalogued = false;
+    for (const char* key : {"bookUse", "bookVersion", "bookDownLoad"})
+        catalogued = catalogued || (prefs.hasKey(key) && PrefsValues::parseIntArray(prefs.getString(key)));
+    if (!marked && !catalogued) return false;
+    engine().log().warning("stored IsInit '" + engine::excerpt(isInitText) + "' is not True, but the store has been set up; its catalogue is kept");
+    return true;
 }
 
 void DataManager::onDestroy() {
@@ -171,9 +189,26 @@ void DataManager::BtnSnd() {
 }
 
 void DataManager::GoToLoad(const std::string& scene) {
+    // One move at a time: two asked in the same moment (a video's end and a home press)
+    // would each hold a load, and the one left behind would stop every later move. The
+    // later one leaves the move under way as it was, its target included.
+    if (isMoving()) {
+        engine().log().warning("GoToLoad : " + scene + " ignored; a move to " + movingTo_ + " is under way");
+        nextSceneName = movingNext_;
+        return;
+    }
     engine().log().info("GoToLoad : " + scene);
+    movingTo_ = scene;
+    movingNext_ = nextSceneName;
     SetDupgePopupVisible(true);
     startTask("LoadSceneTask", LoadSceneTask(scene));
+}
+
+// From the move's start until its last scene is in place: the manager's load, the loading
+// scene and its own load.
+bool DataManager::isMoving() const {
+    const engine::SceneManager& scenes = engine().scenes();
+    return isTaskRunning("LoadSceneTask") || scenes.isLoading() || scenes.activeSceneName() == projectFolder + "_Loading";
 }
 
 engine::Task DataManager::LoadSceneTask(std::string scene) {
@@ -380,13 +415,7 @@ void DataManager::InitSave_PP() {
     isInit = true;
 }
 
-std::map<std::string, std::string> DataManager::VideoNames() {
-    // Each page's video is named after its page; the sample page plays book 1's fourth.
-    std::map<std::string, std::string> names{{"qel_000_03_3D", "qel_031_04_3D_2M"}};
-    for (const auto& [book, row] : Tracker_Matching::names())
-        for (const auto& [target, name] : row) names[name] = name + "_2M";
-    return names;
-}
+std::map<std::string, std::string> DataManager::VideoNames() { return PageNames::videos(); }
 
 int DataManager::IntParseFast(const std::string& value) {
     // No sign, no check and no limit: the sum wraps in 32 bits.

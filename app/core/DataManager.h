@@ -80,6 +80,8 @@ public:
     void BtnSnd();
 
     void GoToLoad(const std::string& scene);
+    // A move through GoToLoad has started and its last scene is not in place yet.
+    bool isMoving() const;
     void StartNextScene();
     const std::string& GetCurrentSceneName() const { return nextSceneName; }
 
@@ -131,6 +133,7 @@ private:
     void findPopups();
     void listenToRequests();
     void loadSavedState();
+    bool storeIsSetUp();
     // The version the service names, when it names one: a newer one sends the user to the store.
     void decideOnVersion(std::optional<long long> serverVersion);
     void showUpdateDialog();
@@ -142,6 +145,9 @@ private:
     void loadList(const char* key, std::vector<int>& list);
     void logCatalogue();
 
+    // The move under way: what GoToLoad loads and the target it was asked with.
+    std::string movingTo_;
+    std::string movingNext_;
     WWWHelper::SubscriptionId subscription_ = 0;
     bool contentOpened_ = false;
 };

@@ -17,11 +17,17 @@ void EnterLoadPage::start() {
     startTask("LoadNextScene", LoadNextScene(DataManager::current->nextSceneName));
 }
 
+void EnterLoadPage::onDestroy() {
+    if (load_) engine().scenes().release(load_);
+    load_.reset();
+}
+
 engine::Task EnterLoadPage::LoadNextScene(std::string scene) {
     engine().scenes().freeUnusedMemory();
     engine().log().info("loading " + scene);
     auto load = engine().scenes().loadSceneAsync(scene, engine::SwitchOver::Held);
     if (!load) co_return;
+    load_ = load;
     for (;;) {
         co_await engine::endOfFrame();
         bool loaded = load->progress() >= engine::SceneLoad::kHeldProgress;

@@ -20,6 +20,13 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
+std::string_view trimmed(std::string_view text) {
+    constexpr std::string_view kSpace = " \t\r\n\f\v";
+    auto first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
 std::string boolText(bool value) { return value ? "True" : "False"; }
 
 std::optional<bool> parseBool(std::string_view text) {
@@ -45,11 +52,12 @@ std::optional<std::vector<int>> parseIntArray(std::string_view text) {
 }
 
 bool loadBool(engine::PrefsStore& prefs, engine::Log& log, const char* key, bool& mirror) {
-    std::string text = prefs.getString(key);
+    std::string stored = prefs.getString(key);
+    std::string_view text = trimmed(stored);
     if (text.empty()) return mirror;
     auto value = parseBool(text);
     if (!value) {
-        log.warning(std::string("stored ") + key + " '" + engine::excerpt(text) + "' is neither True nor False; keeping " +
+        log.warning(std::string("stored ") + key + " '" + engine::excerpt(stored) + "' is neither True nor False; keeping " +
                     boolText(mirror));
         return mirror;
     }

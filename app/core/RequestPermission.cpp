@@ -5,7 +5,9 @@
 #include "app/core/AndroidPermissionCheckCallback.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/DialogService.h"
+#include "engine/platform/HostActivity.h"
 #include "engine/platform/Permissions.h"
+#include "engine/platform/PlatformKind.h"
 #include "engine/platform/Screen.h"
 #include "engine/storage/PrefsStore.h"
 
@@ -112,8 +114,8 @@ void RequestPermission::askCurrent() {
         [self, index](const std::string& permission) {
             if (self) self->onDenied(index, permission);
         },
-        [self](const std::string&) {
-            if (self) self->showDeniedForGoodDialog();
+        [self](const std::string& permission) {
+            if (self) self->showDeniedForGoodDialog(permission);
         });
     engine().permissions().request({WantedPermissions[index]}, receiver);
 }
@@ -131,7 +133,12 @@ void RequestPermission::onDenied(std::size_t index, const std::string& permissio
     RequestPermission_Check();
 }
 
-void RequestPermission::showDeniedForGoodDialog() {
+void RequestPermission::showDeniedForGoodDialog(const std::string& permission) {
+    // Dialogs are a phone's; elsewhere the refusal is only said in the log.
+    if (!engine::isDevice(engine().platform())) {
+        engine().log().info("permissions: " + permission + " was refused for good; the app's settings can allow it");
+        return;
+    }
     engine::Ref<RequestPermission> self(this);
     auto dialog = engine().dialogs().create(
         "앱 권한 허용을 거절하셨습니다.",
@@ -150,9 +157,17 @@ void RequestPermission::showDeniedForGoodDialog() {
 }
 
 void RequestPermission::PermissionSetting() {
-    on_PermissionSetting = true;
-    if (!engine().permissions().openAppSettings(engine().appId()))
+    using engine::HostActivity;
+    HostActivity::Intent intent{HostActivity::kApplicationDetailsSettings,
+                                std::string(HostActivity::kPackageScheme) + engine().appId(),
+                                {HostActivity::kCategoryDefault},
+                                HostActivity::kFlagActivityNewTask};
+    // Only a page that opened takes the app's focus: the check runs when it does.
+    if (!engine().get<HostActivity>().startActivity(intent)) {
         engine().log().error("permissions: the app's settings page cannot be opened");
+        return;
+    }
+    on_PermissionSetting = true;
 }
 
 void RequestPermission::SkipPermission() {

@@ -59,7 +59,7 @@ private:
                    std::vector<engine::Ref<PermissionItem>>& items);
     void askCurrent();
     void onDenied(std::size_t index, const std::string& permission);
-    void showDeniedForGoodDialog();
+    void showDeniedForGoodDialog(const std::string& permission);
     void openStartScene();
 
     bool startSceneOpened_ = false;

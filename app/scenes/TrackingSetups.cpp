@@ -70,8 +70,8 @@ engine::GameObject& buildSetUp(engine::Scene& scene, const std::string& objectNa
 
 std::vector<Target> targetsOf(int book) {
     std::vector<Target> targets;
-    auto row = Tracker_Matching::names().find(book);
-    if (row != Tracker_Matching::names().end())
+    auto row = PageNames::table().find(book);
+    if (row != PageNames::table().end())
         for (const auto& [target, name] : row->second) targets.push_back({book, target, name});
     return targets;
 }

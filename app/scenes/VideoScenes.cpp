@@ -111,6 +111,6 @@ void buildEngineVideoScene(engine::Scene& scene) {
     for (engine::GameObject* child : layout.canvas->children())
         if (child->name() == "BackBtn") screen.backBtn = child;
     controlButtons(
-        scene, *layout.controls, [self] { if (self) self->PauseVideo(); }, [self] { if (self) self->PlayVideo(); },
+        scene, *layout.controls, [self] { if (self) self->PauseVideo(); }, [self] { if (self) self->PlayBtnClick(); },
         [self] { if (self) self->StopVideo(); });
 }

@@ -1,5 +1,7 @@
 #include "app/shelf/BookState_Controller.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/audio/SoundDelayCall.h"
 #include "app/content/AssetBundle_Manager.h"
 #include "app/core/DataManager.h"

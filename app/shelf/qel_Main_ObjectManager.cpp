@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/audio/AudioManager.h"
 #include "app/audio/Audio_Controller.h"
 #include "app/audio/SoundDelayCall.h"
@@ -83,7 +85,7 @@ qel_Main_ObjectManager::qel_Main_ObjectManager() : soundNameDic(ShelfSounds::tab
 void qel_Main_ObjectManager::awake() {
     if (engine().platform() == engine::PlatformKind::Android) computeAlbumFolder();
     // What a process killed while it replaced or deleted a book left aside.
-    BookFolder::emptyTrash(engine());
+    BookFolder::settleTrash(engine());
     bindManagers();
     setCover(true);
     itemParent_RT = itemParent;

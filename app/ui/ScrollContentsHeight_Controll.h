@@ -2,8 +2,9 @@
 
 #include "engine/core/Component.h"
 
-// Keeps its own height that of its first active child, after every frame's updates (a
-// scroll view's content that grows with what it shows). With no active child it stays.
+// Keeps the height of its rectangle that of its first active child's, whatever the anchors of
+// either, after every frame's updates (a scroll view's content that grows with what it
+// shows). With no active child it stays.
 class ScrollContentsHeight_Controll : public engine::Component {
 public:
     engine::Transform* rt = nullptr;

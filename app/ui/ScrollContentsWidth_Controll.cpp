@@ -1,14 +1,18 @@
 #include "app/ui/ScrollContentsWidth_Controll.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/UiLayout.h"
 
 void ScrollContentsWidth_Controll::awake() { rt = &transform(); }
 
 void ScrollContentsWidth_Controll::lateUpdate() {
     for (engine::GameObject* child : gameObject().children()) {
         if (!child->activeSelf()) continue;
-        engine::Vec2 own = rt->size();
-        rt->setSize({child->transform().size().x, own.y});
+        const engine::Screen& screen = engine().screen();
+        engine::GameObject& content = rt->gameObject();
+        engine::Vec2 own = engine::UiLayout::rectSize(content, screen);
+        engine::UiLayout::setRectSize(content, screen, {engine::UiLayout::rectSize(*child, screen).x, own.y});
         return;
     }
 }

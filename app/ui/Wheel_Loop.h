@@ -3,7 +3,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
-// Turns its element round and round, one turn every wheel_speed seconds, from its start.
+// Turns its element round and round from its start, to (360 + 2 qz) degrees about z every
+// wheel_speed seconds, qz being its rotation's z part: one whole turn for an unturned one.
 class Wheel_Loop : public engine::Component {
 public:
     engine::Ref<engine::GameObject> currentRT;

@@ -34,36 +34,35 @@ void Ar_Manager::turnBack(std::function<void()> whenBothDone, const char* doneLi
     engine().log().info("ResetAR!!!");
     reset_H = reset_V = true;
     engine::Ref<Ar_Manager> self(this);
-    if (camera_H) {
-        engine().tweens()
-            .rotateTo(*camera_H, first_rotation_H.toEuler(), 0.99f)
-            .setEase(engine::Ease::Linear)
-            .setOnComplete([self] {
-                if (!self) return;
-                self->engine().log().info("Complete Rotate");
-                if (self->camera_H) {
-                    self->camera_H->transform().setPosition(self->first_position_H);
-                    self->camera_H->transform().setRotation(self->first_rotation_H);
-                }
-                self->reset_H = false;
-            });
-    } else {
-        reset_H = false;
-    }
-    auto vDone = [self, whenBothDone, doneLine] {
-        if (!self) return;
-        self->engine().log().info("Complete Rotate");
-        if (self->camera_V) {
-            self->camera_V->transform().setPosition(self->first_position_V);
-            self->camera_V->transform().setRotation(self->first_rotation_V);
-        }
-        self->reset_V = false;
-        if (self->reset_H) return;
+    // Whichever rig comes back last ends the reset; a rig that is not there is back at once.
+    auto endIfBothBack = [self, whenBothDone, doneLine] {
+        if (!self || self->reset_H || self->reset_V) return;
         if (doneLine) self->engine().log().info(doneLine);
         if (whenBothDone) whenBothDone();
     };
-    if (camera_V) engine().tweens().rotateTo(*camera_V, first_rotation_V.toEuler(), 1.0f).setEase(engine::Ease::Linear).setOnComplete(vDone);
-    else vDone();
+    auto hBack = [self, endIfBothBack] {
+        if (!self) return;
+        self->placeRig(self->camera_H.get(), self->first_position_H, self->first_rotation_H);
+        self->reset_H = false;
+        endIfBothBack();
+    };
+    auto vBack = [self, endIfBothBack] {
+        if (!self) return;
+        self->placeRig(self->camera_V.get(), self->first_position_V, self->first_rotation_V);
+        self->reset_V = false;
+        endIfBothBack();
+    };
+    if (camera_H) engine().tweens().rotateTo(*camera_H, first_rotation_H.toEuler(), 0.99f).setEase(engine::Ease::Linear).setOnComplete(hBack);
+    if (camera_V) engine().tweens().rotateTo(*camera_V, first_rotation_V.toEuler(), 1.0f).setEase(engine::Ease::Linear).setOnComplete(vBack);
+    if (!camera_H) hBack();
+    if (!camera_V) vBack();
+}
+
+void Ar_Manager::placeRig(engine::GameObject* rig, engine::Vec3 position, engine::Quat rotation) {
+    if (!rig) return;
+    engine().log().info("Complete Rotate");
+    rig->transform().setPosition(position);
+    rig->transform().setRotation(rotation);
 }
 
 void Ar_Manager::ResetAR(std::function<void()> callBack) {

@@ -48,5 +48,6 @@ protected:
 
 private:
     void turnBack(std::function<void()> whenBothDone, const char* doneLine);
+    void placeRig(engine::GameObject* rig, engine::Vec3 position, engine::Quat rotation);
     engine::GameObject* model() const;
 };

@@ -122,6 +122,14 @@ void VideoPlayerControl::PlayVideo() {
     if (isVideoSet && vid_isReady) videoPlayer->play();
 }
 
+void VideoPlayerControl::PlayBtnClick() {
+    if (isVideoSet && !videoPlayer->isPrepared()) {
+        startTask("PrepareVideo", PrepareVideo(true));
+        return;
+    }
+    PlayVideo();
+}
+
 void VideoPlayerControl::StopVideo() {
     if (!isVideoSet || !vid_isPlaying) return;
     videoPlayer->stop();

@@ -51,6 +51,9 @@ public:
     engine::Task PrepareVideo(bool onPlay);
     engine::Task ShowMovie(engine::Ref<engine::VideoPlayer> player);
     void PlayVideo();
+    // The play button: a player that is not prepared (never, or stopped since) is prepared
+    // and then plays; a prepared one plays as PlayVideo says.
+    void PlayBtnClick();
     void StopVideo();
     void PauseVideo();
     void Select_Time(float time);

@@ -12,6 +12,8 @@ public:
     virtual int sampleRate() const = 0;
     // Copies up to `frames` stereo frames from `from` into `stereo`; returns how many were there.
     virtual std::int64_t read(std::int64_t from, std::int64_t frames, float* stereo) const = 0;
+    // All of the sound has arrived: the stream grows no more.
+    virtual bool complete() const = 0;
 };
 
 }  // namespace engine

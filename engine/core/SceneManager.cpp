@@ -44,6 +44,10 @@ std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(int buildIndex) {
     return enqueue(findEntry(buildIndex), true, "#" + std::to_string(buildIndex));
 }
 
+void SceneManager::release(const std::shared_ptr<SceneLoad>& load) {
+    if (std::erase(queue_, load) > 0) engine_.log().info("scene load of '" + load->sceneName() + "' released");
+}
+
 void SceneManager::keepAcrossLoads(GameObject& object) {
     GameObject* root = &object;
     while (root->parent()) root = root->parent();

@@ -39,6 +39,9 @@ public:
     std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name, SwitchOver switchOver = SwitchOver::Allowed);
     std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
     bool isLoading() const { return !queue_.empty(); }
+    // Drops a load that has not switched over, for one whose holder is gone: a load held
+    // back that nobody will allow would keep every later load behind it.
+    void release(const std::shared_ptr<SceneLoad>& load);
 
     Scene& activeScene() const { return *active_; }
     const std::string& activeSceneName() const;

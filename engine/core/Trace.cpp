@@ -1,8 +1,10 @@
 #include "engine/core/Trace.h"
 
-#include "engine/core/FrameTime.h"
-
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/FrameTime.h"
 
 namespace engine {
 
@@ -12,6 +14,8 @@ bool Trace::open(const std::string& path) {
     out_ = std::move(file);
     return true;
 }
+
+void Trace::emit(std::string_view event) { emit(event, nlohmann::ordered_json::object()); }
 
 void Trace::emit(std::string_view event, const nlohmann::ordered_json& fields) {
     if (!out_ && listeners_.empty()) return;

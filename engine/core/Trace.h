@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Forward.h"
 
@@ -24,7 +24,8 @@ public:
     // Starts writing to a file (replacing it); returns false when it cannot be opened.
     bool open(const std::string& path);
     bool isOpen() const { return out_ != nullptr; }
-    void emit(std::string_view event, const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
+    void emit(std::string_view event);
+    void emit(std::string_view event, const nlohmann::ordered_json& fields);
 
     // Hears every event as its line reads (frame, time, event, fields), whether or not a
     // file is open; a script that waits for an event listens so. Returns the id to remove it.

@@ -23,21 +23,29 @@ void Gestures::follow(Engine& engine) {
     std::vector<bool> seen(fingers_.size(), false);
     for (int i = 0; i < input.touchCount(); ++i) {
         const Touch& touch = input.touch(i);
+        // A touch the system took away is gone without a swipe, as below.
+        if (touch.phase == TouchPhase::Canceled) continue;
         auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.index == touch.fingerId; });
         if (touch.phase == TouchPhase::Began || it == fingers_.end()) {
-            if (it != fingers_.end()) fingers_.erase(it);
             Finger f;
             f.index = touch.fingerId;
             f.startScreenPosition = f.screenPosition = f.lastScreenPosition = touch.position;
             f.startedOverGui = !UiRaycaster::raycastAll(engine, touch.position).empty();
-            fingers_.push_back(f);
-            seen.push_back(true);
+            // A finger lifted and put down again within one frame starts afresh in its place,
+            // so the others keep theirs.
+            if (it != fingers_.end()) {
+                *it = f;
+                seen[static_cast<std::size_t>(it - fingers_.begin())] = true;
+            } else {
+                fingers_.push_back(f);
+                seen.push_back(true);
+            }
             continue;
         }
         seen[static_cast<std::size_t>(it - fingers_.begin())] = true;
         it->screenPosition = touch.position;
         it->age += dt;
-        it->up = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+        it->up = touch.phase == TouchPhase::Ended;
     }
     // A finger the input no longer has (a dialog took the pointer) is gone without a swipe.
     for (std::size_t i = seen.size(); i-- > 0;)

@@ -1,6 +1,9 @@
 #include "engine/platform/HostActivity.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Trace.h"
+#include "engine/platform/Permissions.h"
 
 namespace engine {
 
@@ -12,6 +15,23 @@ void HostActivity::sendBroadcast(const std::string& action, const std::string& d
         return;
     }
     trace_.emit("broadcast", {{"action", action}, {"data", dataUri}});
+}
+
+bool HostActivity::startActivity(const Intent& intent) {
+    activities_.push_back(intent);
+    bool started = openSettingsPage(intent);
+    trace_.emit("activity", {{"action", intent.action},
+                             {"data", intent.dataUri},
+                             {"categories", intent.categories},
+                             {"flags", intent.flags},
+                             {"started", started}});
+    return started;
+}
+
+bool HostActivity::openSettingsPage(const Intent& intent) {
+    const std::string_view scheme = kPackageScheme;
+    if (!permissions_ || intent.action != kApplicationDetailsSettings || intent.dataUri.rfind(scheme, 0) != 0) return false;
+    return permissions_->openAppSettings(intent.dataUri.substr(scheme.size()));
 }
 
 }  // namespace engine

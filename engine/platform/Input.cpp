@@ -78,6 +78,10 @@ void Input::applyPointer(const Event& e, float deltaTime) {
                 t->phase = TouchPhase::Ended;
             }
             break;
+        case PointerAction::Cancel:
+            pointer_.held = false;
+            if (Touch* t = touchOf(0)) t->phase = TouchPhase::Canceled;
+            break;
     }
 }
 
@@ -104,6 +108,9 @@ void Input::applyFinger(const Event& e, float deltaTime) {
             if (!t) break;
             t->position = e.position;
             t->phase = TouchPhase::Ended;
+            break;
+        case PointerAction::Cancel:
+            if (t) t->phase = TouchPhase::Canceled;
             break;
     }
 }

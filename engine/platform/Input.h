@@ -25,7 +25,9 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class PointerAction { Down, Move, Up };
+// Cancel: the system took the touch away (the window lost its focus); it ends without a
+// release, so nothing that waits for one acts on it.
+enum class PointerAction { Down, Move, Up, Cancel };
 
 // What the user did this frame: keys, the pointer as the mouse's left button and as one
 // touch. Back-ends and scripts queue events at any time; they take effect at the start of
@@ -54,7 +56,7 @@ public:
     }
     void queueScroll(float notches) { queuedScroll_ += notches; }
     // A further finger on a touch screen (1, 2, ...; the pointer is finger 0): it is a touch
-    // only, never the mouse.
+    // only, never the mouse. Ids of fingers that are down at the same time differ.
     void queueFinger(int fingerId, PointerAction action, Vec2 position) {
         events_.push_back({Event::Kind::Finger, Key::Count, false, action, position, fingerId});
     }

@@ -1,5 +1,7 @@
 #include "engine/platform/UrlOpener.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 
 namespace engine {

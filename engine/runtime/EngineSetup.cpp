@@ -66,7 +66,7 @@ std::unique_ptr<Engine> buildEngine(EngineSetup setup) {
     e.install(std::make_unique<Physics2D>());
     auto& colliderPresses = e.install(std::make_unique<ColliderPresses>());
     auto& gestures = e.install(std::make_unique<Gestures>());
-    e.install(std::make_unique<HostActivity>(e.trace()));
+    e.install(std::make_unique<HostActivity>(e.trace(), &permissions));
     if (setup.gallery) e.install(std::move(setup.gallery));
     else e.install<Gallery>(std::make_unique<FolderGallery>(e.dataFolder().dataDir() + "/gallery", e.trace()));
     e.addFrameHook(FramePhase::Tweens, [&e, &tweens] { e.runGuarded("a tween", [&] { tweens.advance(e.time().deltaTime()); }); });

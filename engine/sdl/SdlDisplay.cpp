@@ -149,16 +149,30 @@ void SdlDisplay::pollEvents(Engine& engine, SimulatedScreen& screen) {
         switch (e.type) {
             case SDL_QUIT: engine.quit(); break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) engine.input().queuePointer(PointerAction::Down, point(e.button.x, e.button.y));
-                else if (e.button.button == SDL_BUTTON_X1) engine.input().queueKey(Key::Escape, true);
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    if (touches_.takesMouseButton(e.button.which, true))
+                        engine.input().queuePointer(PointerAction::Down, point(e.button.x, e.button.y));
+                } else if (e.button.button == SDL_BUTTON_X1) {
+                    engine.input().queueKey(Key::Escape, true);
+                }
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) engine.input().queuePointer(PointerAction::Up, point(e.button.x, e.button.y));
-                else if (e.button.button == SDL_BUTTON_X1) engine.input().queueKey(Key::Escape, false);
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    if (touches_.takesMouseButton(e.button.which, false))
+                        engine.input().queuePointer(PointerAction::Up, point(e.button.x, e.button.y));
+                } else if (e.button.button == SDL_BUTTON_X1) {
+                    engine.input().queueKey(Key::Escape, false);
+                }
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.state & SDL_BUTTON_LMASK)
+                if ((e.motion.state & SDL_BUTTON_LMASK) && touches_.takesMouseMotion(e.motion.which))
                     engine.input().queuePointer(PointerAction::Move, point(e.motion.x, e.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                touches_.finger(e.tfinger, engine.input(),
+                                {static_cast<float>(screen.width()), static_cast<float>(screen.height())});
                 break;
             case SDL_MOUSEWHEEL:
                 engine.input().queueScroll(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
@@ -171,7 +185,10 @@ void SdlDisplay::pollEvents(Engine& engine, SimulatedScreen& screen) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.setFocus(true);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.setFocus(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    engine.setFocus(false);
+                    touches_.cancelAll(engine.input());
+                }
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitScreenToWindow(screen);
                 break;
             default: break;

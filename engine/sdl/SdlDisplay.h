@@ -8,6 +8,7 @@
 #include "engine/core/Forward.h"
 #include "engine/render/Framebuffer.h"
 #include "engine/render/GpuContext.h"
+#include "engine/sdl/SdlTouches.h"
 #include "engine/sdl/UiPainter.h"
 #include "engine/world/WorldRenderer.h"
 
@@ -22,8 +23,9 @@ class SdlGlContext;
 // Both draw through the same GL ES path into a picture of the screen's size: in a window
 // the screen is the window's drawable pixels (it follows every resize, and the window
 // turns when the app turns the screen), a context without a display (EGL surfaceless)
-// keeps the picture in memory. A window takes the mouse as a finger, Escape (and a mouse's back
-// button) as the back key, passes focus changes on and quits the app when it is closed.
+// keeps the picture in memory. A window takes a touch screen's fingers and the mouse as a
+// finger, Escape (and a mouse's back button) as the back key, passes focus changes on and
+// quits the app when it is closed.
 // Pictures of what is drawn can be written as PNG files in both cases.
 class SdlDisplay {
 public:
@@ -70,6 +72,7 @@ private:
     std::unique_ptr<Framebuffer> frame_;
     std::unique_ptr<WorldRenderer> world_;
     std::unique_ptr<UiPainter> painter_;
+    SdlTouches touches_;
     bool fitted_ = false;
     int width_ = 0;
     int height_ = 0;

@@ -37,6 +37,9 @@ const Color kDialogShade{0, 0, 0, 0.45f};
 const Color kDialogPanel{1, 1, 1, 1};
 const Color kDialogButton{0.98f, 0.76f, 0.25f, 1};
 const Color kInk{0.16f, 0.16f, 0.2f, 1};
+const Color kPressedShade{0, 0, 0, 0.2f};
+// A picture this faint or fainter shows nothing of a press.
+constexpr float kUnseenAlpha = 0.05f;
 const Rect kWhole{0, 0, 1, 1};
 
 std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
@@ -156,10 +159,22 @@ void UiPainter::drawElement(GameObject& element, const Rect& rect, float scale) 
         filled.width = rect.width * bar->value();
         if (filled.width > 0) fillRounded(filled, std::min(radius, filled.width / 2), bar->fillColor);
     }
+    auto* button = element.getComponent<Button>();
+    bool pressed = button && button->isPressed();
+    // A pressed button's pictures are tinted while the finger is on it; one without a
+    // picture to be seen (a clear area over a cover) is shaded instead.
+    bool pictured = false;
+    auto shown = [&](Color c) {
+        pictured = pictured || c.a > kUnseenAlpha;
+        if (!pressed) return c;
+        Color t = button->pressedTint;
+        return Color{c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+    };
     if (auto* image = element.getComponent<Image>(); image && image->isActiveAndEnabled())
-        drawImage(image->sprite, rect, image->color, scale);
+        drawImage(image->sprite, rect, shown(image->color), scale);
     if (auto* raw = element.getComponent<RawImage>(); raw && raw->isActiveAndEnabled() && raw->texture)
-        drawRawImage(raw->texture, rect, raw->color);
+        drawRawImage(raw->texture, rect, shown(raw->color));
+    if (pressed && !pictured) fillRounded(rect, std::min(rect.height / 2, 24 * scale), kPressedShade);
     if (auto* toggle = element.getComponent<Toggle>(); toggle && toggle->isActiveAndEnabled()) {
         float d = std::min(rect.width, rect.height) * 0.5f;
         Rect dot{rect.x + rect.width - d * 1.5f, rect.y + (rect.height - d) / 2, d, d};
@@ -168,7 +183,7 @@ void UiPainter::drawElement(GameObject& element, const Rect& rect, float scale) 
     if (auto* text = element.getComponent<Text>(); text && text->isActiveAndEnabled())
         drawText(text->text, text->richText, rect, pixel(static_cast<float>(text->fontSize) * scale), text->color);
     // A button that takes no touches is greyed out.
-    if (auto* button = element.getComponent<Button>(); button && button->isActiveAndEnabled() && !button->interactable)
+    if (button && button->isActiveAndEnabled() && !button->interactable)
         fillRounded(rect, std::min(rect.height / 2, 24 * scale), {0.5f, 0.5f, 0.5f, 0.45f});
 }
 

@@ -100,6 +100,17 @@ std::optional<Rect> localRect(const GameObject& element, const Screen& screen) {
     return placed->local;
 }
 
+Vec2 rectSize(const GameObject& element, const Screen& screen) {
+    auto rect = localRect(element, screen);
+    return rect ? Vec2{rect->width, rect->height} : element.transform().size();
+}
+
+void setRectSize(GameObject& element, const Screen& screen, Vec2 size) {
+    Transform& t = element.transform();
+    Vec2 spanned = rectSize(element, screen) - t.size();
+    t.setSize(size - spanned);
+}
+
 std::vector<GameObject*> drawOrder(const Engine& engine) {
     std::vector<std::pair<Canvas*, GameObject*>> roots;
     engine.forEachActiveObject([&](GameObject& object) {

@@ -22,6 +22,12 @@ std::optional<Rect> screenRect(const GameObject& element, const Screen& screen);
 // The element's own rectangle in layout units, before its own scale (a canvas's covers the
 // screen); nothing when it is under no canvas.
 std::optional<Rect> localRect(const GameObject& element, const Screen& screen);
+// The size of the element's rectangle in layout units: its size where its anchors meet,
+// what its anchors span in its parent and its size where they stretch; its size alone
+// when it is under no canvas.
+Vec2 rectSize(const GameObject& element, const Screen& screen);
+// Sets the element's size so that its rectangle takes this size, its anchors as they are.
+void setRectSize(GameObject& element, const Screen& screen, Vec2 size);
 // Every active element under a canvas, in the order they are drawn: canvases by sorting
 // order (then the active scene before the kept objects), each tree parent first.
 std::vector<GameObject*> drawOrder(const Engine& engine);

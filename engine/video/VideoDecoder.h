@@ -59,6 +59,7 @@ public:
     std::int64_t copySound(std::int64_t from, std::int64_t frames, float* into) const;
     int sampleRate() const override { return kSampleRate; }
     std::int64_t read(std::int64_t from, std::int64_t frames, float* stereo) const override { return copySound(from, frames, stereo); }
+    bool complete() const override { return finished(); }
 
     // Every picture and all the sound have been decoded (or the decoding stopped on an error).
     bool finished() const { return finished_ || worker_.ended(); }

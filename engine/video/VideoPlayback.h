@@ -31,6 +31,8 @@ public:
     double length() const { return decoder_ ? decoder_->duration() : 0; }
     // The index of the picture on show, counted from the start of the file; -1 before one.
     std::int64_t frameIndex() const { return shownIndex_; }
+    // The whole file has been decoded: what is left to show waits in memory.
+    bool decodedToTheEnd() const { return decoder_ && decoder_->finished(); }
 
     // The sound's own volume (0 to 1) and mute, under the listener's.
     float volume() const;

@@ -70,7 +70,7 @@ std::string problemsOf(const std::string& dataDir, const ServedPacks& served) {
     StoredBooks stored = readStore(dataDir);
     problems += stored.problem;
     for (int slot = 0; slot < 10; ++slot) {
-        char name[3];
+        char name[12];
         std::snprintf(name, sizeof name, "%02d", slot + 1);
         fs::path folder = fs::path(dataDir + kFiles) / "Data" / name;
         // An empty folder holds nothing half-written: the download makes it before it asks for a file.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,9 +16,20 @@ namespace testing_support {
 // with its tune.
 inline const std::string kDemoClip = std::string(NURA_DEMO_VIDEOS_DIR) + "/qel_033_02_2D_2M.mp4";
 
-// The demo clip cut to a share of its bytes, with `garbage` bytes from its middle overwritten.
+// The demo clip with its index moved to the front of the file (as a phone or an editor
+// that streams writes it), made once in `dir` by the ffmpeg tool; the demo clip itself keeps
+// its index at the end, so that a cut copy of it does not even open.
+inline std::string indexFirstClip(const TempDir& dir) {
+    std::string path = dir.path() + "/index-first.mp4";
+    if (std::filesystem::exists(path)) return path;
+    std::string command = "ffmpeg -v error -y -i '" + kDemoClip + "' -c copy -movflags +faststart '" + path + "'";
+    return std::system(command.c_str()) == 0 ? path : std::string();
+}
+
+// The index-first demo clip cut to a share of its bytes, with `garbage` bytes from its
+// middle overwritten: it opens, and its pictures stop at the cut.
 inline std::string videoCopy(const TempDir& dir, const std::string& name, double share, std::size_t garbage = 0) {
-    std::ifstream in(kDemoClip, std::ios::binary);
+    std::ifstream in(indexFirstClip(dir), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     bytes.resize(static_cast<std::size_t>(static_cast<double>(bytes.size()) * share));
     for (std::size_t i = 0; i < garbage && bytes.size() / 2 + i < bytes.size(); ++i)

@@ -167,11 +167,12 @@ TEST_F(CameraService, PlaysAVideoFileOnItsOwnThreadAndStartsItAgainAtItsEnd) {
     ASSERT_TRUE(service().choose("video:" + path, why)) << why;
     service().pvCamera_create(1, 0, 2, -1);
     // Frames arrive from the reader at the clip's rate: the colour keeps changing for
-    // longer than the clip lasts (six frames, a fifth of a second).
+    // longer than the clip lasts (six frames, a fifth of a second), so more than eight
+    // changes are three turns of it. The watchdog is for a machine too busy to show them.
     int changes = 0;
     int previous = -1;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (std::chrono::steady_clock::now() < until) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (changes <= 8 && std::chrono::steady_clock::now() < until) {
         auto frame = grab();
         if (last_ == 1) {
             int colour = at(frame, 320, 240)[0] > 200 ? 0 : at(frame, 320, 240)[1] > 200 ? 1 : 2;

@@ -170,6 +170,38 @@ TEST_F(Listener, AfterOneReportOfAFrameMovesOnTheOthersOfThatFrameAreIgnored) {
     EXPECT_EQ(app().traced("page_found").size(), 1u);
 }
 
+TEST(ListenerReports, AFirstReportThatOnlyShowedADialogLeavesTheNextOfItsFrameToBeHandled) {
+    struct Case {
+        const char* what;
+        int first;  // the target reported first, in the same frame as the book 7 page's
+        const char* message;
+    };
+    const Case cases[] = {{"a book not downloaded", 0, "다운 받지 않은 책 : 1권 \n 책을 먼저 담아 주세요."},
+                          {"a page without video", 1, "Video 가 없습니다."}};
+    for (const auto& c : cases) {
+        testing_support::ShelfApp shelf;
+        auto& app = shelf.app;
+        auto& object = app.engine().createObject("AR_Listener");
+        auto& listener = object.addComponent<AR_Listener>();
+        listener.trackerMatching = &object.addComponent<Tracker_Matching>();
+        listener.combinedNames = {"qel_031_01_2D", "qel_032_02_2D", "qel_037_03_3D", "qel_032_01_2D"};
+        listener.noVideo = {"qel_032_02_2D"};
+        app.manager().bookDownLoadList[1] = app.manager().bookDownLoadList[6] = 1;
+        listener.OnSymbolFound(c.first);
+        listener.OnSymbolFound(2);
+        // Once a move has started, the frame's later reports are dropped.
+        listener.OnSymbolFound(3);
+        ASSERT_TRUE(app.engine().dialogs().anyShowing()) << c.what;
+        EXPECT_EQ(app.engine().dialogs().top()->message(), c.message) << c.what;
+        auto contents = app.traced("content");
+        ASSERT_EQ(contents.size(), 1u) << c.what;
+        EXPECT_EQ(contents[0]["video"], "qel_037_03_3D_2M") << c.what;
+        EXPECT_EQ(DataManager::partNum, 7) << c.what;
+        EXPECT_EQ(app.manager().nextSceneName, "qel_Ani") << c.what;
+        EXPECT_EQ(app.traced("page_found").size(), 2u) << c.what;
+    }
+}
+
 TEST_F(Listener, TheEveryBookSetUpMapsATargetBackToItsBookAndPage) {
     own({2, 7});
     listener_->combinedNames = {"qel_032_01_2D", "qel_032_02_2D", "qel_037_03_3D"};

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "app/ar/AR_Listener.h"
 #include "app/ar/pvAugmentedImage.h"
 #include "app/core/DataManager.h"
@@ -18,6 +20,7 @@
 #include "engine/world/MeshRenderer.h"
 #include "tests/support/EngineRig.h"
 #include "vision/VideoCaptureAPI.h"
+#include "vision/pvAugmentedVision.h"
 
 using testing_support::EngineRig;
 using testing_support::TempDir;
@@ -238,6 +241,24 @@ TEST_F(Driver, AFindingWhoseLinkHasNoPivotIsReportedWithNothingPlaced) {
     open({{"qel_000_03_3D", false}});
     rig_.frames(3);
     EXPECT_EQ(ids(), std::vector<int>{0});
+}
+
+TEST_F(Driver, AFindingOfATargetItWasNeverGivenIsStillReportedWithNothingShown) {
+    rig_.permissions().grantAll();
+    show("qel_000_03_3D");
+    open({{"title_art"}});
+    rig_.frames(1);
+    ASSERT_TRUE(driver_->isDetect);
+    // The tracker holds one target more than the driver gave it: the page on show.
+    auto page = classifiers().of("qel_000_03_3D");
+    ASSERT_EQ(pvNaturalImageAddTarget(reinterpret_cast<const unsigned char*>(page->text.data()),
+                                      static_cast<std::int32_t>(page->text.size()), 0.2f),
+              1);
+    rig_.frames(3);
+    EXPECT_FALSE(driver_->isDetect) << "reported, and tracking stops as after any report";
+    EXPECT_TRUE(rig_.engine().log().contains("DetectAR : 1")) << "a number past the one link";
+    EXPECT_TRUE(rig_.engine().log().contains("which it was never given"));
+    EXPECT_FALSE(shown(0)) << "nothing is shown or placed";
 }
 
 TEST_F(Driver, ARealWidthOfZeroOrLessIsTakenAsOne) {

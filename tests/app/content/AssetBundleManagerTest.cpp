@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -45,7 +46,9 @@ protected:
                 });
                 return;
             }
-            if (name == "slow.bundle") std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // Held until the test has seen what happens meanwhile, however slow the machine.
+            for (int i = 0; name == "slow.bundle" && !slowReleased && i < 3000; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (resuming.has(name)) return resuming.answer(name, req, res);
             testing_support::answerFrom(files, name, res);
         });
@@ -76,6 +79,7 @@ protected:
         app->frames(1);
         bookFolder = BookFolder::fullPath(e, 2);
     }
+    void TearDown() override { slowReleased = true; }
 
     void serve(const std::string& info, std::map<std::string, std::string> bundles) {
         files = std::move(bundles);
@@ -135,6 +139,7 @@ protected:
     testing_support::ResumingFiles resuming;
     std::map<std::string, std::string> files;
     testing_support::RequestLog asked;
+    std::atomic<bool> slowReleased{false};
     FakeService service;
     testing_support::TestHttpServer packs;
     std::unique_ptr<AppRig> app;
@@ -237,6 +242,25 @@ TEST_F(PackTest, FailuresRestoreTheShelfAndLeaveTheOldPackWhole) {
         EXPECT_EQ(prefs("bookVersion"), "[0,0,1,0,0,0,0,0,0,0]");
         EXPECT_TRUE(stagingOnlyForAResume(3, {"a.bundle", "missing.bundle", "cut.bundle"})) << info;
         EXPECT_FALSE(fs::exists(app->engine().dataFolder().persistentDataPath() + "/Data/escape.bundle"));
+    }
+}
+
+TEST_F(PackTest, NamesTheStagingKeepsForItselfAreRefusedLikeTheInfoFilesOwn) {
+    for (const std::string own : {".staging.json", ".staging.json.new", "AssetBundleInfo.txt"}) {
+        putOldPack();
+        item->states.clear();
+        asked.clear();
+        serve("[VerSion]\nVer = 3\n[AssetBundleInfo]\nBundle0 = a.bundle\nBundle1 = " + own + "\n",
+              {{"a.bundle", "new"}, {own, R"({"ver":3,"files":{}})"}});
+        request();
+        EXPECT_TRUE(restored()) << own;
+        EXPECT_EQ(item->state, BookItemState::DownLoad) << own;
+        EXPECT_TRUE(app->engine().log().contains("lists the bad file name '" + own + "'")) << own;
+        EXPECT_TRUE(oldPackWhole()) << own;
+        EXPECT_FALSE(fs::exists(bookFolder + "/.staging.json")) << own;
+        EXPECT_EQ(prefs("bookVersion"), "[0,0,1,0,0,0,0,0,0,0]") << own;
+        EXPECT_EQ(prefs("bookDownLoad"), "[0,0,1,0,0,0,0,0,0,0]") << own;
+        for (const auto& a : asked.all()) EXPECT_EQ(a.rfind("AssetBundleInfo.txt", 0), 0u) << own << ": a bundle was asked for: " << a;
     }
 }
 

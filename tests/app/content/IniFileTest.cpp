@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <streambuf>
 
 #include "app/content/IniFile.h"
 #include "engine/storage/DataFolder.h"
@@ -12,6 +14,18 @@ using testing_support::EngineRig;
 using testing_support::QuietLog;
 
 namespace {
+// A stream that gives some text, then fails as a device that is gone does.
+class FailingAfter : public std::streambuf {
+public:
+    explicit FailingAfter(std::string text) : text_(std::move(text)) { setg(text_.data(), text_.data(), text_.data() + text_.size()); }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("the device is gone"); }
+
+private:
+    std::string text_;
+};
+
 IniFile parsed(const std::string& text, QuietLog& quiet) {
     IniFile ini(&quiet.log);
     ini.Parse(text);
@@ -174,6 +188,25 @@ TEST(IniFile, FilesLargerThanTheBoundAreRefusedUnread) {
     IniFile atTheBound(rig.engine(), "big.txt");
     EXPECT_TRUE(atTheBound.loadError().empty()) << atTheBound.loadError();
     EXPECT_EQ(atTheBound.GetInt("VerSion/Ver"), 4);
+}
+
+TEST(IniFile, ReadErrorsAreLoggedNeverThrownAndKeepWhatWasReadBefore) {
+    EngineRig rig;
+    std::string folder = rig.engine().dataFolder().persistentDataPath();
+    std::filesystem::create_directories(folder + "/Data/01/AssetBundleInfo.txt");
+    std::optional<IniFile> ofAFolder;
+    ASSERT_NO_THROW(ofAFolder.emplace(rig.engine(), "Data/01/AssetBundleInfo.txt"));
+    EXPECT_FALSE(ofAFolder->loadError().empty());
+    EXPECT_EQ(ofAFolder->count(), 0);
+    EXPECT_TRUE(rig.engine().log().contains("Impossible to open file: Data/01/AssetBundleInfo.txt.txt"));
+
+    QuietLog quiet;
+    IniFile fromStream(&quiet.log);
+    FailingAfter buffer("[VerSion]\nVer = 5\n");
+    std::istream in(&buffer);
+    ASSERT_NO_THROW(fromStream.Load(in));
+    EXPECT_TRUE(in.bad());
+    EXPECT_EQ(fromStream.GetInt("VerSion/Ver"), 5) << "what came before the error stays";
 }
 
 TEST(IniFile, RemoveRenameEqualsAndHashes) {

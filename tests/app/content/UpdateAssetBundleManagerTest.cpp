@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "app/content/BookFolder.h"
 #include "app/content/UpdateAssetBundle_Manager.h"
@@ -9,6 +12,7 @@
 
 #include "engine/net/Network.h"
 #include "engine/platform/DialogService.h"
+#include "app/core/PrefsValues.h"
 #include "engine/storage/PrefsStore.h"
 
 using testing_support::AppRig;
@@ -24,6 +28,16 @@ std::string info(int version, int files) {
     return text;
 }
 
+// Sends the first half of the file, then the connection drops.
+void answerCut(const std::string& content, httplib::Response& res) {
+    auto body = std::make_shared<std::string>(content);
+    res.set_content_provider(body->size(), "application/octet-stream",
+                             [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 std::size_t half = body->size() / 2;
+                                 return offset < half && sink.write(body->data() + offset, half - offset);
+                             });
+}
+
 // The shelf with ten items; books 1 to 3 in use and downloaded at version 1, book 4
 // downloaded but no longer offered.
 class UpdatePassTest : public ::testing::Test {
@@ -32,7 +46,13 @@ protected:
         packs.server.Get(R"(/packs/(\d\d)/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
             std::string key = std::string(req.matches[1]) + "/" + std::string(req.matches[2]);
             asked.add(key);
-            if (key == lostAt) network->setReachability(engine::Reachability::NotReachable);
+            if (key == lostAt) {
+                // The network goes while this file is under way, and the answer waits until
+                // the test is over, so that it can never arrive before the loss is seen.
+                network->setReachability(engine::Reachability::NotReachable);
+                for (int i = 0; !released && i < 3000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (key == cutAt) return answerCut(files.at(key), res);
             testing_support::answerFrom(files, key, res);
         });
         packs.start();
@@ -63,6 +83,7 @@ protected:
         app->frames(1);
         update->downloadRootURL = packs.url("");
     }
+    void TearDown() override { released = true; }
 
     // The shelf's camera button: the pass over the list, run to its end.
     void pass() {
@@ -87,6 +108,8 @@ protected:
     std::map<std::string, std::string> files;
     testing_support::RequestLog asked;
     std::string lostAt;
+    std::atomic<bool> released{false};
+    std::string cutAt;
     FakeService service;
     testing_support::TestHttpServer packs;
     std::unique_ptr<AppRig> app;
@@ -141,7 +164,7 @@ TEST_F(UpdatePassTest, NetworkLostInTheSecondBookEndsThePass) {
     app->runUntil([&] { return !shelf->downloading; }, 3000);
     EXPECT_EQ(infoFetches(), (std::vector<std::string>{"01", "02"})) << "the third book is not examined";
     EXPECT_TRUE(app->engine().log().contains("다운로드에 실패하였습니다. 네트워크 미접속."));
-    EXPECT_EQ(app->engine().prefs().getString("bookDownLoad"), "[1,0,1,1,0,0,0,0,0,0]");
+    EXPECT_EQ(app->manager().bookDownLoadList, (std::vector<int>{1, 1, 1, 1, 0, 0, 0, 0, 0, 0})) << "its old pack stands";
     EXPECT_EQ(app->manager().bookVersionList[1], 1);
     EXPECT_EQ(shelf->infoMessages.back(), false);
     EXPECT_EQ(shelf->completed, 0);
@@ -168,3 +191,71 @@ TEST_F(UpdatePassTest, TheBarShowsTheShareOfTheWholePack) {
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i] + 1e-6f, seen[i - 1]) << "never backwards";
     EXPECT_EQ(shelf->completed, 1);
 }
+
+// One book of the pass, the middle or the last, meets one outcome of its update.
+enum class UpdateFault { NoFiles, NoRoom, NetworkLost, Cut };
+struct UpdateOutcome {
+    UpdateFault fault;
+    int slot;
+};
+
+std::string outcomeName(const ::testing::TestParamInfo<UpdateOutcome>& outcome) {
+    const char* faults[] = {"NoFiles", "NoRoom", "NetworkLost", "Cut"};
+    return std::string(faults[static_cast<int>(outcome.param.fault)]) + (outcome.param.slot == 1 ? "Middle" : "Last");
+}
+
+class UpdateOutcomes : public UpdatePassTest, public ::testing::WithParamInterface<UpdateOutcome> {};
+
+TEST_P(UpdateOutcomes, LeaveEachBookItsOwnLookAndStoredValues) {
+    auto [fault, slot] = GetParam();
+    // A newer pack without files updates the book at once and the pass goes on.
+    bool updated = fault == UpdateFault::NoFiles;
+    std::string book = BookFolder::twoDigits(slot);
+    files[book + "/AssetBundleInfo.txt"] = info(2, updated ? 0 : 1);
+    files[book + "/f0.bundle"] = std::string(40000, 'n');
+    if (fault == UpdateFault::NoRoom) {
+        files[book + "/AssetBundleInfo.txt"] += "[BundleCheck]\nSize0 = 40000\nSha256_0 = " + std::string(64, 'a') + "\n";
+        update->freeSpace = [](const std::string&) { return std::uintmax_t{1000}; };
+    }
+    if (fault == UpdateFault::NetworkLost) lostAt = book + "/f0.bundle";
+    if (fault == UpdateFault::Cut) cutAt = book + "/f0.bundle";
+    // The store holds the catalogue the shelf was built from.
+    app->manager().SaveList_PP("bookDownLoad", app->manager().bookDownLoadList);
+    app->manager().SaveList_PP("bookVersion", app->manager().bookVersionList);
+    update->SetIsUseUpdatePopup(true);
+    shelf->cover->setActive(true);
+    shelf->swipe = false;
+    shelf->downloading = true;
+    auto list = update->GetDownLoadBookList();
+    update->SetUpdateCnt(0);
+    update->AssetBundle_Content_Checking(list[0], items[0]->bar, items[0]);
+    ASSERT_TRUE(app->runUntil([&] { return !shelf->downloading; }, 3000, "the pass to end"));
+    app->frames(5);
+
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(items[static_cast<std::size_t>(i)]->state, BookItemState::DownLoad) << "book " << i + 1;
+    ASSERT_FALSE(items[static_cast<std::size_t>(slot)]->states.empty());
+    EXPECT_EQ(items[static_cast<std::size_t>(slot)]->states.back(), BookItemState::DownLoad);
+    std::vector<int> flags{1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+    std::vector<int> versions{1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+    if (updated) versions[static_cast<std::size_t>(slot)] = 2;
+    EXPECT_EQ(app->manager().bookDownLoadList, flags) << "every book's old pack stands, or its new one";
+    EXPECT_EQ(app->engine().prefs().getString("bookDownLoad"), PrefsValues::intArrayText(flags));
+    EXPECT_EQ(app->manager().bookVersionList, versions);
+    EXPECT_EQ(app->engine().prefs().getString("bookVersion"), PrefsValues::intArrayText(versions));
+    EXPECT_EQ(shelf->completed, updated ? 1 : 0);
+    EXPECT_TRUE(shelf->swipe);
+    // A pass whose last book was current leaves the cover for the camera; one that ends on
+    // an update or a failure hides it.
+    EXPECT_EQ(shelf->cover->activeSelf(), updated && slot == 1);
+    if (!updated) {
+        EXPECT_EQ(infoFetches().size(), static_cast<std::size_t>(slot + 1)) << "the books after it are not examined";
+        EXPECT_EQ(shelf->infoMessages.back(), false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MiddleAndLastBook, UpdateOutcomes,
+                         ::testing::Values(UpdateOutcome{UpdateFault::NoFiles, 1}, UpdateOutcome{UpdateFault::NoFiles, 2},
+                                           UpdateOutcome{UpdateFault::NoRoom, 1}, UpdateOutcome{UpdateFault::NoRoom, 2},
+                                           UpdateOutcome{UpdateFault::NetworkLost, 1}, UpdateOutcome{UpdateFault::NetworkLost, 2},
+                                           UpdateOutcome{UpdateFault::Cut, 1}, UpdateOutcome{UpdateFault::Cut, 2}),
+                         outcomeName);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "app/ar/AR_Listener.h"
 #include "app/audio/AudioList.h"
 #include "app/core/DupgeMessage.h"
 #include "app/core/GoHome.h"
@@ -9,6 +12,9 @@
 #include "engine/platform/PlatformKind.h"
 #include "engine/platform/Screen.h"
 #include "engine/storage/Resources.h"
+#include "app/scenes/AppScenes.h"
+#include "app/viewers/VideoPlayerControl.h"
+#include "app/viewers/Video_Controll.h"
 #include "engine/ui/ProgressBar.h"
 #include "tests/support/AppRig.h"
 
@@ -29,6 +35,35 @@ struct Navigating : testing_support::ShelfApp {
     std::size_t sceneCount() { return app.traced("scene").size(); }
     engine::Button* button(const char* name) { return app.engine().find(name)->getComponent<engine::Button>(); }
 };
+
+// A move asked while a button's click sounds, before or after the button's own move.
+enum class OtherMove { VideoEnd, PageFound };
+struct PairOfMoves {
+    const char* what;
+    const char* scene;  // where both are asked
+    bool engineVideoScreen;
+    const char* button;  // pressed first
+    OtherMove other;
+    std::vector<std::string> otherFirst;  // the scenes loaded when the other move comes first
+    std::vector<std::string> pressFirst;
+};
+
+// The other move, asked through the screen that would ask it, while that screen is there.
+void askOtherMove(AppRig& app, OtherMove other, const engine::Ref<AR_Listener>& listener) {
+    if (other == OtherMove::PageFound) {
+        if (listener) listener->HandleTrackerName("qel_033_02_2D");
+        return;
+    }
+    if (auto* screen = app.engine().findComponent<Video_Controll>()) screen->OnEnd();
+    if (auto* screen = app.engine().findComponent<VideoPlayerControl>()) screen->OnMovieFinished(*screen->videoPlayer);
+}
+
+// The usual move, waited for a few hundred frames only: a frozen queue never gets there.
+bool moveTo(AppRig& app, const std::string& scene) {
+    app.manager().nextSceneName = scene;
+    app.manager().GoToLoad("qel_Loading");
+    return app.runUntilScene(scene, 600);
+}
 }  // namespace
 
 TEST(Navigation, BackGoesFromContentToCameraToShelfThroughTheLoadingScene) {
@@ -54,6 +89,51 @@ TEST(Navigation, BackGoesFromContentToCameraToShelfThroughTheLoadingScene) {
         app.frames(2);
         EXPECT_EQ(n.scenesSince(before), (std::vector<std::string>{"qel_Loading", c.to})) << c.from;
         EXPECT_FALSE(DataManager::isDupge) << "the loading scene hid the cover";
+    }
+}
+
+TEST(Navigation, TwoMovesAskedWithinOneClickMakeOneMoveAndLaterMovesStillGo) {
+    const PairOfMoves pairs[] = {
+        {"video end with home", "qel_Ani", false, "HomeBtn", OtherMove::VideoEnd, {"qel_Loading", "qel_AR"}, {"qel_Main"}},
+        {"video end with back", "qel_Ani", true, "BackBtn", OtherMove::VideoEnd, {"qel_Loading", "qel_AR"}, {"qel_Loading", "qel_AR"}},
+        {"page found with back", "qel_AR", false, "BackBtn", OtherMove::PageFound, {"qel_Loading", "qel_Ani"},
+         {"qel_Loading", "qel_Main"}},
+    };
+    // The click's length in frames of the rig's clock: the press moves after it.
+    testing_support::EngineRig clips;
+    clips.engine().resources().loadClips(std::string(NURA_ASSETS_DIR) + "/clips");
+    int click = static_cast<int>(std::ceil(clips.engine().resources().clip("BtnSnd")->length() * 60));
+    ASSERT_GT(click, 2);
+    for (const auto& pair : pairs) {
+        for (int offset : {0, click / 2, click - 1, click, click + 2}) {
+            std::string what = std::string(pair.what) + ", the other move " + std::to_string(offset) + " frames after the press";
+            Navigating n;
+            AppRig& app = *n;
+            if (pair.engineVideoScreen) app.engine().scenes().registerScene("qel_Ani", 5, buildEngineVideoScene);
+            app.manager().bookDownLoadList[2] = 1;
+            app.goTo(pair.scene);
+            app.frames(3);
+            engine::Ref<AR_Listener> listener;
+            if (pair.other == OtherMove::PageFound) listener = &app.engine().createObject("AR_Listener").addComponent<AR_Listener>();
+            std::size_t before = n.sceneCount();
+            ASSERT_TRUE(app.play(std::string("tap ") + pair.button + "\n")) << what;
+            app.frames(offset);
+            askOtherMove(app, pair.other, listener);
+            auto settled = [&] {
+                return !app.engine().scenes().isLoading() && app.engine().scenes().activeSceneName() != "qel_Loading";
+            };
+            ASSERT_TRUE(app.runUntil(settled, 600, "the move to end")) << what;
+            app.frames(30);
+            auto loaded = n.scenesSince(before);
+            EXPECT_TRUE(loaded == pair.otherFirst || loaded == pair.pressFirst) << what << ": " << ::testing::PrintToString(loaded);
+            EXPECT_FALSE(app.engine().scenes().isLoading()) << what;
+            EXPECT_FALSE(DataManager::isDupge) << what;
+            // The shelf's camera button afterwards reaches the camera.
+            if (app.engine().scenes().activeSceneName() != "qel_Main") {
+                ASSERT_TRUE(moveTo(app, "qel_Main")) << what;
+            }
+            ASSERT_TRUE(moveTo(app, "qel_AR")) << what;
+        }
     }
 }
 

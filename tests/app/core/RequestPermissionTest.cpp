@@ -16,6 +16,15 @@ namespace {
 const std::string kWrite = "android.permission.WRITE_EXTERNAL_STORAGE";
 const std::string kCamera = "android.permission.CAMERA";
 
+// A device on which the app's page of the system settings cannot be opened.
+class NoSettingsPage : public engine::ScriptedPermissions {
+public:
+    using ScriptedPermissions::ScriptedPermissions;
+    bool openAppSettings(const std::string&) override { return false; }
+};
+
+enum class SettingsPage { Opens, Missing };
+
 // The permission scene on its own, with the user's answers and the screen shape chosen.
 struct PermissionScreen {
     FakeService service;
@@ -23,10 +32,14 @@ struct PermissionScreen {
     RequestPermission* screen = nullptr;
 
     explicit PermissionScreen(PermissionAskType askType, PermissionAnswer answer = PermissionAnswer::Denied,
-                              int width = 720, int height = 1280)
+                              int width = 720, int height = 1280,
+                              engine::PlatformKind platform = engine::PlatformKind::Android,
+                              SettingsPage settings = SettingsPage::Opens)
         : app(service.address(), [&](engine::EngineSetup& setup) {
-              setup.permissions = std::make_unique<engine::ScriptedPermissions>(answer);
+              if (settings == SettingsPage::Opens) setup.permissions = std::make_unique<engine::ScriptedPermissions>(answer);
+              else setup.permissions = std::make_unique<NoSettingsPage>(answer);
               setup.screen = std::make_unique<engine::SimulatedScreen>(width, height);
+              setup.platform = platform;
               testing_support::offline(setup);
           }) {
         app.engine().scenes().registerScene("Permission", 0, [askType](engine::Scene& scene) {
@@ -135,6 +148,56 @@ TEST(RequestPermission, DeniedForGoodOffersTheSettingsPageOrTheNextPermission) {
     EXPECT_EQ(p.permissions().settingsOpenedFor(), (std::vector<std::string>{"kr.nura.science"}));
     ASSERT_TRUE(p.app.runUntilScene("Start", 10));
     EXPECT_EQ(p.app.traced("settings_opened").size(), 1u);
+}
+
+TEST(RequestPermission, TheRefusedForGoodDialogIsAPhonesElsewhereALogLine) {
+    struct Case {
+        engine::PlatformKind platform;
+        bool dialog;
+    };
+    const Case cases[] = {{engine::PlatformKind::Android, true},
+                          {engine::PlatformKind::IPhone, true},
+                          {engine::PlatformKind::Editor, false},
+                          {engine::PlatformKind::Other, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(engine::platformKindName(c.platform));
+        PermissionScreen p(PermissionAskType::Unlimite, PermissionAnswer::DeniedForGood, 720, 1280, c.platform);
+        p.screen->On_Check_Button();
+        p.app.frames(3);
+        EXPECT_EQ(p.app.engine().dialogs().anyShowing(), c.dialog);
+        EXPECT_EQ(p.app.traced("dialog").empty(), !c.dialog);
+        EXPECT_EQ(p.app.engine().log().contains("permissions: " + kWrite + " was refused for good"), !c.dialog);
+        EXPECT_EQ(p.scene(), "Permission");
+    }
+}
+
+TEST(RequestPermission, TheSettingsPageIsAskedForWithItsWholeIntentAndAFailureLeavesNothingPending) {
+    struct Case {
+        SettingsPage page;
+        bool started;
+    };
+    for (const Case c : {Case{SettingsPage::Opens, true}, Case{SettingsPage::Missing, false}}) {
+        SCOPED_TRACE(c.started ? "the page opens" : "no settings page");
+        PermissionScreen p(PermissionAskType::Unlimite, PermissionAnswer::DeniedForGood, 720, 1280,
+                           engine::PlatformKind::Android, c.page);
+        p.screen->On_Check_Button();
+        ASSERT_TRUE(p.app.runUntil([&] { return p.app.engine().dialogs().anyShowing(); }, 10));
+        std::size_t askedBefore = p.permissions().asked().size();
+        p.app.engine().dialogs().press("허용하기");
+        auto activities = p.app.traced("activity");
+        ASSERT_EQ(activities.size(), 1u);
+        EXPECT_EQ(activities[0]["action"], "android.settings.APPLICATION_DETAILS_SETTINGS");
+        EXPECT_EQ(activities[0]["data"], "package:kr.nura.science");
+        EXPECT_EQ(activities[0]["categories"], nlohmann::json::array({"android.intent.category.DEFAULT"}));
+        EXPECT_EQ(activities[0]["flags"], 268435456);
+        EXPECT_EQ(activities[0]["started"], c.started);
+        EXPECT_EQ(p.screen->on_PermissionSetting, c.started);
+        EXPECT_EQ(p.app.engine().log().contains("the app's settings page cannot be opened"), !c.started);
+        // Leaving the app runs the check only when the settings page took it away.
+        p.app.engine().setFocus(false);
+        EXPECT_EQ(p.permissions().asked().size() > askedBefore, c.started);
+        EXPECT_FALSE(p.screen->on_PermissionSetting);
+    }
 }
 
 TEST(RequestPermission, RegainingFocusRunsNothing) {

@@ -109,6 +109,66 @@ TEST(StartUp, LaterStartLoadsTheStoredCatalogue) {
     EXPECT_EQ(app.manager().bookDownLoadList[0], 1);
 }
 
+TEST(StartUp, AStoreThatHasBeenSetUpKeepsItsCatalogueWhateverItsIsInitSays) {
+    // nullptr: no "IsInit" at all.
+    const char* texts[] = {"True", "true ", "yes", "1", " False", nullptr};
+    for (const char* isInit : texts) {
+        std::string what = isInit ? std::string("IsInit '") + isInit + "'" : "no IsInit";
+        FakeService service;
+        AppRig app(service.address(), testing_support::offline);
+        auto& prefs = app.engine().prefs();
+        prefs.setString("IsPermissionSave", "F");
+        if (isInit) prefs.setString("IsInit", isInit);
+        prefs.setString("bookUse", "[1,1,1,0,0,0,0,0,0,0]");
+        prefs.setString("bookVersion", "[3,0,0,0,0,0,0,0,0,0]");
+        prefs.setString("bookDownLoad", "[1,0,0,0,0,0,0,0,0,0]");
+        app.start();
+        ASSERT_TRUE(app.runUntilScene("qel_Main")) << what;
+        EXPECT_EQ(prefs.getString("bookVersion"), "[3,0,0,0,0,0,0,0,0,0]") << what;
+        EXPECT_EQ(prefs.getString("bookDownLoad"), "[1,0,0,0,0,0,0,0,0,0]") << what;
+        EXPECT_EQ(app.manager().bookVersionList[0], 3) << what;
+        EXPECT_EQ(app.manager().bookDownLoadList[0], 1) << what;
+        EXPECT_EQ(app.manager().bookUseList[2], 1) << what;
+        EXPECT_TRUE(app.manager().isInit) << what;
+    }
+}
+
+TEST(StartUp, AStoreWithNeitherIsInitNorAReadableCatalogueGetsTheFirstRunState) {
+    for (const char* damaged : {"", "[3,0", "{}"}) {
+        FakeService service;
+        AppRig app(service.address(), testing_support::offline);
+        auto& prefs = app.engine().prefs();
+        prefs.setString("IsPermissionSave", "F");
+        prefs.setString("IsInit", "  ");
+        prefs.setString("bookVersion", damaged);
+        app.start();
+        ASSERT_TRUE(app.runUntilScene("qel_Main")) << damaged;
+        EXPECT_EQ(prefs.getString("IsInit"), "True") << damaged;
+        EXPECT_EQ(prefs.getString("bookVersion"), "[0,0,0,0,0,0,0,0,0,0]") << damaged;
+    }
+}
+
+TEST(StartUp, StoredBooleansAreReadWithTheWhiteSpaceAroundThemTrimmed) {
+    FakeService service;
+    AppRig app(service.address(), testing_support::offline);
+    app.start();
+    ASSERT_TRUE(app.runUntilScene("qel_Main"));
+    DataManager& manager = app.manager();
+    struct Case {
+        const char* stored;
+        bool before;
+        bool loaded;
+    };
+    const Case cases[] = {{"true ", false, true},    {" False", true, false}, {"\tTRUE\r\n", false, true},
+                          {"   ", true, true},       {"   ", false, false},   {"tr ue", false, false}};
+    for (const auto& c : cases) {
+        app.engine().prefs().setString("IsMute", c.stored);
+        manager.isMute = c.before;
+        EXPECT_EQ(manager.LoadIsMute_PP(), c.loaded) << "'" << c.stored << "'";
+        EXPECT_EQ(manager.isMute, c.loaded) << "'" << c.stored << "'";
+    }
+}
+
 TEST(StartUp, DamagedStoreIsLoggedAndNeverStopsTheStart) {
     struct Case {
         const char* key;

@@ -29,6 +29,7 @@
 #include "engine/ui/UiLayout.h"
 #include "tests/support/AppRig.h"
 #include "tests/support/DemoRoot.h"
+#include "tests/support/PackFiles.h"
 #include "tests/support/ShelfDoubles.h"
 #include "tools/ContentService.h"
 
@@ -417,6 +418,59 @@ TEST_F(ShelfTest, DeleteModeOffersOnlyDownloadedBooksAndDeletesOneWhole) {
     m.bookDownLoadList[3] = 0;  // the last downloaded book gone too
     ASSERT_TRUE(play("tap CameraBtn\nwait 2\n"));
     EXPECT_EQ(dialogMessage(), "책을 먼저 담아 주세요.");
+}
+
+TEST_F(ShelfTest, AtItsStartTheShelfPutsBackThePackAKilledReplacementLeftAsideAndRemovesTheRest) {
+    struct Case {
+        const char* what;
+        int downloaded, version;  // as the store says of book 1
+        bool bookFolder;          // the book folder is there (the new pack)
+        bool trashIsALink;        // a link stands where the trash would be
+        const char* bundleAfter;  // the book's a.bundle afterwards; null: no book folder
+        int downloadedAfter;
+    };
+    const Case cases[] = {
+        {"killed between the two renames", 0, 1, false, false, "old", 1},
+        {"both renames failed, then killed", 1, 1, false, false, "old", 1},
+        {"killed after the second rename", 0, 1, true, false, "new", 0},
+        {"killed while deleting", 0, 0, false, false, nullptr, 0},
+        {"a link in the trash's place", 1, 1, false, true, nullptr, 1},
+    };
+    open();
+    std::string outside = app->rig().dataDir() + "/outside";
+    writeFile(outside + "/a.bundle", "not the book's");
+    for (const auto& c : cases) {
+        auto& m = app->manager();
+        m.bookUseList = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+        m.bookDownLoadList = {c.downloaded, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        m.bookVersionList = {c.version, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        m.SaveList_PP("bookDownLoad", m.bookDownLoadList);
+        m.SaveList_PP("bookVersion", m.bookVersionList);
+        std::string trash = BookFolder::trashPath(engine(), 0);
+        fs::remove_all(bookFolder(0));
+        fs::remove_all(trash);
+        if (c.trashIsALink) {
+            fs::create_directory_symlink(outside, trash);
+        } else {
+            writeFile(trash + "/a.bundle", "old");
+            writeFile(trash + "/AssetBundleInfo.txt", "[VerSion]\nVer = 1\n[AssetBundleInfo]\nBundle0 = a.bundle\n");
+        }
+        if (c.bookFolder) writeFile(bookFolder(0) + "/a.bundle", "new");
+        reopen();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(trash))) << c.what;
+        if (c.bundleAfter) {
+            EXPECT_TRUE(fs::is_directory(fs::symlink_status(bookFolder(0)))) << c.what;
+            EXPECT_EQ(testing_support::fileText(bookFolder(0) + "/a.bundle"), c.bundleAfter) << c.what;
+        } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(bookFolder(0)))) << c.what;
+        }
+        EXPECT_EQ(testing_support::fileText(outside + "/a.bundle"), "not the book's") << c.what;
+        EXPECT_EQ(m.bookDownLoadList[0], c.downloadedAfter) << c.what;
+        EXPECT_EQ(engine().prefs().getString("bookDownLoad").substr(0, 3), "[" + std::to_string(c.downloadedAfter) + ",") << c.what;
+        EXPECT_EQ(shelf->itemBookState_ControllerList[0]->GetBookState(),
+                  c.downloadedAfter ? BookItemState::DownLoad : BookItemState::NoDownLoad)
+            << c.what;
+    }
 }
 
 TEST_F(ShelfTest, ABookWhoseFilesCannotAllBeRemovedIsStillMarkedNotDownloadedAndTheShelfComesBack) {

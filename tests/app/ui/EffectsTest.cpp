@@ -164,6 +164,20 @@ TEST_F(EffectsTest, AWheelTurnsOnceEveryWheelSpeedAndAButtonAnimationSwitches) {
     EXPECT_FALSE(anim.activeSelf());
 }
 
+TEST_F(EffectsTest, AWheelTurnsToItsAngleFromWhereItStands) {
+    for (float startZ : {0.0f, 90.0f, 270.0f}) {
+        auto& wheel = element("Wheel" + std::to_string(static_cast<int>(startZ)));
+        wheel.transform().setLocalEulerAngles({0, 0, startZ});
+        float target = 360 + 2 * wheel.transform().localRotation().z;
+        wheel.addComponent<Wheel_Loop>().wheel_speed = 2;
+        rig.frames(1);
+        float started = wheel.transform().localEulerAngles().z;
+        seconds(0.5f);
+        float turned = std::fmod(wheel.transform().localEulerAngles().z - started + 720, 360.0f);
+        EXPECT_NEAR(turned, (target - startZ) / 4, 0.5f) << "from " << startZ << " to " << target << ", a quarter of the way";
+    }
+}
+
 TEST_F(EffectsTest, APictureInTheWorldPulsesWithoutEnd) {
     auto& star = rig.engine().createObject("Star");
     auto& sprite = star.addComponent<engine::SpriteRenderer>();

@@ -15,6 +15,8 @@
 #include "app/ui/PermissionScale.h"
 #include "app/ui/ScrollContentsHeight_Controll.h"
 #include "app/ui/ScrollContentsWidth_Controll.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/ui/UiLayout.h"
 #include "tests/support/EngineRig.h"
 
 namespace {
@@ -170,6 +172,69 @@ TEST_F(Adapters, RectanglesAndCollidersTakeTheirSizesFromTheCameraTheirRectangle
     EXPECT_FLOAT_EQ(column->transform().size().y, 640) << "its first active child's height";
     EXPECT_FLOAT_EQ(column->transform().size().x, 400);
     EXPECT_FLOAT_EQ(row->transform().size().x, 50) << "no active child: it stays";
+}
+
+TEST_F(Adapters, CollidersAndScrollContentsTakeRectanglesWhateverTheirAnchors) {
+    struct Anchoring {
+        engine::Vec2 min, max, size;
+    };
+    const Anchoring fixed{{0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}};
+    const Anchoring stretched{{0, 0}, {1, 1}, {-20, -20}};
+    const Anchoring fixedChild{{0.5f, 0.5f}, {0.5f, 0.5f}, {900, 640}};
+    // Children that stretch across their content, never along the side it takes from them.
+    const Anchoring wideChild{{0, 1}, {1, 1}, {-40, 640}};
+    const Anchoring tallChild{{0.5f, 0}, {0.5f, 1}, {900, -40}};
+    struct Case {
+        const char* what;
+        Anchoring own, columnChild, rowChild;
+        engine::Vec2 ownRect;  // in a 400 x 300 frame
+    };
+    const Case cases[] = {
+        {"all fixed", fixed, fixedChild, fixedChild, {200, 100}},
+        {"stretched, fixed children", stretched, fixedChild, fixedChild, {380, 280}},
+        {"stretched, stretched children", stretched, wideChild, tallChild, {380, 280}},
+    };
+    for (const auto& c : cases) {
+        engine::GameObject *area = nullptr, *column = nullptr, *row = nullptr;
+        engine::GameObject *columnChild = nullptr, *rowChild = nullptr;
+        open(1280, 720, [&](engine::Scene& scene) {
+            auto& canvas = scene.createObject("Canvas");
+            canvas.addComponent<engine::Canvas>();
+            auto place = [&](const std::string& name, engine::GameObject& parent, const Anchoring& a) -> engine::GameObject& {
+                auto& made = scene.createObject(name, &parent);
+                made.transform().setAnchors(a.min, a.max);
+                made.transform().setSize(a.size);
+                return made;
+            };
+            auto framed = [&](const std::string& name) -> engine::GameObject& {
+                auto& frame = scene.createObject("Frame" + name, &canvas);
+                frame.transform().setSize({400, 300});
+                return place(name, frame, c.own);
+            };
+            area = &framed("Area");
+            area->addComponent<engine::BoxCollider2D>();
+            area->addComponent<ColliderSetSize>();
+            column = &framed("Column");
+            column->addComponent<ScrollContentsHeight_Controll>();
+            columnChild = &place("Child", *column, c.columnChild);
+            row = &framed("Row");
+            row->addComponent<ScrollContentsWidth_Controll>();
+            rowChild = &place("Child", *row, c.rowChild);
+        });
+        rig_.frames(2);
+        auto rect = [&](engine::GameObject* o) {
+            auto r = engine::UiLayout::localRect(*o, rig_.engine().screen());
+            return r ? engine::Vec2{r->width, r->height} : engine::Vec2{-1, -1};
+        };
+        auto* box = area->getComponent<engine::BoxCollider2D>();
+        EXPECT_NEAR(box->size.x, c.ownRect.x, 1e-3) << c.what;
+        EXPECT_NEAR(box->size.y, c.ownRect.y, 1e-3) << c.what;
+        EXPECT_NEAR(rect(column).y, rect(columnChild).y, 1e-3) << c.what << ": the content is as high as its child";
+        EXPECT_NEAR(rect(column).y, 640, 1e-3) << c.what;
+        EXPECT_NEAR(rect(column).x, c.ownRect.x, 1e-3) << c.what << ": and keeps its width";
+        EXPECT_NEAR(rect(row).x, 900, 1e-3) << c.what << ": the content is as wide as its child";
+        EXPECT_NEAR(rect(row).y, c.ownRect.y, 1e-3) << c.what << ": and keeps its height";
+    }
 }
 
 TEST_F(Adapters, ALockedPictureKeepsItsDesignSizeFittedInItsParentAndTakesItsParentsHeightWhenAsked) {

@@ -4,14 +4,12 @@
 
 #include <cmath>
 
-#include "app/viewers/ArX_Controll.h"
-#include "app/viewers/ArY_Controll.h"
-#include "app/viewers/Ar_Manager.h"
-#include "app/viewers/Zoom_Controll.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Trace.h"
-#include "engine/physics2d/BoxCollider2D.h"
 #include "engine/platform/Input.h"
 #include "tests/support/EngineRig.h"
+#include "tests/support/ViewerScene.h"
 
 namespace {
 
@@ -21,32 +19,13 @@ using engine::Vec2;
 class Viewer : public ::testing::Test {
 protected:
     void SetUp() override {
-        rig_.loadScene("Content", [this](engine::Scene& scene) {
-            auto& cameraObject = scene.createObject("Main Camera");
-            cameraObject.setTag("MainCamera");
-            cameraObject.transform().setLocalPosition({0, 0, 10});
-            camera_ = &cameraObject.addComponent<engine::Camera>();
-            auto& root = scene.createObject("Content");
-            root.setTag("ObjectManager");
-            manager_ = &root.addComponent<Ar_Manager>();
-            zoom_ = &root.addComponent<Zoom_Controll>();
-            // The touch area covers the right half of the screen at the model's depth.
-            auto& touch = scene.createObject("Touch", &root);
-            touch.setTag("Contents_Touch");
-            touch.transform().setLocalPosition({3, 0, 0});
-            touch.addComponent<engine::BoxCollider2D>().size = {6, 20};
-            auto& rigH = scene.createObject("Rig_H", &root);
-            turnY_ = &rigH.addComponent<ArY_Controll>();
-            auto& rigV = scene.createObject("Rig_V", &root);
-            rigV.transform().setLocalEulerAngles({10, -30, 0});
-            turnX_ = &rigV.addComponent<ArX_Controll>();
-            auto& model = scene.createObject("Obj3D", &rigV);
-            model.setTag("Obj3D");
-            model.transform().setLocalScale({2, 2, 2});
-            manager_->camera_H = &rigH;
-            manager_->camera_V = &rigV;
-            manager_->camera3D = camera_;
-        });
+        testing_support::ViewerScene viewer;
+        rig_.loadScene("Content", [&viewer](engine::Scene& scene) { viewer.build(scene); });
+        camera_ = viewer.camera;
+        manager_ = viewer.manager;
+        zoom_ = viewer.zoom;
+        turnX_ = viewer.turnX;
+        turnY_ = viewer.turnY;
         rig_.frames(1);
         rig_.engine().trace().listen([this](const nlohmann::ordered_json& line) {
             if (line["event"] == "log") logs_.push_back(line["text"]);
@@ -196,6 +175,29 @@ TEST_F(Viewer, ResetTurnsBothRigsBackAndRunsItsCallbackOnceAfterTheSecondTween) 
     manager_->Test();
     rig_.frames(90);
     EXPECT_EQ(logged("Complete Reset"), 1);
+}
+
+TEST_F(Viewer, ResetGivesControlBackThroughItsCallbackWhicheverRigsThereAre) {
+    struct Case {
+        const char* what;
+        bool h, v;
+    };
+    const Case cases[] = {{"both rigs", true, true}, {"the H rig only", true, false}, {"the V rig only", false, true}, {"no rig", false, false}};
+    engine::Ref<engine::GameObject> rigH(&turnY_->gameObject()), rigV(&turnX_->gameObject());
+    for (const auto& c : cases) {
+        manager_->camera_H = c.h ? rigH : engine::Ref<engine::GameObject>();
+        manager_->camera_V = c.v ? rigV : engine::Ref<engine::GameObject>();
+        int called = 0;
+        // A bundle's reset button gives turning and zooming back this way.
+        manager_->ResetAR([&] {
+            ++called;
+            manager_->IsUserControll(true);
+        });
+        rig_.frames(90);
+        EXPECT_EQ(called, 1) << c.what;
+        EXPECT_TRUE(manager_->IsUserControll()) << c.what;
+        EXPECT_FALSE(manager_->reset_H || manager_->reset_V) << c.what;
+    }
 }
 
 TEST_F(Viewer, ResetCameraPutsEverythingBackAtOnce) {

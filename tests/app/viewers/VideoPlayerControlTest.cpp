@@ -140,6 +140,24 @@ TEST(EngineVideoScreen, KeysPlayOnlyAfterAPrepareTogglePauseAndJumpToTwoSeconds)
     EXPECT_FALSE(p.screen->vid_isReady) << "ready only until playback starts";
 }
 
+TEST(EngineVideoScreen, ThePlayButtonPlaysAgainAfterStopAndLeavesAPlayingVideoAsItIs) {
+    EnginePlaying p;
+    ASSERT_TRUE(p.untilShown());
+    p.app.frames(20);
+    double before = p.player().time();
+    ASSERT_TRUE(p.app.play("tap PlayBtn\n"));
+    EXPECT_TRUE(p.player().isPlaying());
+    EXPECT_GE(p.player().time(), before) << "a playing video goes on from where it is";
+    ASSERT_TRUE(p.app.play("tap StopBtn\nwait 2\n"));
+    EXPECT_FALSE(p.player().isPlaying());
+    EXPECT_FALSE(p.player().isPrepared());
+    ASSERT_TRUE(p.app.play("tap PlayBtn\n"));
+    ASSERT_TRUE(p.app.runUntil([&] { return p.player().isPlaying(); }, 300, "the stopped video to play again"));
+    p.app.frames(2);
+    EXPECT_TRUE(p.screen->vid_isPlaying);
+    EXPECT_LT(p.player().time(), 1.0) << "from its start";
+}
+
 TEST(EngineVideoScreen, AVideoThatCannotBePlayedSaysSoAndTheScreenStays) {
     VideoScreenApp s(VideoScreenKind::Engine);
     s.open(3, kPage);

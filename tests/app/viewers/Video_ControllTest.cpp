@@ -87,7 +87,10 @@ TEST(VideoScreen, TheEndDuringTheBackButtonsClickMovesOnlyOnce) {
     p.screen->m_srcVideo->SetSeekBarValue(0.97f);
     ASSERT_TRUE(p.app.runUntil([&] { return p.screen->m_srcVideo->frameIndex() >= 97; }));
     p.screen->PauseVideo();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto watchdog = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!p.screen->m_srcVideo->decodedToTheEnd() && std::chrono::steady_clock::now() < watchdog)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(p.screen->m_srcVideo->decodedToTheEnd());
     p.screen->GotoAR();
     p.screen->PlayVideo();
     ASSERT_TRUE(p.untilState("end"));

@@ -99,6 +99,7 @@ public:
         }
         return count;
     }
+    bool complete() const override { return false; }
     std::int64_t arrived = 0;
 
 private:

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/EngineRig.h"
 
 using engine::Component;
@@ -120,6 +122,26 @@ TEST(Scenes, LoadsRunOneAfterAnotherInTheOrderAsked) {
     }
     EXPECT_TRUE(first->isDone());
     EXPECT_EQ(order, (std::vector<std::string>{"", "A", "B"}));
+}
+
+TEST(Scenes, AHeldLoadReleasedByItsHolderNoLongerKeepsTheLoadsBehindIt) {
+    EngineRig rig;
+    rig.loadScene("Shelf", emptyScene);
+    rig.engine().scenes().registerScene("Held", 1, emptyScene);
+    rig.engine().scenes().registerScene("Next", 2, emptyScene);
+    auto held = rig.engine().scenes().loadSceneAsync("Held", engine::SwitchOver::Held);
+    auto next = rig.engine().scenes().loadSceneAsync("Next");
+    rig.frames(10);
+    EXPECT_FALSE(next->isDone()) << "one load at a time: the held one is in front";
+    rig.engine().scenes().release(held);
+    rig.frames(10);
+    EXPECT_TRUE(next->isDone());
+    EXPECT_FALSE(held->isDone());
+    EXPECT_EQ(rig.engine().scenes().activeSceneName(), "Next");
+    EXPECT_FALSE(rig.engine().scenes().isLoading());
+    rig.engine().scenes().release(held);
+    rig.engine().scenes().release(next);
+    EXPECT_FALSE(rig.engine().scenes().isLoading()) << "releasing a load that is gone changes nothing";
 }
 
 TEST(Scenes, KeptObjectsSurviveLoadsWithTheirStateAndStayFindable) {

@@ -88,3 +88,32 @@ TEST(GesturesPinch, TwoFingersMovingApartWidenLessThanOne) {
     EXPECT_FLOAT_EQ(gestures.getPinchRatio({&a, &b}), 0.5f);
     EXPECT_FLOAT_EQ(gestures.getPinchRatio({&a}), 1);
 }
+
+TEST_F(GesturesTest, ATouchTheSystemTookIsGoneWithoutASwipe) {
+    input().queuePointer(engine::PointerAction::Down, {500, 600});
+    input().queueFinger(1, engine::PointerAction::Down, {200, 600});
+    rig.frames(1);
+    input().queuePointer(engine::PointerAction::Move, {300, 600});
+    input().queueFinger(1, engine::PointerAction::Move, {100, 600});
+    rig.frames(1);
+    input().queuePointer(engine::PointerAction::Cancel, {300, 600});
+    rig.frames(1);
+    EXPECT_TRUE(swipes.empty()) << "200 pixels in two frames, but never let go";
+    ASSERT_EQ(gestures().getFingers(false).size(), 1u);
+    EXPECT_EQ(gestures().getFingers(false)[0]->index, 1) << "the other finger stays";
+}
+
+TEST_F(GesturesTest, AFingerLiftedAndPutDownWithinAFrameStartsAfreshAndTheOthersStay) {
+    input().queuePointer(engine::PointerAction::Down, {500, 600});
+    input().queueFinger(1, engine::PointerAction::Down, {200, 600});
+    rig.frames(1);
+    input().queuePointer(engine::PointerAction::Up, {500, 600});
+    input().queuePointer(engine::PointerAction::Down, {400, 300});
+    rig.frames(1);
+    auto fingers = gestures().getFingers(false);
+    ASSERT_EQ(fingers.size(), 2u);
+    EXPECT_EQ(fingers[0]->index, 0);
+    EXPECT_EQ(fingers[0]->startScreenPosition, (engine::Vec2{400, 300}));
+    EXPECT_EQ(fingers[1]->index, 1);
+    EXPECT_EQ(fingers[1]->screenPosition, (engine::Vec2{200, 600}));
+}

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/headless/ScriptRunner.h"
 #include "engine/platform/DialogService.h"
 #include "engine/platform/Input.h"

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EngineRig.h"
 #include "tests/support/TestHttpServer.h"

@@ -3,10 +3,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/FolderGallery.h"
 #include "engine/platform/HostActivity.h"
 #include "tests/support/EngineRig.h"
 
+using testing_support::EngineRig;
 using testing_support::TempDir;
 
 namespace {
@@ -50,6 +53,32 @@ TEST(HostActivity, TheMediaScannerBroadcastIsTracedWithItsPath) {
     std::string text = read(dir.path() + "/trace.jsonl");
     EXPECT_NE(text.find(R"("event":"media_scan","path":"/d/DCIM/a b.png")"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("event":"broadcast","action":"other.action")"), std::string::npos) << text;
+}
+
+TEST(HostActivity, TheAppSettingsIntentOpensThePermissionsSettingsPageAndAnyOtherStartsNothing) {
+    using Intent = engine::HostActivity::Intent;
+    EngineRig rig;
+    auto& activity = rig.engine().get<engine::HostActivity>();
+    struct Case {
+        Intent intent;
+        bool started;
+    };
+    const Case cases[] = {
+        {{engine::HostActivity::kApplicationDetailsSettings, "package:kr.nura.science", {engine::HostActivity::kCategoryDefault},
+          engine::HostActivity::kFlagActivityNewTask},
+         true},
+        {{engine::HostActivity::kApplicationDetailsSettings, "kr.nura.science", {}, 0}, false},
+        {{"android.intent.action.VIEW", "package:kr.nura.science", {}, 0}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(activity.startActivity(c.intent), c.started) << c.intent.action << " " << c.intent.dataUri;
+    EXPECT_EQ(rig.permissions().settingsOpenedFor(), (std::vector<std::string>{"kr.nura.science"}));
+    EXPECT_EQ(activity.activities().size(), 3u);
+    EXPECT_EQ(activity.activities()[0].categories, (std::vector<std::string>{"android.intent.category.DEFAULT"}));
+
+    // Without a permission service nothing answers, not even the settings intent.
+    testing_support::QuietLog quiet;
+    engine::HostActivity alone(quiet.trace);
+    EXPECT_FALSE(alone.startActivity(cases[0].intent));
 }
 
 TEST(Trace, ListenersHearEveryEventEvenWithoutAFileAndMayStopWhileHearing) {

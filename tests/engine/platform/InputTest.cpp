@@ -58,3 +58,21 @@ TEST(Input, PointerIsTheMouseButtonAndOneTouchThroughItsPhases) {
     input.beginFrame(0.016f);
     EXPECT_EQ(input.touchCount(), 0);
 }
+
+TEST(Input, ACancelledTouchEndsWithoutARelease) {
+    Input input;
+    input.queuePointer(PointerAction::Down, {100, 200});
+    input.queueFinger(1, PointerAction::Down, {300, 200});
+    input.beginFrame(0.016f);
+    input.queuePointer(PointerAction::Cancel, {100, 200});
+    input.queueFinger(1, PointerAction::Cancel, {300, 200});
+    input.beginFrame(0.016f);
+    ASSERT_EQ(input.touchCount(), 2);
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Canceled);
+    EXPECT_EQ(input.touch(1).phase, TouchPhase::Canceled);
+    EXPECT_FALSE(input.getMouseButton(0));
+    EXPECT_FALSE(input.getMouseButtonUp(0)) << "no release, so no press acts on it";
+    EXPECT_EQ(input.mousePosition(), (engine::Vec2{100, 200}));
+    input.beginFrame(0.016f);
+    EXPECT_EQ(input.touchCount(), 0);
+}

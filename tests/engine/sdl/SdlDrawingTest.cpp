@@ -134,6 +134,38 @@ TEST_F(SdlDrawing, ButtonThatTakesNoTouchesLooksDifferent) {
     EXPECT_NE(before.r, after.r);
 }
 
+TEST_F(SdlDrawing, APressedButtonIsDrawnTintedWhileTheFingerIsOnIt) {
+    red->addComponent<engine::Button>();
+    engine::Input& input = rig.engine().input();
+    input.queuePointer(engine::PointerAction::Down, {160, 940});
+    Picture pressed = shoot();
+    input.queuePointer(engine::PointerAction::Move, {600, 100});
+    Picture off = shoot();
+    input.queuePointer(engine::PointerAction::Move, {150, 930});
+    Picture back = shoot();
+    input.queuePointer(engine::PointerAction::Up, {150, 930});
+    Picture released = shoot();
+    EXPECT_NEAR(pressed.at(160, 940).r, 199, 1) << "red times the pressed tint, 0.78";
+    EXPECT_EQ(pressed.at(160, 940).g, 0);
+    EXPECT_EQ(off.at(160, 940).r, 255) << "the finger slid off";
+    EXPECT_NEAR(back.at(160, 940).r, 199, 1) << "and back on";
+    EXPECT_EQ(released.at(160, 940).r, 255);
+}
+
+TEST_F(SdlDrawing, APressedClearButtonShadesWhatLiesUnderIt) {
+    auto& area = rig.engine().createObject("Area", red->parent());
+    area.transform().setSize({200, 100});
+    area.transform().setAnchoredPosition({-200, 300});
+    area.addComponent<engine::Image>().color = {1, 1, 1, 0};
+    area.addComponent<engine::Button>();
+    rig.engine().input().queuePointer(engine::PointerAction::Down, {160, 940});
+    Picture pressed = shoot();
+    rig.engine().input().queuePointer(engine::PointerAction::Up, {160, 940});
+    Picture released = shoot();
+    EXPECT_NEAR(pressed.at(160, 940).r, 204, 1) << "the red under it, a fifth darker";
+    EXPECT_EQ(released.at(160, 940).r, 255);
+}
+
 TEST_F(SdlDrawing, TheWorldIsDrawnUnderTheInterfaceWhenACameraSeesIt) {
     auto& cameraObject = rig.engine().createObject("Camera");
     cameraObject.transform().setLocalPosition({0, 0, 5});

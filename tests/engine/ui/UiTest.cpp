@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/headless/ScriptRunner.h"
 #include "engine/platform/DialogService.h"
 #include "engine/platform/Input.h"
@@ -42,8 +44,8 @@ void stretch(GameObject& o) {
     o.transform().setSize({0, 0});
 }
 
-Screen buildScreen(EngineRig& rig) {
-    Screen s;
+// Fills `s` in place: its button's action counts into it.
+void buildScreen(EngineRig& rig, Screen& s) {
     rig.loadScene("UI", [&](engine::Scene& scene) {
         s.canvas = &scene.createObject("Canvas");
         s.canvas->addComponent<engine::Canvas>();
@@ -56,7 +58,6 @@ Screen buildScreen(EngineRig& rig) {
         s.cover->addComponent<engine::Image>().color = {0, 0, 0, 0.3f};
         s.cover->setActive(false);
     });
-    return s;
 }
 
 void tapAt(EngineRig& rig, Vec2 point) {
@@ -70,7 +71,8 @@ void tapAt(EngineRig& rig, Vec2 point) {
 
 TEST(UiLayout, RectanglesFollowAnchorsPivotSizeAndTheCanvasScale) {
     EngineRig rig;
-    Screen s = buildScreen(rig);
+    Screen s;
+    buildScreen(rig, s);
     auto rect = engine::UiLayout::screenRect(*s.button, rig.engine().screen());
     ASSERT_TRUE(rect);
     EXPECT_FLOAT_EQ(rect->x, 260);
@@ -103,16 +105,47 @@ TEST(UiLayout, RectanglesFollowAnchorsPivotSizeAndTheCanvasScale) {
     EXPECT_FALSE(engine::UiLayout::screenRect(rig.engine().createObject("Loose"), rig.engine().screen()));
 }
 
+TEST(UiLayout, TheRectangleSizeIsWhatTheAnchorsSpanAndTheSizeAndCanBeSetSo) {
+    EngineRig rig;
+    Screen s;
+    buildScreen(rig, s);
+    struct Case {
+        Vec2 min, max, size, rect;
+    };
+    // In the 200 x 100 button.
+    const Case cases[] = {{{0.5f, 0.5f}, {0.5f, 0.5f}, {30, 40}, {30, 40}},
+                          {{0, 0}, {1, 1}, {-20, -20}, {180, 80}},
+                          {{0, 1}, {1, 1}, {10, 60}, {210, 60}}};
+    for (const auto& c : cases) {
+        GameObject& inside = rig.engine().createObject("Inside", s.button);
+        inside.transform().setAnchors(c.min, c.max);
+        inside.transform().setSize(c.size);
+        Vec2 size = engine::UiLayout::rectSize(inside, rig.engine().screen());
+        EXPECT_FLOAT_EQ(size.x, c.rect.x);
+        EXPECT_FLOAT_EQ(size.y, c.rect.y);
+        engine::UiLayout::setRectSize(inside, rig.engine().screen(), {150, 70});
+        size = engine::UiLayout::rectSize(inside, rig.engine().screen());
+        EXPECT_FLOAT_EQ(size.x, 150);
+        EXPECT_FLOAT_EQ(size.y, 70);
+    }
+    GameObject& loose = rig.engine().createObject("Loose");
+    loose.transform().setAnchors({0, 0}, {1, 1});
+    loose.transform().setSize({12, 34});
+    EXPECT_FLOAT_EQ(engine::UiLayout::rectSize(loose, rig.engine().screen()).y, 34) << "under no canvas: its size";
+}
+
 TEST(UiLayout, BlendedMatchKeepsAnUprightLayoutWholeOnATurnedScreen) {
     EngineRig rig;
-    Screen s = buildScreen(rig);
+    Screen s;
+    buildScreen(rig, s);
     rig.screen().setOrientation(engine::ScreenOrientation::LandscapeLeft);
     EXPECT_NEAR(s.canvas->getComponent<engine::Canvas>()->scaleFactor(rig.engine().screen()), 1.0f, 1e-5f);
 }
 
 TEST(UiRaycaster, HitsTopmostFirstAndSkipsHiddenAndLabels) {
     EngineRig rig;
-    Screen s = buildScreen(rig);
+    Screen s;
+    buildScreen(rig, s);
     Vec2 middle{360, 640};
     auto hits = engine::UiRaycaster::raycastAll(rig.engine(), middle);
     ASSERT_EQ(hits.size(), 1u) << "the label takes no touches, the hidden cover none";
@@ -129,7 +162,8 @@ TEST(UiRaycaster, HitsTopmostFirstAndSkipsHiddenAndLabels) {
 
 TEST(UiRaycaster, CanvasWithAHigherSortingOrderIsOnTop) {
     EngineRig rig;
-    Screen s = buildScreen(rig);
+    Screen s;
+    buildScreen(rig, s);
     auto& popup = rig.engine().createObject("PopupCanvas");
     popup.addComponent<engine::Canvas>().sortingOrder = 5;
     auto& panel = rig.engine().createObject("Panel", &popup);
@@ -143,7 +177,8 @@ TEST(UiRaycaster, CanvasWithAHigherSortingOrderIsOnTop) {
 
 TEST(UiEvents, PressAndReleaseOnAButtonClicksItOnce) {
     EngineRig rig;
-    Screen s = buildScreen(rig);
+    Screen s;
+    buildScreen(rig, s);
     tapAt(rig, {360, 640});
     EXPECT_EQ(s.clicks, 1);
     tapAt(rig, {300, 600});  // on its label: the press goes up to the button
@@ -152,7 +187,8 @@ TEST(UiEvents, PressAndReleaseOnAButtonClicksItOnce) {
 
 TEST(UiEvents, NoClickWhenCoveredDisabledOrReleasedElsewhere) {
     EngineRig rig;
-    Screen s = buildScreen(rig);
+    Screen s;
+    buildScreen(rig, s);
     s.cover->setActive(true);
     tapAt(rig, {360, 640});
     EXPECT_EQ(s.clicks, 0) << "a covered button takes no touch";
@@ -176,9 +212,42 @@ TEST(UiEvents, NoClickWhenCoveredDisabledOrReleasedElsewhere) {
     EXPECT_EQ(s.clicks, 0) << "a dialog takes every touch";
 }
 
+TEST(UiEvents, APressThatEndsWithoutAReleaseClicksNothingAndLooksPressedNoMore) {
+    EngineRig rig;
+    Screen s;
+    buildScreen(rig, s);
+    auto* button = s.button->getComponent<engine::Button>();
+    engine::Input& input = rig.engine().input();
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"the system took the touch", [&] { input.queuePointer(engine::PointerAction::Cancel, {360, 640}); }},
+        {"a dialog took the pointer", [&] { rig.engine().dialogs().create("t", "m")->show(); }},
+    };
+    for (const auto& c : cases) {
+        input.queuePointer(engine::PointerAction::Down, {360, 640});
+        rig.frames(1);
+        EXPECT_TRUE(button->isPressed()) << c.name;
+        c.end();
+        rig.frames(1);
+        EXPECT_FALSE(button->isPressed()) << c.name;
+        input.queuePointer(engine::PointerAction::Up, {360, 640});
+        rig.frames(1);
+        EXPECT_EQ(s.clicks, 0) << c.name;
+    }
+    button->interactable = false;
+    rig.engine().dialogs().dismiss();
+    input.queuePointer(engine::PointerAction::Down, {360, 640});
+    rig.frames(1);
+    EXPECT_FALSE(button->isPressed()) << "a button that takes no touches never looks pressed";
+}
+
 TEST(UiEvents, ToggleFlipsOnAPress) {
     EngineRig rig;
-    Screen s = buildScreen(rig);
+    Screen s;
+    buildScreen(rig, s);
     auto& toggle = s.button->addComponent<engine::Toggle>();
     s.button->getComponent<engine::Button>()->removeAllClickActions();
     rig.engine().destroy(*s.button->getComponent<engine::Button>());
@@ -192,7 +261,8 @@ TEST(UiEvents, ToggleFlipsOnAPress) {
 
 TEST(ScriptTap, TapsTheElementByNameOrPathThroughTheRealInput) {
     EngineRig rig;
-    Screen s = buildScreen(rig);
+    Screen s;
+    buildScreen(rig, s);
     engine::ScriptRunner script;
     std::string error;
     ASSERT_TRUE(script.parse("tap Play\ntap Canvas/Play\ntap Cover\n", error)) << error;

@@ -114,11 +114,7 @@ TEST(VideoDecoder, ATruncatedFileEndsOrFailsWithoutAHang) {
     std::string path = copyOf(dir, "half.mp4", 0.5);
     std::string why;
     auto decoder = VideoDecoder::open(path, why);
-    // The index of a cut MP4 may be at its end: then the file does not open at all.
-    if (!decoder) {
-        EXPECT_FALSE(why.empty());
-        return;
-    }
+    ASSERT_TRUE(decoder) << "its index comes first: " << why;
     VideoDecoder::Picture picture;
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!decoder->finished() && std::chrono::steady_clock::now() < until) decoder->takePicture(1e9, picture);
@@ -167,10 +163,7 @@ TEST(VideoDecoder, AFileCutShortIsAFailureNotAnEnd) {
         std::string path = copyOf(dir, "cut.mp4", share);
         std::string why;
         auto decoder = VideoDecoder::open(path, why);
-        if (!decoder) {
-            EXPECT_FALSE(why.empty()) << share;
-            continue;
-        }
+        ASSERT_TRUE(decoder) << "cut at " << share << ", its index comes first: " << why;
         VideoDecoder::Picture picture;
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!decoder->finished() && std::chrono::steady_clock::now() < until) decoder->takePicture(1e9, picture);

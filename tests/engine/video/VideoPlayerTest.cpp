@@ -8,9 +8,9 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
-#include "engine/headless/SilentAudio.h"
 #include "engine/video/VideoPlayer.h"
 #include "tests/support/EngineRig.h"
+#include "tests/support/PacedAudio.h"
 #include "tests/support/VideoFiles.h"
 
 namespace {
@@ -106,17 +106,18 @@ TEST_F(EnginePlayer, TheTimeCanBeSetWhilePlayingAndStopGoesBackToTheStart) {
 }
 
 // The picture on show follows the sound: every frame, the shown picture is the one due at
-// the sound's clock, never ahead of it and never more than 45 ms behind. The frames come
-// at the pace of real ones, as on a device, so that the decoder has a device's time.
+// the sound's clock, never ahead of it and never more than 45 ms behind (a picture lasts
+// 40 ms). The frames come on the engine's fixed clock and the sound plays only as it is
+// decoded, so the check is of the player's choice of picture, whatever the machine's speed.
 TEST_F(EnginePlayer, PictureAndSoundStayWithin45Milliseconds) {
+    auto paced = std::make_unique<testing_support::PacedAudio>();
+    auto& sound = *paced;
+    rig_.engine().audio().setBackend(std::move(paced));
     player_->setUrl(kDemoClip);
     player_->play();
     int measured = 0;
     double worst = 0;
-    auto next = std::chrono::steady_clock::now();
-    while (!has("loop point") && measured < 400) {
-        next += std::chrono::microseconds(16667);
-        std::this_thread::sleep_until(next);
+    for (int frame = 0; !has("loop point") && frame < 400; ++frame) {
         rig_.frames(1);
         if (player_->frame() < 0 || !player_->isPlaying()) continue;
         double pictureTime = static_cast<double>(player_->frame()) / 25.0;
@@ -125,26 +126,23 @@ TEST_F(EnginePlayer, PictureAndSoundStayWithin45Milliseconds) {
         worst = std::max(worst, std::abs(apart));
         ++measured;
     }
+    EXPECT_EQ(sound.stalls, 0) << "the decoder gave no sound for 10 s";
+    EXPECT_TRUE(has("loop point"));
     EXPECT_GT(measured, 200);
     EXPECT_LE(worst, 0.045);
 }
 
-// A sound output that holds a tenth of a second before the speaker.
-class LateSpeaker : public engine::SilentAudio {
-public:
-    double outputLatency() const override { return 0.1; }
-};
-
+// A sound output that holds a tenth of a second before the speaker: the picture goes with
+// the sound as heard.
 TEST_F(EnginePlayer, ThePictureWaitsForTheSoundStillOnItsWayToTheSpeaker) {
-    rig_.engine().audio().setBackend(std::make_unique<LateSpeaker>());
+    auto paced = std::make_unique<testing_support::PacedAudio>(0.1);
+    auto& speaker = *paced;
+    rig_.engine().audio().setBackend(std::move(paced));
     player_->setUrl(kDemoClip);
     player_->play();
     auto* sound = player_->getComponent<engine::AudioSource>();
-    auto next = std::chrono::steady_clock::now();
     int measured = 0;
-    while (measured < 120) {
-        next += std::chrono::microseconds(16667);
-        std::this_thread::sleep_until(next);
+    for (int frame = 0; measured < 120 && frame < 400; ++frame) {
         rig_.frames(1);
         if (sound->time() < 0.2 || player_->frame() < 0) continue;
         EXPECT_NEAR(player_->time(), sound->time() - 0.1, 1e-9) << "the time is the sound's as heard";
@@ -153,6 +151,8 @@ TEST_F(EnginePlayer, ThePictureWaitsForTheSoundStillOnItsWayToTheSpeaker) {
         EXPECT_LE(apart, 0.045);
         ++measured;
     }
+    EXPECT_EQ(speaker.stalls, 0) << "the decoder gave no sound for 10 s";
+    EXPECT_EQ(measured, 120);
 }
 
 TEST_F(EnginePlayer, TrackZerosMuteAndVolumeAreTheSoundsOthersAreRefused) {
