@@ -35,11 +35,16 @@ int boundPort(int socket) {
 }
 
 // A short answer that closes the connection, written only as far as the socket takes it
-// at once: a client that does not read it is not waited for.
+// at once: a client that does not read it is not waited for. What the client sent and the
+// socket holds unread is taken first (a little of it at most): closed with bytes unread,
+// the connection would be reset, and the client might lose the answer.
 void answerAndClose(int socket, int status, const char* reason, const char* extra = "") {
     std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: 0\r\nConnection: close\r\n" +
                          extra + "\r\n";
     [[maybe_unused]] ssize_t sent = ::send(socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    char unread[16 * 1024];
+    for (int i = 0; i < 4 && ::recv(socket, unread, sizeof unread, MSG_DONTWAIT) > 0; ++i) {
+    }
     ::close(socket);
 }
 

@@ -49,7 +49,10 @@ RequestHead::Verdict RequestHead::check(std::string_view bytes, std::size_t& len
         if (end == std::string_view::npos) break;
         std::string_view line = bytes.substr(at, end - at);
         at = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // Lines end with CR LF, as the library that answers reads them: a head of bare line
+        // feeds would keep its worker waiting for an end it does not see.
+        if (line.empty() || line.back() != '\r') return Verdict::Malformed;
+        line.remove_suffix(1);
         if (line.empty() && lines > 0) {
             if (at > service_limits::kHeadBytes) return Verdict::TooLarge;
             length = at;

@@ -5,7 +5,8 @@
 
 // What has arrived of a request head, checked against the service's limits before any
 // worker takes it up: not whole yet, whole and fit to answer, or what is wrong with it
-// (with the status that says so). The service answers GET and HEAD only, and takes no body.
+// (with the status that says so). The service answers GET and HEAD only, takes no body, and
+// reads lines that end with CR LF.
 class RequestHead {
 public:
     enum class Verdict { Incomplete, Complete, TooLarge, Malformed, BodyRefused, MethodRefused };

@@ -194,6 +194,45 @@ TEST(ServiceAbuse, EachIsRefusedOrOutlastedWhileANormalClientIsServedAndMemorySt
     }
 }
 
+// Each head the gate refuses gets the status that says why and is closed; what fits is
+// answered, two heads sent at once one after the other.
+TEST(ServiceAbuse, HeadsOutsideTheLimitsGetTheStatusThatSaysWhy) {
+    ServiceProgram service;
+    ASSERT_GT(service.port(), 0);
+    const std::string get = "GET /packs/01/big.bundle HTTP/1.1\r\nHost: s\r\n";
+    std::string manyLines = get;
+    for (std::size_t i = 0; i < service_limits::kHeadLines + 1; ++i) manyLines += "X-Line: " + std::to_string(i) + "\r\n";
+    struct Case {
+        const char* what;
+        std::string head;
+        const char* status;
+    } cases[] = {
+        {"a plain GET", get + "Connection: close\r\n\r\n", "HTTP/1.1 200"},
+        {"a HEAD", "HEAD /packs/01/big.bundle HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 200"},
+        {"a body of none", get + "Content-Length: 0\r\nConnection: close\r\n\r\n", "HTTP/1.1 200"},
+        {"a DELETE", "DELETE /packs/01/big.bundle HTTP/1.1\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+        {"a body in chunks", get + "Transfer-Encoding: chunked\r\n\r\n", "HTTP/1.1 413 Content Too Large"},
+        {"more header lines than allowed", manyLines + "\r\n", "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"a line longer than a head", get + "X-Long: " + std::string(service_limits::kHeadBytes, 'l') + "\r\n\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"bare line feeds", "GET /packs/01/big.bundle HTTP/1.1\nHost: s\n\n", "HTTP/1.1 400 Bad Request"},
+        {"no version", "GET /packs/01/big.bundle\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"a header without a name", get + ": nothing\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+    };
+    for (const auto& c : cases) {
+        Connection connection(service.port(), "127.0.0.4");
+        ASSERT_TRUE(connection.connected()) << c.what;
+        connection.send(c.head);
+        std::string answer = connection.answer(std::chrono::seconds(10));
+        EXPECT_EQ(answer.rfind(c.status, 0), 0u) << c.what << ": " << answer.substr(0, 60);
+    }
+    Connection both(service.port(), "127.0.0.4");
+    both.send(get + "\r\n" + get + "Connection: close\r\n\r\n");
+    std::string answers = both.answer(std::chrono::seconds(10));
+    EXPECT_EQ(answers.rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_NE(answers.find("HTTP/1.1 200", ServiceProgram::kFileBytes), std::string::npos) << "the second answer after the first";
+}
+
 // One address holds at most its share of the connections: those past it are answered "503"
 // at once and closed; another address is served.
 TEST(ServiceAbuse, OneAddressHoldsNoMoreThanItsShareOfTheConnections) {
