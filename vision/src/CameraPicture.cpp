@@ -73,8 +73,9 @@ private:
     cv::Mat out_;
 };
 
-// --- PNG, through libpng a row at a time. Its errors jump back to where they are caught:
-// every object that lives across that point is made before it. ---
+// --- PNG, through libpng a row at a time. Its errors jump back to where the jump was set:
+// each step runs in a frame of its own that holds nothing to be destroyed, everything it
+// uses being made before, outside the jump. ---
 
 struct PngRead {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -82,60 +83,83 @@ struct PngRead {
     ~PngRead() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
+// False when libpng failed on the way.
+template <class Step>
+bool underPngJump(png_structp png, const Step& step) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    step();
+    return true;
+}
+
 cv::Mat readPng(std::FILE* file, bool headerOnly, std::string& why) {
     PngRead read;
-    std::vector<std::uint8_t> row;
-    std::optional<RowShrinker> shrink;
-    cv::Mat whole;
     if (!read.png || !read.info) {
         why = "the picture cannot be read";
         return {};
     }
-    if (setjmp(png_jmpbuf(read.png))) {
+    png_uint_32 width = 0, height = 0;
+    bool interlaced = false;
+    bool fine = underPngJump(read.png, [&] {
+        png_init_io(read.png, file);
+        png_read_info(read.png, read.info);
+        width = png_get_image_width(read.png, read.info);
+        height = png_get_image_height(read.png, read.info);
+        interlaced = png_get_interlace_type(read.png, read.info) != PNG_INTERLACE_NONE;
+    });
+    if (!fine) {
         why = "the picture is damaged";
         return {};
     }
-    png_init_io(read.png, file);
-    png_read_info(read.png, read.info);
-    auto width = static_cast<int>(png_get_image_width(read.png, read.info));
-    auto height = static_cast<int>(png_get_image_height(read.png, read.info));
     if (!sizeFits(width, height, why) || headerOnly) return {};
     int factor = shrinkFactor(width, height, CameraPicture::kLargestSide);
-    bool interlaced = png_get_interlace_type(read.png, read.info) != PNG_INTERLACE_NONE;
     if (interlaced && factor > 1) {
         // Its rows come in several passes over the whole picture, which would be held whole.
         why = "an interlaced picture larger than " + std::to_string(CameraPicture::kLargestSide) + " a side";
         return {};
     }
-    png_set_expand(read.png);
-    png_set_strip_16(read.png);
-    png_set_gray_to_rgb(read.png);
-    png_set_strip_alpha(read.png);
-    png_set_bgr(read.png);
-    if (interlaced) png_set_interlace_handling(read.png);
-    png_read_update_info(read.png, read.info);
-    if (png_get_rowbytes(read.png, read.info) != static_cast<std::size_t>(width) * 3) {
+    std::size_t rowBytes = 0;
+    fine = underPngJump(read.png, [&] {
+        png_set_expand(read.png);
+        png_set_strip_16(read.png);
+        png_set_gray_to_rgb(read.png);
+        png_set_strip_alpha(read.png);
+        png_set_bgr(read.png);
+        if (interlaced) png_set_interlace_handling(read.png);
+        png_read_update_info(read.png, read.info);
+        rowBytes = png_get_rowbytes(read.png, read.info);
+    });
+    if (fine && rowBytes != static_cast<std::size_t>(width) * 3) {
         why = "the picture's pixels are of a kind that cannot be shown";
         return {};
     }
+    auto w = static_cast<int>(width), h = static_cast<int>(height);
+    cv::Mat whole;
+    std::vector<png_bytep> rows;
+    std::vector<std::uint8_t> row;
+    std::optional<RowShrinker> shrink;
     if (interlaced) {
-        whole.create(height, width, CV_8UC3);
-        std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-        for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = whole.ptr<png_byte>(y);
-        png_read_image(read.png, rows.data());
-        return whole;
+        whole.create(h, w, CV_8UC3);
+        for (int y = 0; y < h; ++y) rows.push_back(whole.ptr<png_byte>(y));
+    } else {
+        row.resize(rowBytes);
+        shrink.emplace(w, h, factor);
     }
-    row.resize(static_cast<std::size_t>(width) * 3);
-    shrink.emplace(width, height, factor);
-    for (int y = 0; y < height; ++y) {
-        png_read_row(read.png, row.data(), nullptr);
-        shrink->add(row.data());
+    fine = fine && underPngJump(read.png, [&] {
+        if (interlaced) return png_read_image(read.png, rows.data());
+        for (int y = 0; y < h; ++y) {
+            png_read_row(read.png, row.data(), nullptr);
+            shrink->add(row.data());
+        }
+    });
+    if (!fine) {
+        why = "the picture is damaged";
+        return {};
     }
-    return shrink->take();
+    return interlaced ? whole : shrink->take();
 }
 
 // --- JPEG, through libjpeg: its own scaling first (1/2, 1/4, 1/8 as it decodes), then the
-// same shrinking of rows. ---
+// same shrinking of rows; its errors jump back as libpng's do. ---
 
 struct JpegRead {
     jpeg_decompress_struct info{};
@@ -151,20 +175,27 @@ struct JpegRead {
 
 void jpegFailed(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegRead::Errors*>(info->err)->back, 1); }
 
+template <class Step>
+bool underJpegJump(JpegRead& read, const Step& step) {
+    if (setjmp(read.errors.back)) return false;
+    step();
+    return true;
+}
+
 cv::Mat readJpeg(std::FILE* file, bool headerOnly, std::string& why) {
     JpegRead read;
-    std::vector<std::uint8_t> row;
-    std::optional<RowShrinker> shrink;
     read.info.err = jpeg_std_error(&read.errors.manager);
     read.errors.manager.error_exit = jpegFailed;
-    if (setjmp(read.errors.back)) {
+    bool fine = underJpegJump(read, [&] {
+        jpeg_create_decompress(&read.info);
+        read.made = true;
+        jpeg_stdio_src(&read.info, file);
+        jpeg_read_header(&read.info, TRUE);
+    });
+    if (!fine) {
         why = "the picture is damaged";
         return {};
     }
-    jpeg_create_decompress(&read.info);
-    read.made = true;
-    jpeg_stdio_src(&read.info, file);
-    jpeg_read_header(&read.info, TRUE);
     long long width = read.info.image_width, height = read.info.image_height;
     if (!sizeFits(width, height, why) || headerOnly) return {};
     unsigned denominator = 1;
@@ -173,17 +204,27 @@ cv::Mat readJpeg(std::FILE* file, bool headerOnly, std::string& why) {
     read.info.scale_num = 1;
     read.info.scale_denom = denominator;
     read.info.out_color_space = JCS_EXT_BGR;
-    jpeg_start_decompress(&read.info);
-    auto outWidth = static_cast<int>(read.info.output_width), outHeight = static_cast<int>(read.info.output_height);
-    row.resize(static_cast<std::size_t>(outWidth) * 3);
-    shrink.emplace(outWidth, outHeight, shrinkFactor(outWidth, outHeight, CameraPicture::kLargestSide));
-    while (read.info.output_scanline < read.info.output_height) {
-        JSAMPROW rows[] = {row.data()};
-        jpeg_read_scanlines(&read.info, rows, 1);
-        shrink->add(row.data());
+    fine = underJpegJump(read, [&] { jpeg_start_decompress(&read.info); });
+    if (!fine) {
+        why = "the picture is damaged";
+        return {};
     }
-    jpeg_finish_decompress(&read.info);
-    return shrink->take();
+    auto outWidth = static_cast<int>(read.info.output_width), outHeight = static_cast<int>(read.info.output_height);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(outWidth) * 3);
+    RowShrinker shrink(outWidth, outHeight, shrinkFactor(outWidth, outHeight, CameraPicture::kLargestSide));
+    fine = underJpegJump(read, [&] {
+        while (read.info.output_scanline < read.info.output_height) {
+            JSAMPROW rows[] = {row.data()};
+            jpeg_read_scanlines(&read.info, rows, 1);
+            shrink.add(row.data());
+        }
+        jpeg_finish_decompress(&read.info);
+    });
+    if (!fine) {
+        why = "the picture is damaged";
+        return {};
+    }
+    return shrink.take();
 }
 
 cv::Mat readFile(const std::string& path, bool headerOnly, std::string& why) {
