@@ -350,7 +350,9 @@ std::int64_t VideoDecoder::copySound(std::int64_t from, std::int64_t frames, flo
     std::int64_t count = std::min(frames, end - from);
     std::int64_t silent = std::clamp<std::int64_t>(soundOrigin_ - from, 0, count);
     std::fill_n(into, silent * 2, 0.0f);
-    std::copy_n(sound_.begin() + static_cast<std::ptrdiff_t>((from + silent - soundOrigin_) * 2), (count - silent) * 2, into + silent * 2);
+    // All of it may lie before what is kept (played long ago, or before the sound begins).
+    if (count > silent)
+        std::copy_n(sound_.begin() + static_cast<std::ptrdiff_t>((from + silent - soundOrigin_) * 2), (count - silent) * 2, into + silent * 2);
     return count;
 }
 

@@ -73,6 +73,10 @@ TEST(VideoDecoder, ReadsEveryPictureInTimeOrderAndTheWholeSound) {
     std::vector<float> same(sound.size());
     EXPECT_EQ(stream.read(3 * 44100, 4410, same.data()), 4410);
     EXPECT_EQ(same, sound);
+    // What was played long before is no longer kept: it reads as silence.
+    std::fill(same.begin(), same.end(), 1.0f);
+    EXPECT_EQ(stream.read(0, 4410, same.data()), 4410);
+    EXPECT_EQ(*std::max_element(same.begin(), same.end()), 0.0f);
 }
 
 TEST(VideoDecoder, TakesThePictureDueAtTheClockAndDropsTheOnesBefore) {
