@@ -31,6 +31,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev curl
   # the video benchmark's reference decoder
   ffmpeg
+  # the tracker benchmark's real photographs and illustrations, which nobody here drew
+  mate-backgrounds
   # the web server the pack download's fault suite and benchmark run against
   nginx-light
   # the demo content's narration: Korean speech

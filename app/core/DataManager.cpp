@@ -29,6 +29,7 @@ std::string DataManager::currentTracker;
 std::map<std::string, std::string> DataManager::videoNameDic = DataManager::VideoNames();
 const std::string DataManager::APP_NAME = "NURA과학";
 int DataManager::partNum = 1;
+std::string DataManager::openedPage;
 
 namespace {
 
@@ -44,6 +45,7 @@ void DataManager::ResetStatics() {
     currentTracker.clear();
     videoNameDic = VideoNames();
     partNum = 1;
+    openedPage.clear();
 }
 
 // Set-up: runs when the start scene is built, before any other controller of it starts.

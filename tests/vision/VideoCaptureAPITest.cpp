@@ -142,18 +142,23 @@ TEST_F(CameraService, OnAPortraitScreenFramesComeTurnedAsFromAPhonesSensor) {
     EXPECT_GT(at(frame, 320, 180)[2], 200) << "blue above";
 }
 
-TEST_F(CameraService, WithoutAWebcamShowsAGreyPictureThatSaysWhatToDo) {
+TEST_F(CameraService, WithoutAWebcamThereIsNoCameraAndNoFrameButThePictureOnceChosen) {
     std::string why;
     ASSERT_TRUE(service().choose("webcam:99", why));
     service().pvCamera_create(1, 0, 2, -1);
+    EXPECT_TRUE(service().created());
+    EXPECT_FALSE(service().hasCamera());
     auto frame = grab();
+    EXPECT_EQ(last_, 0) << "no frame";
+    EXPECT_EQ(at(frame, 3, 3), cv::Vec4b(7, 7, 7, 7)) << "the buffer as it was";
+    EXPECT_NE(service().describe().find("no camera: webcam 99 cannot be opened"), std::string::npos) << service().describe();
+    service().pvCamera_focus();
+    EXPECT_EQ(service().focusCount(), 1);
+
+    ASSERT_TRUE(service().showPicture(halves(), why)) << why;
+    EXPECT_TRUE(service().hasCamera());
+    grab();
     EXPECT_EQ(last_, 1);
-    EXPECT_EQ(at(frame, 3, 3), cv::Vec4b(128, 128, 128, 255));
-    int white = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) white += at(frame, x, y)[0] > 200;
-    EXPECT_GT(white, 500) << "the hint's words";
-    EXPECT_NE(service().describe().find("no camera"), std::string::npos);
 }
 
 TEST_F(CameraService, PlaysAVideoFileOnItsOwnThreadAndStartsItAgainAtItsEnd) {

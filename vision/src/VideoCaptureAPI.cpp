@@ -13,8 +13,6 @@
 namespace vision {
 
 namespace {
-constexpr const char* kNoCamera =
-    "No camera here.\nStart the app with --camera file:PICTURE\nor --camera video:FILE, or plug in a webcam.";
 
 // The rotation that turns an upright view into the sensor's frame for a screen turned by
 // `degrees`: the picture is turned back as much, so that the turned screen shows it upright.
@@ -77,6 +75,7 @@ bool VideoCaptureAPI::showSynthetic(const std::string& pagePath, const Synthetic
 
 std::string VideoCaptureAPI::describe() const {
     if (source_) return source_->describe();
+    if (created_) return missing_;
     return choice_.empty() ? "the first webcam" : choice_;
 }
 
@@ -98,16 +97,12 @@ void VideoCaptureAPI::openSource() {
         source_ = CaptureSource::video(choice_.substr(6), why);
     } else {
         int index = choice_.rfind("webcam:", 0) == 0 ? std::stoi(choice_.substr(7)) : 0;
-        // Without a choice, no webcam is no fault: the hint says how to choose.
+        // Without a choice, a machine without a webcam has no camera, which is no fault.
         bool any = choice_.empty() || choice_ == "webcam";
         if (!any || std::filesystem::exists("/dev/video" + std::to_string(index)))
             source_ = CaptureSource::webcam(index, width_, height_, why);
     }
-    if (!source_) {
-        std::string text = why.empty() ? kNoCamera : why + "\n" + kNoCamera;
-        source_ = std::make_unique<StillSource>([text](int w, int h) { return FrameFit::hint(text, w, h); },
-                                                "no camera" + (why.empty() ? std::string() : ": " + why));
-    }
+    missing_ = source_ ? std::string() : "no camera" + (why.empty() ? std::string() : ": " + why);
 }
 
 void VideoCaptureAPI::pvCamera_create(int resolutionMode, int /*frontal*/, int /*focusMode*/, int /*whiteBalanceMode*/) {
@@ -122,7 +117,7 @@ void VideoCaptureAPI::pvCamera_create(int resolutionMode, int /*frontal*/, int /
 void VideoCaptureAPI::pvCamera_focus() {
     if (!created_) return;
     ++focusCount_;
-    source_->focus();
+    if (source_) source_->focus();
 }
 
 void VideoCaptureAPI::pvCamera_delete() {
