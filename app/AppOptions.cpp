@@ -51,7 +51,7 @@ const char* AppOptions::usage() {
            "  --max-frames N         stop after N frames\n"
            "  --size WxH             screen size in pixels (default 720x1280)\n"
            "  --camera SOURCE        webcam, webcam:N, file:PICTURE or video:FILE (default: the first webcam,\n"
-           "                         else a grey picture that says how to choose)\n"
+           "                         else none: the camera screen says that no camera was found)\n"
            "  --video-screen KIND    texture or engine: the player of the video screen (default texture)\n"
            "  --open-content NAME    open a downloaded book's content (qel_sub1_book01, say) instead of the shelf\n"
            "  --book N               the book of --open-content, 1 to 10 (default 1)\n";

@@ -25,7 +25,7 @@ struct AppOptions {
     // The web service's address: --service, else $NURA_SERVICE, else empty for the default.
     std::string service;
     std::string script;
-    // What the camera shows; empty: the first webcam, else a picture that says how to choose.
+    // What the camera shows; empty: the first webcam, else none.
     std::string camera;
     // Content to open at once in the container scene, from a downloaded book, instead of the shelf.
     std::string openContent;

@@ -210,7 +210,7 @@ int run(const AppOptions& options) {
         }
         display->pollEvents(engine, *screen);
         engine.step();
-        display->present(*screen);
+        display->present();
         bool scripted = !options.script.empty() && !script.finished();
         if (!headless && !scripted && rest(engine, *display)) {
             pacer.restart();

@@ -1,13 +1,20 @@
 // The page tracker against OpenCV's SIFT and ORB pipelines (detect, match with a ratio
-// test, RANSAC homography), one thread each, on the same generated frames: pages the
-// project has never seen, under the hard conditions (tilt, small, turned, blurred, dim and
-// noisy, a third covered), and frames without any loaded page. Prints the recognition
-// rates, false findings and median frame times, then the ratios on its last lines.
+// test, RANSAC homography), one thread each, on the same frames. Two sets: pages generated
+// here that the project has never seen, and real photographs and illustrations that a
+// Debian package ships (mate-backgrounds), each under the hard conditions (tilt, small,
+// blurred, noisy, JPEG, dim, glare, curled, under a hand) with pictures that are not
+// loaded as distractors. Then hand-held sequences of the real pictures that rate well and
+// of a demo book's pages, written as a video and played back frame by frame as the camera
+// would give them: how many frames pass from the page's first full appearance to its report. Prints the recognition rates, false findings and
+// median frame times, then the ratios on its last lines.
 // `--quick` runs a small set, for the test suite.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -16,68 +23,38 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
 
+#include "tests/support/GeneratedPages.h"
+#include "tests/support/HardViews.h"
 #include "vision/pvAugmentedVision.h"
 #include "vision/src/FrameFit.h"
-#include "tests/support/GeneratedPages.h"
 #include "vision/src/PageTrainer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
-cv::Mat desk(unsigned seed) { return vision::FrameFit::desk(640, 480, seed); }
-
-std::vector<cv::Point2f> placed(float aspect, float width, float cx, float cy, float roll = 0, float tilt = 0) {
-    return vision::FrameFit::placed(aspect, width, cx, cy, roll, tilt);
-}
-
-void draw(cv::Mat& frame, const cv::Mat& page, const std::vector<cv::Point2f>& corners) {
-    std::vector<cv::Point2f> from{{0, 0}, {640, 0}, {640, 480}, {0, 480}};
-    cv::warpPerspective(page, frame, cv::getPerspectiveTransform(from, corners), frame.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
-}
+// Where mate-backgrounds puts its pictures.
+const char* const kRealPictures = "/usr/share/backgrounds/mate";
+// A dozen targets, textured and flat, photographs and drawings; then pictures never loaded.
+const char* const kRealTargets[] = {
+    "abstract/Elephants.jpg", "desktop/Float-into-MATE.png", "nature/Blinds.jpg",  "nature/Dune.jpg",
+    "nature/Garden.jpg",      "nature/LadyBird.jpg",         "nature/RainDrops.jpg", "nature/TwoWings.jpg",
+    "nature/Wood.jpg",        "nature/YellowFlower.jpg",     "nature/Aqua.jpg",    "nature/Storm.jpg",
+};
+const char* const kRealDistractors[] = {
+    "nature/GreenMeadow.jpg", "nature/FreshFlower.jpg", "desktop/GreenTraditional.jpg", "desktop/Stripes.png",
+    "desktop/Ubuntu-Mate-Warm-no-logo.png",
+};
 
 struct Frame {
     cv::Mat bgr;
     int expected;  // the page's target number, or -1
 };
-
-std::vector<Frame> robustnessSet(int pages, int empties) {
-    struct Condition {
-        std::vector<cv::Point2f> corners;
-        std::function<void(cv::Mat&)> spoil;
-    };
-    std::vector<Condition> conditions{
-        {placed(0.75f, 380, 320, 250, 0, 60), nullptr},
-        {placed(0.75f, 192, 330, 230), nullptr},
-        {placed(0.75f, 320, 330, 240, 35), nullptr},
-        {placed(0.75f, 360, 320, 240), [](cv::Mat& f) { cv::GaussianBlur(f, f, {0, 0}, 1.5); }},
-        {placed(0.75f, 360, 320, 240),
-         [](cv::Mat& f) {
-             f.convertTo(f, -1, 0.35, 0);
-             cv::Mat noise(f.size(), f.type());
-             cv::randn(noise, 0, 6);
-             f += noise;
-         }},
-        {placed(0.75f, 360, 320, 240), [](cv::Mat& f) { cv::rectangle(f, {140, 0}, {260, 480}, cv::Scalar(90, 90, 90), cv::FILLED); }},
-    };
-    std::vector<Frame> frames;
-    for (int p = 0; p < pages; ++p)
-        for (std::size_t c = 0; c < conditions.size(); ++c) {
-            Frame f{desk(static_cast<unsigned>(p * 10 + static_cast<int>(c))), p};
-            draw(f.bgr, testing_support::generatedPage(p), conditions[c].corners);
-            if (conditions[c].spoil) conditions[c].spoil(f.bgr);
-            frames.push_back(f);
-        }
-    for (int e = 0; e < empties; ++e) {
-        Frame f{desk(static_cast<unsigned>(900 + e)), -1};
-        // Half of them hold a page that is not loaded.
-        if (e % 2 == 0) draw(f.bgr, testing_support::generatedPage(1000 + e), placed(0.75f, 340, 320, 240, 10));
-        frames.push_back(f);
-    }
-    return frames;
-}
 
 struct Outcome {
     int hits = 0;
@@ -96,6 +73,72 @@ void score(Outcome& o, const std::vector<int>& found, int expected) {
     if (expected >= 0 && std::find(found.begin(), found.end(), expected) != found.end()) ++o.hits;
 }
 
+std::vector<Frame> generatedSet(int pages, int empties) {
+    using testing_support::paste;
+    struct Condition {
+        std::vector<cv::Point2f> corners;
+        std::function<void(cv::Mat&)> spoil;
+    };
+    auto placed = [](float width, float cx, float cy, float roll = 0, float tilt = 0) {
+        return vision::FrameFit::placed(0.75f, width, cx, cy, roll, tilt);
+    };
+    std::vector<Condition> conditions{
+        {placed(380, 320, 250, 0, 60), nullptr},
+        {placed(192, 330, 230), nullptr},
+        {placed(320, 330, 240, 35), nullptr},
+        {placed(360, 320, 240), [](cv::Mat& f) { cv::GaussianBlur(f, f, {0, 0}, 1.5); }},
+        {placed(360, 320, 240),
+         [](cv::Mat& f) {
+             f.convertTo(f, -1, 0.35, 0);
+             cv::Mat noise(f.size(), f.type());
+             cv::randn(noise, 0, 6);
+             f += noise;
+         }},
+        {placed(360, 320, 240), [](cv::Mat& f) { cv::rectangle(f, {140, 0}, {260, 480}, cv::Scalar(90, 90, 90), cv::FILLED); }},
+    };
+    std::vector<Frame> frames;
+    for (int p = 0; p < pages; ++p)
+        for (std::size_t c = 0; c < conditions.size(); ++c) {
+            Frame f{vision::FrameFit::desk(640, 480, static_cast<unsigned>(p * 10 + static_cast<int>(c))), p};
+            paste(f.bgr, testing_support::generatedPage(p), conditions[c].corners);
+            if (conditions[c].spoil) conditions[c].spoil(f.bgr);
+            frames.push_back(f);
+        }
+    for (int e = 0; e < empties; ++e) {
+        Frame f{vision::FrameFit::desk(640, 480, static_cast<unsigned>(900 + e)), -1};
+        // Half of them hold a page that is not loaded.
+        if (e % 2 == 0) paste(f.bgr, testing_support::generatedPage(1000 + e), placed(340, 320, 240, 10));
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+cv::Mat readPicture(const std::string& relative) {
+    cv::Mat picture = cv::imread(std::string(kRealPictures) + "/" + relative, cv::IMREAD_COLOR);
+    return picture.empty() ? picture : testing_support::printed(picture);
+}
+
+cv::Mat background(int n) { return n % 2 ? testing_support::stadium(static_cast<unsigned>(n)) : testing_support::desk(static_cast<unsigned>(n)); }
+
+// Every target under every hard view, then the distractors under some of them and the
+// backgrounds alone.
+std::vector<Frame> realSet(const std::vector<cv::Mat>& targets, const std::vector<cv::Mat>& distractors) {
+    auto views = testing_support::hardViews();
+    std::vector<Frame> frames;
+    auto render = [&](const cv::Mat& page, std::size_t view, int n, int expected) {
+        Frame f{background(n), expected};
+        auto corners = views[view].corners(static_cast<float>(page.rows) / static_cast<float>(page.cols));
+        views[view].draw(f.bgr, page, corners);
+        frames.push_back(f);
+    };
+    for (std::size_t t = 0; t < targets.size(); ++t)
+        for (std::size_t v = 0; v < views.size(); ++v) render(targets[t], v, static_cast<int>(t * 7 + v), static_cast<int>(t));
+    for (std::size_t d = 0; d < distractors.size(); ++d)
+        for (std::size_t v = 0; v < views.size(); v += 3) render(distractors[d], v, static_cast<int>(100 + d * 7 + v), -1);
+    for (int e = 0; e < 6; ++e) frames.push_back({background(200 + e), -1});
+    return frames;
+}
+
 // OpenCV's usual pipeline: the pages' features at 320 across, each frame's at the
 // processing size, a ratio test per page, a RANSAC homography with enough inliers.
 class Reference {
@@ -104,7 +147,7 @@ public:
     void add(const cv::Mat& page) {
         cv::Mat grey, small;
         cv::cvtColor(page, grey, cv::COLOR_BGR2GRAY);
-        cv::resize(grey, small, {320, 240}, 0, 0, cv::INTER_AREA);
+        cv::resize(grey, small, {320, std::max(8, 320 * page.rows / page.cols)}, 0, 0, cv::INTER_AREA);
         Page p;
         features_->detectAndCompute(small, cv::noArray(), p.points, p.descriptors);
         pages_.push_back(std::move(p));
@@ -158,11 +201,11 @@ Outcome run(const std::vector<Frame>& frames, Find find) {
     return o;
 }
 
-std::vector<int> trackOnce(const cv::Mat& bgr) {
+std::vector<int> trackOnce(const cv::Mat& bgr, int filterStrength = 0) {
     cv::Mat rgba;
     cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA);
     pvImage image{640, 480, rgba.data, 0, 4, 0, 0};
-    pvNaturalImageTrack(&image, 0);
+    pvNaturalImageTrack(&image, filterStrength);
     std::vector<int> ids;
     for (int i = 0; i < pvNaturalImageGetNumber(); ++i) {
         pvMarkerInfo info{};
@@ -172,64 +215,215 @@ std::vector<int> trackOnce(const cv::Mat& bgr) {
     return ids;
 }
 
+std::vector<std::vector<std::uint8_t>> classifiersOf(const std::vector<cv::Mat>& pages) {
+    std::vector<std::vector<std::uint8_t>> out;
+    for (const auto& p : pages) out.push_back(vision::PageTrainer::train(p).toBytes());
+    return out;
+}
+
+void load(const std::vector<std::vector<std::uint8_t>>& classifiers, std::size_t count) {
+    pvNaturalImageRelease();
+    pvNaturalImageInitialize(640, 480, 320, 240, 60 * 3.1415f / 180);
+    for (std::size_t p = 0; p < count && p < classifiers.size(); ++p)
+        pvNaturalImageAddTarget(classifiers[p].data(), static_cast<int32_t>(classifiers[p].size()), 1);
+}
+
+struct Comparison {
+    Outcome ours, sift, orb;
+};
+
+Comparison compare(const std::vector<cv::Mat>& pages, const std::vector<std::vector<std::uint8_t>>& classifiers,
+                   const std::vector<Frame>& frames) {
+    Comparison c;
+    load(classifiers, pages.size());
+    c.ours = run(frames, [](const cv::Mat& f) { return trackOnce(f); });
+    Reference sift(cv::SIFT::create(), cv::NORM_L2), orb(cv::ORB::create(1000), cv::NORM_HAMMING);
+    for (const auto& p : pages) {
+        sift.add(p);
+        orb.add(p);
+    }
+    c.sift = run(frames, [&](const cv::Mat& f) { return sift.find(f); });
+    c.orb = run(frames, [&](const cv::Mat& f) { return orb.find(f); });
+    return c;
+}
+
+void print(const char* set, Comparison& c, const std::vector<Frame>& frames) {
+    auto positives = std::count_if(frames.begin(), frames.end(), [](const Frame& f) { return f.expected >= 0; });
+    std::cout << set << ": " << frames.size() << " frames (" << positives << " with a loaded page)\n";
+    std::cout << "  tracker: " << c.ours.hits << " found, " << c.ours.falseFindings << " false, median " << c.ours.median() << " ms\n";
+    std::cout << "  SIFT:    " << c.sift.hits << " found, " << c.sift.falseFindings << " false, median " << c.sift.median() << " ms\n";
+    std::cout << "  ORB:     " << c.orb.hits << " found, " << c.orb.falseFindings << " false, median " << c.orb.median() << " ms\n";
+}
+
+// Which of the hard views the tracker and SIFT missed, for reading a full run.
+void printMisses(const std::vector<cv::Mat>& pages, const std::vector<std::vector<std::uint8_t>>& classifiers,
+                 const std::vector<Frame>& frames) {
+    auto views = testing_support::hardViews();
+    load(classifiers, pages.size());
+    Reference sift(cv::SIFT::create(), cv::NORM_L2);
+    for (const auto& p : pages) sift.add(p);
+    std::vector<int> oursByView(views.size(), 0), siftByView(views.size(), 0);
+    for (std::size_t i = 0; i < pages.size() * views.size() && i < frames.size(); ++i) {
+        auto ours = trackOnce(frames[i].bgr), theirs = sift.find(frames[i].bgr);
+        if (std::find(ours.begin(), ours.end(), frames[i].expected) == ours.end()) ++oursByView[i % views.size()];
+        if (std::find(theirs.begin(), theirs.end(), frames[i].expected) == theirs.end()) ++siftByView[i % views.size()];
+    }
+    std::cout << "  missed by view (tracker / SIFT):";
+    for (std::size_t v = 0; v < views.size(); ++v) std::cout << (v ? ", " : " ") << views[v].name << " " << oursByView[v] << "/" << siftByView[v];
+    std::cout << "\n";
+}
+
+// A page brought before the camera by hand, at 30 frames a second: it comes in from the
+// side, shakes and comes closer, blurred as it moves. The frame number of its first full
+// appearance is given back.
+int writeHandHeld(const cv::Mat& page, const std::string& path, int frames, unsigned seed) {
+    cv::VideoWriter writer(path, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 30, {640, 480});
+    float aspect = static_cast<float>(page.rows) / static_cast<float>(page.cols);
+    cv::Mat room = background(static_cast<int>(seed));
+    int fullFrom = -1;
+    cv::Point2f last;
+    for (int i = 0; i < frames; ++i) {
+        float t = static_cast<float>(i) / 30;
+        float in = std::min(1.0f, t / 0.6f);  // slides in over 0.6 s
+        float width = 270 + 160 * std::min(1.0f, std::max(0.0f, (t - 0.6f) / 1.6f));
+        float shakeX = 9 * std::sin(t * 17 + static_cast<float>(seed)), shakeY = 6 * std::sin(t * 23 + 1);
+        cv::Point2f centre(320 + (1 - in) * 480 + shakeX, 240 + shakeY);
+        float roll = 4 * std::sin(t * 11), tilt = 15 + 8 * std::sin(t * 5);
+        auto corners = vision::FrameFit::placed(aspect, width, centre.x, centre.y, roll, tilt);
+        cv::Mat frame = room.clone();
+        testing_support::paste(frame, page, corners);
+        cv::Point2f move = i == 0 ? cv::Point2f(0, 0) : centre - last;
+        last = centre;
+        int length = static_cast<int>(std::lround(cv::norm(move)));
+        if (length >= 2) testing_support::motionBlur(frame, std::min(length, 25) | 1, std::atan2(move.y, move.x) * 180 / CV_PI);
+        testing_support::noise(frame, 5, seed + static_cast<unsigned>(i));
+        bool whole = std::all_of(corners.begin(), corners.end(), [](cv::Point2f p) { return p.x >= 0 && p.y >= 0 && p.x < 640 && p.y < 480; });
+        if (whole && fullFrom < 0) fullFrom = i;
+        writer.write(frame);
+    }
+    return fullFrom;
+}
+
+// Frames from the first full appearance to the report, for a sequence of each target given
+// with all the pages loaded; a sequence that never reports counts as its whole length.
+std::vector<int> timeToRecognition(const std::vector<cv::Mat>& pages, const std::vector<std::vector<std::uint8_t>>& classifiers,
+                                   const std::vector<std::size_t>& targets, int length) {
+    fs::path dir = fs::temp_directory_path() / ("nura-tracker-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::vector<int> frames;
+    for (std::size_t s = 0; s < targets.size(); ++s) {
+        std::size_t target = targets[s];
+        std::string path = (dir / ("hand-held-" + std::to_string(s) + ".avi")).string();
+        int fullFrom = writeHandHeld(pages[target], path, length, static_cast<unsigned>(s + 1 + target * 7));
+        load(classifiers, pages.size());
+        cv::VideoCapture video(path);
+        cv::Mat frame;
+        int reported = -1;
+        for (int i = 0; video.read(frame); ++i) {
+            auto found = trackOnce(frame, 1);
+            if (std::find(found.begin(), found.end(), static_cast<int>(target)) != found.end()) {
+                reported = i;
+                break;
+            }
+        }
+        frames.push_back(reported < 0 ? length - fullFrom : std::max(0, reported - fullFrom));
+    }
+    fs::remove_all(dir);
+    return frames;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     cv::setNumThreads(1);
+
+    // The generated set, with 10 targets loaded, then the frame times with 5 and 51.
     int pages = quick ? 2 : 10;
     int many = quick ? 6 : 51;
-    std::vector<Frame> frames = robustnessSet(pages, quick ? 2 : 20);
-
+    std::vector<Frame> generated = generatedSet(pages, quick ? 2 : 20);
+    std::vector<cv::Mat> generatedPages;
+    for (int p = 0; p < many; ++p) generatedPages.push_back(testing_support::generatedPage(p));
     // Classifiers are made ahead, as the app ships them; loading them is the timed part.
-    std::vector<std::vector<std::uint8_t>> classifiers;
-    for (int p = 0; p < many; ++p) classifiers.push_back(vision::PageTrainer::train(testing_support::generatedPage(p)).toBytes());
-    auto load = [&](int count) {
-        pvNaturalImageRelease();
-        pvNaturalImageInitialize(640, 480, 320, 240, 60 * 3.1415f / 180);
-        for (int p = 0; p < count; ++p)
-            pvNaturalImageAddTarget(classifiers[static_cast<std::size_t>(p)].data(), static_cast<int32_t>(classifiers[static_cast<std::size_t>(p)].size()), 1);
-    };
-
-    load(pages);
-    Outcome ours = run(frames, trackOnce);
-    Reference sift(cv::SIFT::create(), cv::NORM_L2), orb(cv::ORB::create(1000), cv::NORM_HAMMING);
-    for (int p = 0; p < pages; ++p) {
-        sift.add(testing_support::generatedPage(p));
-        orb.add(testing_support::generatedPage(p));
-    }
-    Outcome siftOutcome = run(frames, [&](const cv::Mat& f) { return sift.find(f); });
-    Outcome orbOutcome = run(frames, [&](const cv::Mat& f) { return orb.find(f); });
-
-    // Median frame times with 5 and with many targets loaded, on the same frames.
+    auto generatedClassifiers = classifiersOf(generatedPages);
+    Comparison gen = compare({generatedPages.begin(), generatedPages.begin() + pages}, generatedClassifiers, generated);
     auto timeWith = [&](int count) {
-        load(count);
-        Outcome t = run(frames, trackOnce);
+        load(generatedClassifiers, static_cast<std::size_t>(count));
+        Outcome t = run(generated, [](const cv::Mat& f) { return trackOnce(f); });
         Reference reference(cv::ORB::create(1000), cv::NORM_HAMMING);
-        for (int p = 0; p < count; ++p) reference.add(testing_support::generatedPage(p));
-        Outcome o = run(frames, [&](const cv::Mat& f) { return reference.find(f); });
+        for (int p = 0; p < count; ++p) reference.add(generatedPages[static_cast<std::size_t>(p)]);
+        Outcome o = run(generated, [&](const cv::Mat& f) { return reference.find(f); });
         return std::pair<double, double>{t.median(), o.median()};
     };
     auto [ours5, orbTime5] = timeWith(5);
     auto [oursMany, orbTimeMany] = timeWith(many);
-
     auto start = Clock::now();
-    load(many);
-    trackOnce(frames.front().bgr);
+    load(generatedClassifiers, static_cast<std::size_t>(many));
+    trackOnce(generated.front().bgr);
     double firstFrame = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+
+    // The real pictures.
+    std::vector<cv::Mat> realPages, distractors;
+    for (const char* name : kRealTargets)
+        if (cv::Mat p = readPicture(name); !p.empty() && realPages.size() < (quick ? 2u : 12u)) realPages.push_back(p);
+    for (const char* name : kRealDistractors)
+        if (cv::Mat p = readPicture(name); !p.empty() && distractors.size() < (quick ? 1u : 5u)) distractors.push_back(p);
+    bool real = !realPages.empty();
+    Comparison photos;
+    std::vector<Frame> realFrames;
+    std::vector<int> recognition;
+    std::vector<std::vector<std::uint8_t>> realClassifiers;
+    if (real) {
+        realClassifiers = classifiersOf(realPages);
+        realFrames = realSet(realPages, distractors);
+        photos = compare(realPages, realClassifiers, realFrames);
+        // Pages made to be found, as a book's are: the real ones that rate 3 or better.
+        std::vector<std::size_t> held;
+        for (std::size_t t = 0; t < realPages.size() && held.size() < (quick ? 1u : 4u); ++t)
+            if (vision::PageTrainer::rate(realPages[t], vision::PageTrainer::train(realPages[t])).score >= 3) held.push_back(t);
+        recognition = timeToRecognition(realPages, realClassifiers, held, quick ? 40 : 75);
+    }
+    // The demo book 3's pages, as its camera screen loads them.
+    std::vector<cv::Mat> bookPages;
+    for (const char* name : {"qel_033_01_2D", "qel_033_02_2D", "qel_033_03_2D", "qel_033_04_2D", "qel_033_05_3D"})
+        if (cv::Mat p = cv::imread(std::string(NURA_DEMO_PAGES_DIR) + "/" + name + ".png", cv::IMREAD_COLOR); !p.empty()) bookPages.push_back(p);
+    std::vector<int> bookRecognition;
+    if (bookPages.size() == 5)
+        bookRecognition = timeToRecognition(bookPages, classifiersOf(bookPages), quick ? std::vector<std::size_t>{1} : std::vector<std::size_t>{0, 1, 2, 3, 4},
+                                            quick ? 40 : 75);
     pvNaturalImageRelease();
 
-    int positives = pages * 6;
-    std::cout << "frames: " << frames.size() << " (" << positives << " with a loaded page)\n";
-    std::cout << "tracker: " << ours.hits << " found, " << ours.falseFindings << " false, median " << ours.median() << " ms\n";
-    std::cout << "SIFT:    " << siftOutcome.hits << " found, " << siftOutcome.falseFindings << " false, median " << siftOutcome.median() << " ms\n";
-    std::cout << "ORB:     " << orbOutcome.hits << " found, " << orbOutcome.falseFindings << " false, median " << orbOutcome.median() << " ms\n";
-    std::cout << "tracker median frame with 5 targets: " << ours5 << " ms, with " << many << ": " << oursMany << " ms\n";
-    std::cout << "Initialize to the first tracked frame with " << many << " targets: " << firstFrame << " ms\n";
-    std::cout << "recognition rate tracker/SIFT (goal at least 1): "
-              << (siftOutcome.hits ? static_cast<double>(ours.hits) / siftOutcome.hits : 0.0) << "\n";
-    std::cout << "false findings of the tracker (goal 0): " << ours.falseFindings << "\n";
+    print("generated pages", gen, generated);
+    std::cout << "  tracker median frame with 5 targets: " << ours5 << " ms, with " << many << ": " << oursMany << " ms\n";
+    std::cout << "  Initialize to the first tracked frame with " << many << " targets: " << firstFrame << " ms\n";
+    if (real) {
+        print("real pictures (mate-backgrounds)", photos, realFrames);
+        if (!quick) printMisses(realPages, realClassifiers, realFrames);
+        std::cout << "  hand-held sequences, frames from the first full appearance to the report:";
+        for (int f : recognition) std::cout << " " << f;
+        std::cout << "\n";
+    }
+    if (!bookRecognition.empty()) {
+        std::cout << "demo book 3's pages, hand-held sequences, frames from the first full appearance to the report:";
+        for (int f : bookRecognition) std::cout << " " << f;
+        std::cout << "\n";
+    }
+    if (!real) std::cout << "real pictures: none under " << kRealPictures << " (install mate-backgrounds)\n";
+
+    auto rate = [](const Comparison& c) { return c.sift.hits ? static_cast<double>(c.ours.hits) / c.sift.hits : 0.0; };
+    std::cout << "recognition rate tracker/SIFT, generated pages (goal at least 1): " << rate(gen) << "\n";
+    std::cout << "false findings of the tracker, generated pages (goal 0): " << gen.ours.falseFindings << "\n";
     std::cout << "median frame time tracker/ORB, 5 targets (goal at most 1): " << ours5 / orbTime5 << "\n";
     std::cout << "median frame time tracker/ORB, " << many << " targets (goal at most 1): " << oursMany / orbTimeMany << "\n";
+    if (real) {
+        std::cout << "recognition rate tracker/SIFT, real pictures (goal at least 1): " << rate(photos) << "\n";
+        std::cout << "false findings of the tracker, real pictures (goal 0): " << photos.ours.falseFindings << "\n";
+        std::cout << "median frame time tracker/ORB, real pictures (goal at most 1): " << photos.ours.median() / photos.orb.median() << "\n";
+    }
+    std::vector<int> all = recognition;
+    all.insert(all.end(), bookRecognition.begin(), bookRecognition.end());
+    if (!all.empty())
+        std::cout << "time to recognition in frames, worst hand-held sequence (goal at most 15): " << *std::max_element(all.begin(), all.end())
+                  << "\n";
     return 0;
 }

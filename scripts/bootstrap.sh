@@ -19,6 +19,8 @@ packages=(
   # the page tracker
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-features2d-dev libopencv-calib3d-dev
   libopencv-flann-dev libopencv-videoio-dev
+  # a camera picture from a file, shrunk row by row as it is decoded
+  libpng-dev libjpeg62-turbo-dev
   # video: decoding, and the demo videos' encoding (H.264 through libx264, AAC)
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # content bundles (zip archives) and vector animations (Lottie)
@@ -29,6 +31,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev curl
   # the video benchmark's reference decoder
   ffmpeg
+  # the tracker benchmark's real photographs and illustrations, which nobody here drew
+  mate-backgrounds
   # the web server the pack download's fault suite and benchmark run against
   nginx-light
   # the demo content's narration: Korean speech

@@ -95,7 +95,10 @@ public:
     void sun(int x, int y, int r) {
         for (int a = 0; a < 12; ++a) {
             double t = a * kPi / 6;
-            thickLine(s_, {x, y}, {x + static_cast<int>(std::cos(t) * r * 1.6), y + static_cast<int>(std::sin(t) * r * 1.6)}, 8, rgb(255, 200, 40));
+            // Rays of their own lengths and widths: alike rays would look like one another.
+            double reach = r * (1.3 + pick(0, 7) / 10.0);
+            thickLine(s_, {x, y}, {x + static_cast<int>(std::cos(t) * reach), y + static_cast<int>(std::sin(t) * reach)}, pick(5, 11),
+                      rgb(255, 170 + pick(0, 60), 40));
         }
         fillCircle(s_, x, y, r, rgb(255, 220, 60));
         fillCircle(s_, x - r / 3, y - r / 4, r / 8, rgb(120, 80, 30));
@@ -108,6 +111,8 @@ public:
         // Bands of their own widths and colours: alike bands would look like one another.
         for (int i = 0; i < 3; ++i)
             fillRect(s_, x - r * 3 / 4 + pick(-6, 6), y - r / 2 + i * r / 3, r * 3 / 2 - pick(0, r / 2), std::max(2, r / 10 + pick(-2, 6)), bright());
+        // Spots of their own places and sizes, as storms and craters.
+        for (int i = 0; i < 4; ++i) fillCircle(s_, x + pick(-r / 2, r / 2), y + pick(-r / 2, r / 2), pick(2, std::max(3, r / 6)), bright());
     }
     void moon(int x, int y, int r, int phase) {
         fillCircle(s_, x, y, r, rgb(245, 240, 200));
@@ -217,6 +222,18 @@ public:
         fillCircle(s_, x, y - size / 4, size * 2 / 3, colour);
         fillCircle(s_, x + size / 2, y, size / 2, colour);
         fillRect(s_, x - size / 2, y, size, size / 2, colour);
+        // Soft puffs and a smiling face inside, so that a large cloud is no plain patch.
+        SDL_PixelFormat* f = s_->format;
+        Uint8 r, g, b;
+        SDL_GetRGB(colour, f, &r, &g, &b);
+        for (int i = 0; i < 9; ++i) {
+            int shade = pick(-45, 25);
+            fillCircle(s_, x + pick(-size * 3 / 4, size * 3 / 4), y + pick(-size / 3, size / 3), pick(size / 12, size / 6) + 2,
+                       rgb(r + shade, g + shade, b + shade));
+        }
+        fillCircle(s_, x - size / 5, y - size / 8, std::max(3, size / 14), rgb(60, 60, 80));
+        fillCircle(s_, x + size / 5, y - size / 8, std::max(3, size / 14), rgb(60, 60, 80));
+        fillEllipse(s_, x, y + size / 8, size / 6, std::max(2, size / 16), rgb(240, 120, 140));
     }
     void drop(int x, int y, int size, Uint32 colour) {
         fillCircle(s_, x, y, size, colour);
@@ -262,7 +279,12 @@ public:
     void tree(int x, int y, int h, Uint32 crown) {
         fillRect(s_, x - h / 12, y - h / 2, h / 6, h / 2, rgb(130, 80, 40));
         for (int i = 0; i < 5; ++i) fillCircle(s_, x + pick(-h / 4, h / 4), y - h / 2 - pick(0, h / 3), h / 5, crown);
-        for (int i = 0; i < 6; ++i) fillCircle(s_, x + pick(-h / 4, h / 4), y - h / 2 - pick(0, h / 3), h / 20, rgb(230, 50, 50));
+        // Fruit of their own sizes and ripeness, each with a leaf.
+        for (int i = 0; i < 6; ++i) {
+            int fx = x + pick(-h / 4, h / 4), fy = y - h / 2 - pick(0, h / 3), r = h / 28 + pick(0, h / 28);
+            fillCircle(s_, fx, fy, r, rgb(230, 40 + pick(0, 120), 40));
+            fillEllipse(s_, fx + r / 2, fy - r, std::max(2, r / 2), std::max(1, r / 4), rgb(60, 150, 50));
+        }
     }
     void heart(int x, int y, int r, Uint32 colour) {
         fillCircle(s_, x - r / 2, y, r * 3 / 5, colour);
@@ -353,7 +375,16 @@ private:
 void drawSubject(PageArt& art, int book, int page) {
     const int cx = 400, cy = 310;
     switch (book * 10 + page) {
-        case 10: art.sun(260, 300, 80), art.planet(560, 330, 45, art.rgb(60, 140, 230), false); break;
+        case 10:
+            // The earth's path round the sun, and the moon beside the earth.
+            for (int k = 0; k < 72; ++k) {
+                double t0 = k * kPi / 36, t1 = (k + 1) * kPi / 36;
+                thickLine(art.s(), {330 + static_cast<int>(std::cos(t0) * 240), 320 + static_cast<int>(std::sin(t0) * 70)},
+                          {330 + static_cast<int>(std::cos(t1) * 240), 320 + static_cast<int>(std::sin(t1) * 70)}, 3, art.rgb(200, 210, 255));
+            }
+            art.sun(260, 300, 80), art.planet(560, 330, 45, art.rgb(60, 140, 230), false);
+            art.moon(640, 260, 16, 8);
+            break;
         case 11: for (int i = 0; i < 5; ++i) art.moon(130 + i * 135, 300, 50, -50 + i * 25); break;
         case 12:
             art.sun(110, 300, 50), art.planet(300, 280, 45, art.rgb(230, 150, 70), false);
@@ -425,16 +456,63 @@ void drawSubject(PageArt& art, int book, int page) {
     }
 }
 
+// A pattern over the whole sky: small shapes on a loose grid, each of its own shape, size,
+// colour and turn, so that every part of the page has detail of its own and no two parts
+// look alike.
+void drawPattern(PageArt& art, const Book& b) {
+    const int step = 30;
+    for (int gy = 96; gy < 500; gy += step)
+        for (int gx = 20; gx < kPageWidth - 10; gx += step) {
+            int x = gx + art.pick(-9, 9), y = gy + art.pick(-9, 9), r = art.pick(3, 8);
+            Uint32 colour = art.pick(0, 3) == 0 ? art.bright()
+                                                 : art.rgb(b.sky.r + art.pick(-80, 80), b.sky.g + art.pick(-80, 80), b.sky.b + art.pick(-80, 80));
+            double turn = art.pick(0, 359) * kPi / 180;
+            auto at = [&](double a, int d) {
+                return SDL_Point{x + static_cast<int>(std::cos(turn + a) * d), y + static_cast<int>(std::sin(turn + a) * d)};
+            };
+            switch (art.pick(0, 5)) {
+                case 0: fillCircle(art.s(), x, y, r, colour); break;
+                case 1: fillTriangle(art.s(), at(0, r + 2), at(2.1, r + 2), at(4.2, r + 2), colour); break;
+                case 2: fillRect(art.s(), x - r / 2 - 1, y - r / 2 - 1, r + 2, r + 2, colour); break;
+                case 3: {
+                    // A ring of its own thickness with its hole a little off its middle.
+                    fillCircle(art.s(), x, y, r + 1, colour);
+                    SDL_Point hole = at(0, art.pick(0, 2));
+                    fillCircle(art.s(), hole.x, hole.y, std::max(1, r - art.pick(2, 4)), art.rgb(b.sky.r, b.sky.g, b.sky.b));
+                    break;
+                }
+                case 4: thickLine(art.s(), at(0, r + 3), at(kPi, r + 3), 3, colour); break;
+                default:
+                    thickLine(art.s(), at(0, r + 2), at(kPi, r + 2), 2, colour);
+                    thickLine(art.s(), at(kPi / 2, r + 2), at(-kPi / 2, r + 2), 2, colour);
+                    break;
+            }
+            // A dot of another colour beside most shapes, somewhere of its own: shapes alike
+            // in themselves differ by their neighbours.
+            if (art.pick(0, 2) > 0) {
+                SDL_Point dot = at(art.pick(0, 359) * kPi / 180, r + art.pick(3, 7));
+                fillCircle(art.s(), dot.x, dot.y, art.pick(1, 3), art.bright());
+            }
+        }
+}
+
 // Small things spread over the page, its book's own.
 void drawDecor(PageArt& art, int book) {
-    for (int i = 0; i < 26; ++i) {
+    for (int i = 0; i < 40; ++i) {
         int x = art.pick(30, kPageWidth - 30), y = art.pick(90, 490);
         switch (book) {
-            case 0: fillCircle(art.s(), x, y, art.pick(2, 5), art.rgb(255, 250, 200)); break;
+            case 0: {
+                // Far moons, each two-coloured and lit from a side of its own.
+                int r = art.pick(4, 10);
+                fillCircle(art.s(), x, y, r, art.bright());
+                double t = art.pick(0, 359) * kPi / 180;
+                fillCircle(art.s(), x + static_cast<int>(std::cos(t) * r / 2), y + static_cast<int>(std::sin(t) * r / 2), r * 2 / 3, art.bright());
+                break;
+            }
             case 1: art.leaf(x, y, art.pick(10, 18), art.rgb(70, 150, 60)); break;
             case 2: fillCircle(art.s(), x, y, art.pick(5, 12), art.rgb(200, 235, 255)); break;
             case 3: fillCircle(art.s(), x, y, art.pick(4, 8), art.bright()); break;
-            case 4: art.drop(x, y, art.pick(4, 7), art.rgb(255, 255, 255)); break;
+            case 4: art.drop(x, y, art.pick(4, 9), art.rgb(art.pick(200, 255), art.pick(220, 255), 255)); break;
             case 5: fillTriangle(art.s(), {x, y}, {x + 8, y}, {x + 4, y - art.pick(12, 24)}, art.rgb(60, 140, 60)); break;
             case 6: fillCircle(art.s(), x, y, 9, art.rgb(255, 200, 200)), fillCircle(art.s(), x, y, 3, art.rgb(200, 80, 80)); break;
             case 7: thickLine(art.s(), {x - 8, y}, {x + 8, y}, 3, art.rgb(255, 250, 180)), thickLine(art.s(), {x, y - 8}, {x, y + 8}, 3, art.rgb(255, 250, 180)); break;
@@ -471,6 +549,7 @@ SDL_Surface* PagePainter::paint(int book, int page, const Fonts& fonts) {
         else if (i % 3 == 1) fillCircle(surface, x, y, r, colour);
         else fillTriangle(surface, {x - r, y + r / 2}, {x + r, y + r / 2}, {x + art.pick(-r, r), y - r}, colour);
     }
+    drawPattern(art, b);
     drawDecor(art, book);
     fillRect(surface, 0, 470, kPageWidth, 40, art.rgb(b.sky.r / 2 + 60, b.sky.g / 2 + 60, b.sky.b / 2 + 40));
     for (int x = 20; x < kPageWidth; x += art.pick(50, 90)) art.rock(x, 490 + art.pick(-8, 8), art.pick(6, 16));
@@ -491,6 +570,38 @@ SDL_Surface* PagePainter::paint(int book, int page, const Fonts& fonts) {
     blitCentred(TTF_RenderUTF8_Blended(titleFont, text.title, ink), surface, kPageWidth / 2 + 50, 51);
     fillRoundRect(surface, 24, 520, kPageWidth - 48, 56, 16, art.rgb(255, 255, 255));
     blitCentred(TTF_RenderUTF8_Blended(textFont, text.sentence, ink), surface, kPageWidth / 2, 548);
+    // The bands' ends carry marks of the page's own: its number in a coloured ring at the
+    // title's end, and a small flower at each end of the sentence.
+    fillCircle(surface, kPageWidth - 70, 51, 22, art.rgb(b.sky.r / 2 + 40, b.sky.g / 2 + 40, b.sky.b / 2 + 60));
+    fillCircle(surface, kPageWidth - 70, 51, 15, art.rgb(255, 255, 255));
+    blitCentred(TTF_RenderUTF8_Blended(smallFont, std::to_string(page + 1).c_str(), ink), surface, kPageWidth - 70, 51);
+    // Small marks in strong colours along the white bands' empty stretches.
+    auto marks = [&](int x0, int x1, int y, int count) {
+        static const int strong[][3] = {{220, 60, 60}, {40, 120, 220}, {40, 160, 80}, {150, 70, 200}, {240, 130, 20}};
+        for (int i = 0; i < count; ++i) {
+            const int* c = strong[art.pick(0, 4)];
+            int x = x0 + (x1 - x0) * i / count + art.pick(0, (x1 - x0) / count / 2), yy = y + art.pick(-10, 10), r = art.pick(4, 8);
+            if (i % 2) fillCircle(surface, x, yy, r, art.rgb(c[0], c[1], c[2]));
+            else fillTriangle(surface, {x - r, yy + r}, {x + r, yy + r}, {x + art.pick(-r, r), yy - r}, art.rgb(c[0], c[1], c[2]));
+        }
+    };
+    auto gaps = [&](TTF_Font* font, const char* words, int centre, int from, int to, int y) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, words, &w, &h);
+        int left = centre - w / 2 - 24, right = centre + w / 2 + 24;
+        if (left - from > 30) marks(from, left, y, (left - from) / 36 + 1);
+        if (to - right > 30) marks(right, to, y, (to - right) / 36 + 1);
+    };
+    gaps(titleFont, text.title, kPageWidth / 2 + 50, 170, kPageWidth - 100, 51);
+    gaps(textFont, text.sentence, kPageWidth / 2, 90, kPageWidth - 90, 548);
+    for (int x : {60, kPageWidth - 60}) {
+        Uint32 petal = art.bright();
+        for (int k = 0; k < 5; ++k) {
+            double t = k * 2 * kPi / 5 + art.pick(0, 60) * kPi / 180;
+            fillCircle(surface, x + static_cast<int>(std::cos(t) * 11), 548 + static_cast<int>(std::sin(t) * 11), 7, petal);
+        }
+        fillCircle(surface, x, 548, 6, art.rgb(255, 200, 40));
+    }
     // A frame of coloured tiles in an order of the page's own, so its edge and corners stand out.
     for (int x = 0; x < kPageWidth; x += 40) {
         fillRect(surface, x, 0, 40, 12, art.bright());

@@ -1,9 +1,10 @@
 #pragma once
 
 // The printed pages of the ten demo books, five a book: each a bright, detailed
-// illustration of its page's science subject with its title, a sentence, labels, the
-// book's and page's number and a tiled frame of its own, so that a child can tell them
-// apart and the page tracker finds each as itself only. No outside art.
+// illustration of its page's science subject over a patterned sky of small shapes, with its
+// title, a sentence, labels, the book's and page's number and a tiled frame of its own, so
+// that a child can tell them apart and the page tracker finds each as itself only, by any
+// part of it. No outside art.
 #include <SDL.h>
 #include <SDL_ttf.h>
 

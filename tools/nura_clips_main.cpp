@@ -112,6 +112,10 @@ int main(int argc, char** argv) {
              return render(0.45f, {{0, 0.44f, 523.25f, 523.25f, 0.45f}, {0.03f, 0.41f, 659.25f, 659.25f, 0.4f},
                                    {0.06f, 0.38f, 783.99f, 783.99f, 0.4f}});
          }},
+        // A page is found: two bright notes up, short enough to end before the move.
+        {"FoundSnd", [] {
+             return render(0.38f, {{0, 0.14f, 784, 784, 0.6f}, {0.1f, 0.26f, 1175, 1175, 0.6f}, {0.1f, 0.26f, 1568, 1568, 0.2f}});
+         }},
         {"FailEffect", [] { return render(0.42f, {{0, 0.2f, 220, 180, 0.7f}, {0.2f, 0.2f, 180, 140, 0.7f}}); }},
     };
     for (const auto& clip : clips) {

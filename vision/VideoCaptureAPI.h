@@ -25,8 +25,9 @@ struct SyntheticView {
 // of the resolution modes (1: 640 x 480, 2: 1280 x 720; 0 and 3 are taken as their
 // neighbours) and deleted; `pvCamera_getImage` copies its latest frame into a buffer of
 // that size. What the camera shows is chosen apart from it: a webcam, a picture file, a
-// video file or a synthetic view of a page; without a choice, the first webcam, else a
-// grey picture that says how to choose. When the screen is turned a quarter (a portrait
+// video file or a synthetic view of a page; without a choice, the first webcam. When what
+// was chosen cannot be had (no webcam, one that will not open), there is no camera: no frame
+// comes, and the camera screen says so to its user. When the screen is turned a quarter (a portrait
 // screen), frames come as a phone's sensor gives them: turned a quarter the other way.
 // Calls come from one thread (the app's main thread); webcams and videos are read on a
 // thread of their own.
@@ -50,6 +51,8 @@ public:
     void pvCamera_delete();
 
     bool created() const { return created_; }
+    // Created, and something to show: a webcam, a picture, a video or a synthetic view.
+    bool hasCamera() const { return created_ && source_ != nullptr; }
     int width() const { return width_; }
     int height() const { return height_; }
     // How many times focus was asked for since the camera was created.
@@ -69,6 +72,7 @@ private:
     std::string pagePath_;
     SyntheticView view_;
     std::unique_ptr<CameraSource> source_;
+    std::string missing_;  // why there is no camera, while there is none
     bool created_ = false;
     int width_ = 0, height_ = 0;
     int focusCount_ = 0;

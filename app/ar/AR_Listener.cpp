@@ -5,8 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/audio/AudioManager.h"
+#include "app/audio/Audio_Controller.h"
 #include "app/core/DataManager.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/DialogService.h"
@@ -42,7 +45,61 @@ void AR_Listener::OnSymbolFound(int id) {
     if (name.empty()) return;
     engine().log().info("Found symbol with id: " + name);
     engine().trace().emit("page_found", {{"id", id}, {"tracker", name}});
-    HandleTrackerName(name);
+    // Reports of the same frame share its moment, and are handled in turn after it.
+    found_.push_back(name);
+    if (found_.size() > 1) return;
+    playFound();
+    startTask(kFoundTask, foundMoment());
+}
+
+engine::Task AR_Listener::foundMoment() {
+    co_await engine::seconds(kFoundMoment);
+    std::vector<std::string> names = std::move(found_);
+    found_.clear();
+    for (const std::string& name : names) {
+        if (handledThisFrame()) {
+            engine().log().info("a later report of the same frame is not handled, a move has started: " + name);
+            continue;
+        }
+        HandleTrackerName(name);
+    }
+}
+
+void AR_Listener::playFound() {
+    auto* holder = engine().findWithTag("ObjectManager");
+    auto* controller = holder ? holder->getComponent<Audio_Controller>() : nullptr;
+    engine::AudioClipPtr clip = controller && controller->Audio_List() ? controller->Audio_List()->GetAudioClip(kFoundClip) : nullptr;
+    if (!clip) {
+        engine().log().info("the camera screen has no found sound");
+        return;
+    }
+    AudioManager::Main(engine()).PlayNewSoundClip(clip, kFoundClip, 1.0f, false, false, nullptr);
+}
+
+std::vector<int> AR_Listener::AdmittedFindings(const std::vector<int>& found) {
+    const std::string& held = DataManager::openedPage;
+    if (held.empty()) return found;
+    double now = engine().time().time();
+    if (!watchingHeld_) {
+        watchingHeld_ = true;
+        heldSeenAt_ = now;
+    }
+    bool heldInView = false, another = false;
+    for (int id : found) {
+        std::string name = nameOf(id);
+        if (name == held) heldInView = true;
+        else if (!name.empty()) another = true;
+    }
+    if (another || (!heldInView && now - heldSeenAt_ >= kAwayToOpenAgain)) {
+        engine().log().info(another ? "another page is before the camera: '" + held + "' may open again"
+                                    : "'" + held + "' left the camera's view: it may open again");
+        DataManager::openedPage.clear();
+        watchingHeld_ = false;
+        if (another) return found;
+        return {};
+    }
+    if (heldInView) heldSeenAt_ = now;
+    return {};
 }
 
 void AR_Listener::OnSymbolLost(int id) { engine().log().info("Lost symbol with id:" + std::to_string(id)); }
@@ -96,6 +153,7 @@ void AR_Listener::HandleTrackerName(const std::string& name) {
     if (video) return openVideo(book, name);
     if (kind == "AR") {
         markHandled();
+        DataManager::openedPage = name;
         manager->nextSceneName = lowerCase(name);
         engine().trace().emit("content", {{"scene", manager->projectFolder + "_Contaner"}, {"partNum", book}, {"video", nullptr}});
         manager->GoToLoad(manager->projectFolder + "_Contaner");
@@ -119,6 +177,7 @@ void AR_Listener::openSample(const std::string& name) {
 void AR_Listener::openVideo(int book, const std::string& name) {
     DataManager* manager = DataManager::current.get();
     markHandled();
+    DataManager::openedPage = name;
     manager->currentVideoName = DataManager::videoNameDic[name];
     manager->nextSceneName = manager->projectFolder + "_Ani";
     engine().trace().emit("content", {{"scene", manager->nextSceneName}, {"partNum", book}, {"video", manager->currentVideoName}});

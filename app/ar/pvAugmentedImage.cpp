@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -67,8 +68,9 @@ void pvAugmentedImage::update() {
     if (!isDetect) return;
     pvNaturalImageTrack(&m_image, m_visionParameters.FilterStrength);
     DisableObjects();
-    int found = pvNaturalImageGetNumber();
-    for (int i = 0; i < found; ++i) {
+    std::vector<pvMarkerInfo> findings;
+    std::vector<int> links;
+    for (int i = 0; i < pvNaturalImageGetNumber(); ++i) {
         pvMarkerInfo info{};
         pvNaturalImageGetInfo(i, &info);
         int link = linkOf(info.markerID);
@@ -76,6 +78,14 @@ void pvAugmentedImage::update() {
             engine().log().warning("the tracker found target " + std::to_string(info.markerID) +
                                    ", which it was never given; reported with nothing shown");
         info.markerID = link;
+        findings.push_back(info);
+        links.push_back(link);
+    }
+    // The listener holds back a page that must not open again yet: tracking goes on.
+    AR_Listener* listener = ar_Listener.get();
+    std::vector<int> admitted = listener ? listener->AdmittedFindings(links) : links;
+    for (const pvMarkerInfo& info : findings) {
+        if (std::find(admitted.begin(), admitted.end(), info.markerID) == admitted.end()) continue;
         EnableObject(info.markerID);
         UpdateObjectPosition(info);
         engine().log().info("markerIndex : " + std::to_string(info.markerID));

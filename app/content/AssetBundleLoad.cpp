@@ -1,6 +1,7 @@
 #include "app/content/AssetBundleLoad.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/InputLimits.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebClient.h"
 #include "engine/net/WebRequest.h"
@@ -13,8 +14,9 @@
 engine::Ref<AssetBundleLoad> AssetBundleLoad::assetLoad;
 
 namespace {
-// A bundle file read through the web client: large, and from the disk.
-constexpr engine::AnswerLimits kBundleAnswer{512u * 1024 * 1024, 120};
+// A bundle file read through the web client: large, and from the disk; held in memory, so
+// no larger than a bundle may unpack to.
+constexpr engine::AnswerLimits kBundleAnswer{static_cast<std::size_t>(engine::limits::kBundleBytes), 120};
 }  // namespace
 
 void AssetBundleLoad::awake() {

@@ -29,6 +29,7 @@ std::string DataManager::currentTracker;
 std::map<std::string, std::string> DataManager::videoNameDic = DataManager::VideoNames();
 const std::string DataManager::APP_NAME = "NURA과학";
 int DataManager::partNum = 1;
+std::string DataManager::openedPage;
 
 namespace {
 
@@ -44,6 +45,7 @@ void DataManager::ResetStatics() {
     currentTracker.clear();
     videoNameDic = VideoNames();
     partNum = 1;
+    openedPage.clear();
 }
 
 // Set-up: runs when the start scene is built, before any other controller of it starts.
@@ -161,6 +163,9 @@ void DataManager::update() {
 void DataManager::SetBackPopupVisible(bool visible) {
     isBack = visible;
     if (BackPopup) BackPopup->setActive(visible);
+    // Nothing moves on behind the question: a found page, a video's end or a load changes
+    // the screen only once it is answered.
+    engine().scenes().holdSwitchOvers(visible);
     engine().trace().emit("quit_popup", {{"shown", visible}});
 }
 

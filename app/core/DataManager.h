@@ -35,6 +35,8 @@ public:
     static std::map<std::string, std::string> videoNameDic;
     static const std::string APP_NAME;
     static int partNum;
+    // The page whose content the camera opened last: held back while it stays in view.
+    static std::string openedPage;
 
     engine::AudioClipPtr btn;
     engine::Ref<engine::AudioSource> audio;

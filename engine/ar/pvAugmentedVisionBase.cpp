@@ -51,6 +51,12 @@ void pvAugmentedVisionBase::createCamera() {
     engine().log().info("camera: " + service->describe() + " at " + std::to_string(service->width()) + "x" +
                         std::to_string(service->height()));
     engine().trace().emit("camera_created", {{"source", service->describe()}, {"width", service->width()}, {"height", service->height()}});
+    if (!service->hasCamera()) engine().log().warning("no camera: " + service->describe());
+}
+
+bool pvAugmentedVisionBase::cameraMissing() const {
+    vision::VideoCaptureAPI* service = vision::VideoCaptureAPI::instance();
+    return cameraCreated_ && (!service || !service->hasCamera());
 }
 
 void pvAugmentedVisionBase::PrepareCamera() {

@@ -30,6 +30,8 @@ public:
     // The picture's turn about the view axis for the screen's orientation, in degrees.
     static float screenRotation(ScreenOrientation orientation);
     pvVideoPlane* capturePlane() const { return m_capturePlane.get(); }
+    // The camera was created, and the camera service has none to give: no frame will come.
+    bool cameraMissing() const;
 
 protected:
     void awake() override;

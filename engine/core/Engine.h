@@ -195,7 +195,7 @@ private:
     void sendPointer(GameObject& object, const char* stage, void (Component::*call)());
     void runStarts();
     void runUpdates(std::vector<Component*>& list, bool late);
-    void callFrameWork(const std::vector<Component*>& list, std::size_t i, std::size_t count, bool late);
+    void callFrameWork(const std::vector<Component*>& list, std::size_t i, std::size_t count, bool late, Component*& called);
     void takeSlots(Component& component);
     void setSlots(Component& component, bool armed);
     void compactFrameLists();

@@ -22,11 +22,11 @@ class SdlGlContext;
 
 // Where the app is drawn: a window on the desktop, or memory when there is no display.
 // Both draw through the same GL ES path into a picture of the screen's size: in a window
-// the screen is the window's drawable pixels (it follows every resize, and the window
-// turns when the app turns the screen), a context without a display (EGL surfaceless)
-// keeps the picture in memory. A window takes a touch screen's fingers and the mouse as a
-// finger, Escape (and a mouse's back button) as the back key, passes focus changes on and
-// quits the app when it is closed.
+// the screen is the window's drawable pixels (it follows every resize and keeps the
+// window's shape whatever orientation the app asks for, as a desktop cannot be turned), a
+// context without a display (EGL surfaceless) keeps the picture in memory. A window takes a
+// touch screen's fingers and the mouse as a finger, Escape (and a mouse's back button) as
+// the back key, passes focus changes on and quits the app when it is closed.
 // A frame is drawn only when its picture can differ from the one drawn before: what it
 // would draw is gathered first (the world's cameras and meshes, the interface's quads) and
 // drawn only when that differs, when a picture or mesh was sent up since (a new video or
@@ -52,8 +52,8 @@ public:
     void setDrawing(Drawing drawing) { drawing_ = drawing; }
     // Draws the frame when it is to be drawn.
     void draw(Engine& engine);
-    // Shows the frame, when one was drawn, and turns the window to the screen's orientation.
-    void present(const SimulatedScreen& screen);
+    // Shows the frame in the window, when one was drawn.
+    void present();
     bool drewLastFrame() const { return drewLastFrame_; }
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     // Waits for the window's next event, at most this long; the seconds it waited.
@@ -64,13 +64,13 @@ public:
     std::optional<bool> screenshotResult() const { return shotResult_; }
     // What the last frame drew, for tests.
     const SpriteBatchStats& drawStats() const { return painter_->stats(); }
+    std::size_t keptPictures() const { return painter_->keptPictures(); }
     const Renderer3DStats& worldStats() const { return world_->stats(); }
 
 private:
     SdlDisplay(Kind kind, Log& log)
         : kind_(kind), log_(log), drawing_(kind == Kind::Window ? Drawing::WhenChanged : Drawing::WhenAsked) {}
     bool startDrawing(std::unique_ptr<GpuContext> context, const std::string& spritesDir, int width, int height);
-    void fitWindow(int width, int height);
     // A window size of this shape that fits the desktop, at most this size.
     std::pair<int, int> fitToDesktop(int width, int height) const;
     void fitScreenToWindow(SimulatedScreen& screen);
@@ -86,8 +86,6 @@ private:
     std::unique_ptr<UiPainter> painter_;
     SdlTouches touches_;
     bool fitted_ = false;
-    int width_ = 0;
-    int height_ = 0;
     std::optional<std::string> pendingShot_;
     Drawing drawing_;
     bool redraw_ = true;  // the window asked for a picture, or the picture's size changed

@@ -9,23 +9,28 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/InputLimits.h"
+
 typedef struct zip zip_t;
 
 namespace engine {
 
-// What a bundle may hold at most.
+// What a bundle may hold at most, as the archive's directory says before anything is read.
 struct ContentBundleLimits {
-    std::uint64_t entryBytes = 512ull << 20;  // one entry, unpacked
-    std::size_t entries = 10000;
+    std::uint64_t entryBytes = limits::kBundleEntryBytes;  // one entry, unpacked
+    std::uint64_t entries = limits::kBundleEntries;
+    std::uint64_t totalBytes = limits::kBundleBytes;  // every entry, unpacked
 };
 
 // A content bundle: one zip archive holding a header ("bundle.json": the format's name, its
 // version and the names of its assets), one object tree description a named asset
 // ("assets/NAME.json") and the files the trees use (models, pictures, clips, animations),
 // stored uncompressed. Opening checks the whole archive before anything is read from it:
-// the header and its version, every entry's path (none may leave the archive), every
-// entry's size against a limit, and that each asset named has its description. Reading an
-// entry checks that it gives the size the archive says. Entries may be read from any thread.
+// the header and its version, every entry's path (none may leave the archive), the number
+// of entries, every entry's size and their sum against limits, and that each asset named has
+// its description. Reading an entry checks that it gives the size the archive says, taking
+// memory only for the bytes that really come; the header and the descriptions are texts of
+// a bounded size. Entries may be read from any thread.
 class ContentBundle {
 public:
     static constexpr const char* kFormat = "nura-bundle";
@@ -62,6 +67,8 @@ private:
     static std::unique_ptr<ContentBundle> checked(std::unique_ptr<ContentBundle> bundle, const Limits& limits, std::string& why);
     bool checkEntries(const Limits& limits, std::string& why);
     bool readHeader(std::string& why);
+    // An entry read as a text (the header, a description), refused beyond their limit.
+    bool readText(const std::string& entry, std::vector<std::uint8_t>& bytes, std::string& why) const;
 
     std::string path_;
     zip_t* archive_;

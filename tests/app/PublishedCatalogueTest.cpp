@@ -161,7 +161,8 @@ TEST_F(PublishedCatalogue, TheWholeRoadRunsOnNginxAlone) {
     ASSERT_EQ(publisher.catalogue.publish(nginx, origin->port()), 0) << publisher.catalogue.said();
     std::string secondFolder = publisher.servedFolderOfBookThree();
     ASSERT_NE(secondFolder, firstFolder);
-    RunResult second = publisher.play(kShelfAgain + kBookThreesCamera + "until scene qel_AR timeout 30\nwait 0.3s\ntap BackBtn\n" +
+    // This run has no camera: the camera screen says so, with its own way back.
+    RunResult second = publisher.play(kShelfAgain + kBookThreesCamera + "until scene qel_AR timeout 30\nwait 0.3s\ntap NoCamera/Card/BackBtn\n" +
                                           kShelfAgain + "tap TrashBtn\nuntil event item_state slot=0 state=Delete timeout 5\n"
                                                         "tap Item_0/Book_Front/X_Button\n"
                                                         "until event item_state slot=0 state=DeleteComplete timeout 5\nwait 0.5s\n"

@@ -24,13 +24,13 @@ std::vector<std::filesystem::path> demoPages() {
     return pages;
 }
 
-TEST(DemoPages, FiftyPagesAndTheSamplePageEachRateThreeOrBetter) {
+TEST(DemoPages, FiftyPagesAndTheSamplePageEachRateFourOrBetter) {
     auto pages = demoPages();
     ASSERT_EQ(pages.size(), 51u);
     for (const auto& path : pages) {
         cv::Mat picture = cv::imread(path.string(), cv::IMREAD_COLOR);
         ASSERT_FALSE(picture.empty()) << path;
-        EXPECT_GE(vision::PageTrainer::rate(picture, vision::PageTrainer::train(picture)).score, 3) << path.filename();
+        EXPECT_GE(vision::PageTrainer::rate(picture, vision::PageTrainer::train(picture)).score, 4) << path.filename();
     }
 }
 

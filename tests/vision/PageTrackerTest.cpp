@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -10,10 +15,12 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "vision/pvAugmentedVision.h"
-#include "vision/src/PageClassifier.h"
 #include "tests/support/GeneratedPages.h"
+#include "tests/support/HardViews.h"
+#include "vision/VideoCaptureAPI.h"
+#include "vision/pvAugmentedVision.h"
 #include "vision/src/FrameFit.h"
+#include "vision/src/PageClassifier.h"
 #include "vision/src/PageTrainer.h"
 
 namespace {
@@ -269,5 +276,168 @@ TEST_F(Tracker, FindsEachPageAmongFiftyLoadedAndNoOther) {
         float roll = static_cast<float>(seed % 4) * 25, tilt = static_cast<float>(seed % 3) * 20;
         EXPECT_TRUE(track(Scene().page(testing_support::generatedPage(seed), placed(0.75f, 260 + 10 * (seed % 5), 320, 240, roll, tilt))).empty())
             << "page " << seed;
+    }
+}
+
+namespace {
+
+cv::Mat demoPage(const std::string& name) { return cv::imread(std::string(NURA_DEMO_PAGES_DIR) + "/" + name + ".png", cv::IMREAD_COLOR); }
+
+const char* const kBookThree[] = {"qel_033_01_2D", "qel_033_02_2D", "qel_033_03_2D", "qel_033_04_2D", "qel_033_05_3D"};
+
+// A photo of a stadium with a page held before it: the page drawn with its corners where
+// asked, its contrast lowered as a page in the shade, and the camera's noise over it all.
+cv::Mat pageOnStadium(const cv::Mat& page, const std::vector<cv::Point2f>& corners, double contrast, unsigned seed) {
+    cv::Mat frame = testing_support::stadium(seed);
+    testing_support::paste(frame, page, corners);
+    cv::Mat inside(frame.size(), CV_8U, cv::Scalar(0)), shaded;
+    std::vector<cv::Point> polygon(corners.begin(), corners.end());
+    cv::fillConvexPoly(inside, polygon, cv::Scalar(255));
+    frame.convertTo(shaded, -1, contrast, 128 * (1 - contrast));
+    shaded.copyTo(frame, inside);
+    testing_support::noise(frame, 8, seed);
+    return frame;
+}
+
+// The rotation between two, in degrees.
+double degreesApart(const cv::Matx33d& a, const cv::Matx33d& b) {
+    cv::Matx33d d = a.t() * b;
+    return std::acos(std::clamp((d(0, 0) + d(1, 1) + d(2, 2) - 1) / 2, -1.0, 1.0)) * 180 / CV_PI;
+}
+
+cv::Matx33d rotationOf(const pvMarkerInfo& info) {
+    double x = info.rotation[0], y = info.rotation[1], z = info.rotation[2], w = info.rotation[3];
+    return {1 - 2 * (y * y + z * z), 2 * (x * y - z * w),     2 * (x * z + y * w),     2 * (x * y + z * w), 1 - 2 * (x * x + z * z),
+            2 * (y * z - x * w),     2 * (x * z - y * w),     2 * (y * z + x * w),     1 - 2 * (x * x + y * y)};
+}
+
+class BookThree : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        for (const char* name : kBookThree) {
+            pages_.push_back(demoPage(name));
+            classifiers_.push_back(vision::PageTrainer::train(pages_.back()).toBytes());
+        }
+    }
+    static void TearDownTestSuite() {
+        pages_.clear();
+        classifiers_.clear();
+    }
+    void SetUp() override { ASSERT_EQ(pvNaturalImageInitialize(640, 480, 320, 240, kFieldOfView), 1); }
+    void TearDown() override { pvNaturalImageRelease(); }
+    void load(std::initializer_list<int> which) {
+        for (int i : which) ASSERT_EQ(pvNaturalImageAddTarget(classifiers_[static_cast<std::size_t>(i)].data(),
+                                                              static_cast<int32_t>(classifiers_[static_cast<std::size_t>(i)].size()), 0.2f),
+                                      1);
+    }
+    std::vector<pvMarkerInfo> track(const cv::Mat& bgr) {
+        cv::Mat rgba;
+        cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA);
+        pvImage image{640, 480, rgba.data, 0, 4, 0, 0};
+        EXPECT_EQ(pvNaturalImageTrack(&image, 0), 1);
+        std::vector<pvMarkerInfo> found;
+        for (int i = 0; i < pvNaturalImageGetNumber(); ++i) {
+            pvMarkerInfo info{};
+            pvNaturalImageGetInfo(i, &info);
+            found.push_back(info);
+        }
+        return found;
+    }
+    static std::vector<int> ids(const std::vector<pvMarkerInfo>& found) {
+        std::vector<int> out;
+        for (const auto& f : found) out.push_back(f.markerID);
+        return out;
+    }
+
+    static constexpr float kFieldOfView = 50 * 3.1415f / 180;
+    static inline std::vector<cv::Mat> pages_;
+    static inline std::vector<std::vector<std::uint8_t>> classifiers_;
+};
+
+}  // namespace
+
+TEST_F(BookThree, APageHeldBeforeABusyPhotoInPerspectiveIsFoundWithItsPose) {
+    load({0, 1, 2, 3, 4});
+    // Page 2 over about 40 % of a stadium photo, its right edge farther away and its top
+    // turned a little; shaded and noisy. As the camera service gives it for a portrait
+    // screen: the photo fitted into the upright view and turned into the sensor's frame.
+    std::vector<cv::Point2f> corners{{158, 82}, {492, 118}, {478, 392}, {146, 388}};
+    cv::Mat photo = pageOnStadium(pages_[1], corners, 0.6, 21);
+    std::string path = (std::filesystem::temp_directory_path() / ("nura-stadium-" + std::to_string(::getpid()) + ".png")).string();
+    ASSERT_TRUE(cv::imwrite(path, photo));
+    auto* camera = vision::VideoCaptureAPI::instance();
+    std::string why;
+    ASSERT_TRUE(camera->showPicture(path, why)) << why;
+    camera->setScreenRotation(-90);
+    camera->pvCamera_create(1, 0, 2, -1);
+    std::vector<std::uint8_t> rgba(640 * 480 * 4);
+    ASSERT_EQ(camera->getImage(rgba.data()), 1);
+    camera->pvCamera_delete();
+    camera->setScreenRotation(0);
+    ASSERT_TRUE(camera->choose("", why));
+    std::filesystem::remove(path);
+    pvImage image{640, 480, rgba.data(), 0, 4, 0, 0};
+    ASSERT_EQ(pvNaturalImageTrack(&image, 0), 1);
+    ASSERT_EQ(pvNaturalImageGetNumber(), 1);
+    pvMarkerInfo info{};
+    pvNaturalImageGetInfo(0, &info);
+    EXPECT_EQ(info.markerID, 1);
+
+    // Where the corners are in the sensor's frame: the photo scaled to the view's width,
+    // centred down it, then turned a quarter back, as a phone's sensor sees it.
+    std::vector<cv::Point2f> sensor;
+    for (cv::Point2f p : corners) {
+        cv::Point2f upright(p.x * 0.75f, p.y * 0.75f + 140);
+        sensor.emplace_back(upright.y, 479 - upright.x);
+    }
+    // The pose those corners give a page 0.2 wide through the same lens.
+    float h = 0.2f * static_cast<float>(pages_[1].rows) / static_cast<float>(pages_[1].cols);
+    std::vector<cv::Point3f> page{{-0.1f, -h / 2, 0}, {0.1f, -h / 2, 0}, {0.1f, h / 2, 0}, {-0.1f, h / 2, 0}};
+    double focal = 240 / std::tan(kFieldOfView / 2);
+    cv::Matx33d lens(focal, 0, 320, 0, focal, 240, 0, 0, 1);
+    cv::Vec3d rvec, tvec;
+    ASSERT_TRUE(cv::solvePnP(page, sensor, lens, cv::noArray(), rvec, tvec, false, cv::SOLVEPNP_IPPE));
+    cv::Matx33d r;
+    cv::Rodrigues(rvec, r);
+    cv::Matx33d halfTurn(1, 0, 0, 0, -1, 0, 0, 0, -1);
+    double distance = cv::norm(tvec);
+    EXPECT_NEAR(info.position[0], tvec[0], distance * 0.03);
+    EXPECT_NEAR(info.position[1], tvec[1], distance * 0.03);
+    EXPECT_NEAR(info.position[2], -tvec[2], distance * 0.05);
+    // The page is some 130 pixels across at the processing size: its turn is good to a few degrees.
+    EXPECT_LT(degreesApart(halfTurn * r * halfTurn, rotationOf(info)), 8.0);
+}
+
+TEST_F(BookThree, NearMissesAreRefusedAndClearFindingsKept) {
+    load({0, 1, 2, 3});
+    float aspect = 0.75f;
+    auto placed = [&](float width, float cx, float cy, float roll = 0, float tilt = 0) {
+        return vision::FrameFit::placed(aspect, width, cx, cy, roll, tilt);
+    };
+    cv::Mat mirrored;
+    cv::flip(pages_[2], mirrored, 1);
+    struct Case {
+        const char* what;
+        cv::Mat page;
+        std::vector<cv::Point2f> corners;
+        std::vector<int> found;
+        std::function<void(cv::Mat&, const std::vector<cv::Point2f>&)> spoil = nullptr;
+    };
+    const Case cases[] = {
+        {"another page of the book, not loaded", pages_[4], placed(400, 320, 240, 5, 15), {}},
+        {"a page of another book", demoPage("qel_037_02_2D"), placed(400, 320, 240, -5), {}},
+        {"a page half out of view", pages_[2], placed(420, 560, 240, 3), {}},
+        {"a page seen in a mirror", mirrored, placed(400, 320, 240, 4, 10), {}},
+        {"the page square on", pages_[2], placed(400, 320, 240), {2}},
+        {"the page tilted back 45 degrees", pages_[2], placed(420, 320, 250, 8, 45), {2}},
+        {"the page over a quarter of the picture", pages_[0], placed(320, 220, 180, -12), {0}},
+        {"the page a little out of view", pages_[3], placed(420, 370, 250, 6), {3}},
+        {"the page under a hand", pages_[1], placed(420, 330, 240, -4), {1}, testing_support::hand},
+    };
+    for (const auto& c : cases) {
+        cv::Mat frame = testing_support::stadium(7);
+        testing_support::paste(frame, c.page, c.corners);
+        if (c.spoil) c.spoil(frame, c.corners);
+        EXPECT_EQ(ids(track(frame)), c.found) << c.what;
     }
 }

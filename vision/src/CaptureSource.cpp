@@ -28,7 +28,14 @@ std::unique_ptr<CaptureSource> CaptureSource::video(const std::string& path, std
 
 CaptureSource::CaptureSource(cv::VideoCapture capture, bool isVideo, std::string description)
     : capture_(std::move(capture)), isVideo_(isVideo), description_(std::move(description)) {
-    reader_ = std::thread([this] { read(); });
+    reader_ = std::thread([this] {
+        // A capture library that throws stops the camera's pictures, not the process.
+        try {
+            read();
+        } catch (...) {
+            stop_ = true;
+        }
+    });
 }
 
 CaptureSource::~CaptureSource() {

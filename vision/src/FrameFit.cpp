@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -71,32 +70,6 @@ cv::Mat FrameFit::synthetic(const cv::Mat& page, const SyntheticView& v, int wid
         frame.convertTo(wide, CV_16SC3);
         wide += noise;
         wide.convertTo(frame, CV_8UC3);
-    }
-    return frame;
-}
-
-cv::Mat FrameFit::hint(const std::string& text, int width, int height) {
-    cv::Mat frame(height, width, CV_8UC3, kGround);
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    // As large as lets the longest line fit in the middle seven tenths of the width: a
-    // screen that the picture fills may show no more.
-    double scale = 1.2;
-    for (const auto& line : lines) {
-        int base = 0;
-        double lineWidth = cv::getTextSize(line, cv::FONT_HERSHEY_SIMPLEX, 1.0, 2, &base).width;
-        if (lineWidth > 0) scale = std::min(scale, 0.7 * width / lineWidth);
-    }
-    int step = static_cast<int>(40 * scale);
-    int thickness = scale < 0.7 ? 1 : 2;
-    int y = height / 2 - step * static_cast<int>(lines.size()) / 2;
-    for (const auto& line : lines) {
-        int base = 0;
-        cv::Size size = cv::getTextSize(line, cv::FONT_HERSHEY_SIMPLEX, scale, thickness, &base);
-        cv::putText(frame, line, {(width - size.width) / 2, y}, cv::FONT_HERSHEY_SIMPLEX, scale, cv::Scalar(255, 255, 255), thickness,
-                    cv::LINE_AA);
-        y += step;
     }
     return frame;
 }

@@ -22,8 +22,6 @@ struct FrameFit {
     static cv::Mat desk(int width, int height, unsigned seed);
     // A page picture on a soft desk, under the view.
     static cv::Mat synthetic(const cv::Mat& page, const SyntheticView& view, int width, int height);
-    // A grey picture that says what to do, line by line.
-    static cv::Mat hint(const std::string& text, int width, int height);
 };
 
 }  // namespace vision

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <opencv2/calib3d.hpp>
-#include <opencv2/flann.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "vision/src/PageTrainer.h"
@@ -12,34 +12,44 @@
 namespace vision {
 
 namespace {
+// Corners looked at in a frame, and how many of them, spread over the frame, are matched.
+constexpr int kFrameCandidates = 3000;
 constexpr int kFrameFeatures = 1500;
 constexpr float kRatio = 0.8f;
 // Neighbours looked at for each frame feature, over every target's features.
 constexpr std::size_t kNeighbours = 8;
-// The index of every target's features: clusters of 16, two trees, leaves of up to 100,
-// and a search that looks at 256 features.
-constexpr int kBranching = 16;
-constexpr int kTrees = 2;
-constexpr int kLeafSize = 100;
+// How many of the targets' features the index compares each frame feature with.
 constexpr int kChecks = 256;
 // A match with no rival among the neighbours must be at least this close (bits of 256).
 constexpr float kLoneDistance = 64;
 constexpr int kLeastMatches = 10;
 constexpr int kLeastInliers = 12;
-constexpr double kLeastInlierShare = 0.15;
+// Rounds of the fit at most: enough to find a page whose matches are one in six true,
+// which a busy picture behind a page can bring about; a fit that is sure sooner stops.
+constexpr int kFitRounds = 10000;
+// The second check: a target's feature counts as seen where the fit puts it when a frame
+// feature that near (processing pixels) is that close to it (bits of 256); the fit stands
+// when that many are seen.
+constexpr float kSeenWithin = 3.0f;
+constexpr int kSeenDistance = 60;
+constexpr int kLeastSeen = 20;
+// Cells of the frame's features, in processing pixels.
+constexpr int kCell = 8;
+// A page counts when this share of it lies inside the picture: one still coming into view
+// or half out of it is not being shown yet, and its pose hangs on the part that shows.
+constexpr double kLeastInView = 0.7;
 constexpr double kClearMargin = 1.5;
 // Page units as pixels, for the fit's tolerances.
 constexpr float kPageScale = 1000;
 
-// Whether the four points make a convex quadrilateral, in order, turning one way.
-bool convex(const std::vector<cv::Point2f>& q) {
-    int sign = 0;
+// Whether the four points make a convex quadrilateral that turns as the page's corners do
+// (clockwise on the picture, whose y grows downward): a page seen in a mirror turns the
+// other way.
+bool convexAndUpright(const std::vector<cv::Point2f>& q) {
     for (std::size_t i = 0; i < 4; ++i) {
         cv::Point2f a = q[i], b = q[(i + 1) % 4], c = q[(i + 2) % 4];
         float cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
-        int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
-        if (s == 0 || (sign != 0 && s != sign)) return false;
-        sign = s;
+        if (!(cross > 0)) return false;
     }
     return true;
 }
@@ -108,7 +118,7 @@ bool PageTracker::initialize(int captureWidth, int captureHeight, int processing
     processingWidth_ = processingWidth;
     processingHeight_ = processingHeight;
     fieldOfView_ = fieldOfView;
-    detector_ = cv::ORB::create(kFrameFeatures, 1.3f, 4, 15, 0, 2, cv::ORB::HARRIS_SCORE, 15, 8);
+    detector_ = cv::ORB::create(kFrameCandidates, 1.3f, 4, 15, 0, 2, cv::ORB::HARRIS_SCORE, 15, 8);
     initialized_ = true;
     return true;
 }
@@ -139,22 +149,9 @@ void PageTracker::buildIndex() {
         for (const auto& l : targets_[ti].page.levels)
             for (const auto& f : l.features) {
                 std::copy(f.descriptor.begin(), f.descriptor.end(), allDescriptors_.ptr<std::uint8_t>(row++));
-                owners_.push_back({static_cast<int>(ti), f.x, f.y});
+                owners_.push_back({static_cast<int>(ti), f.x, f.y, f.angle, f.size > 0 ? f.size / l.width : 0.0f});
             }
-    // Few tables of long keys, probing only the neighbouring buckets: page descriptors
-    // bunch in the same buckets of short keys, and scanning those costs far more than the
-    // matches the extra probes find.
-    index_.reset();
-    if (!allDescriptors_.empty()) {
-        // Clusters of features learnt from the targets themselves stay balanced where
-        // hash buckets of page descriptors (whose bits are far from independent) swell, so
-        // a search visits a few hundred features instead of most of them.
-        // The same targets always give the same index: its clusters start from a fixed seed.
-        cvflann::seed_random(0x1dec);
-        index_ = std::make_unique<cv::flann::Index>(
-            allDescriptors_, cv::flann::HierarchicalClusteringIndexParams(kBranching, cvflann::FLANN_CENTERS_RANDOM, kTrees, kLeafSize),
-            cvflann::FLANN_DIST_HAMMING);
-    }
+    index_.build(allDescriptors_);
     indexStale_ = false;
 }
 
@@ -166,6 +163,22 @@ cv::Mat PageTracker::frameOf(const pvImage& image) const {
     if (image.m_flippedHorizontaly) cv::flip(g, g, 1);
     cv::resize(g, small, {processingWidth_, processingHeight_}, 0, 0, cv::INTER_AREA);
     return PageTrainer::prepare(small);
+}
+
+PageTracker::FrameFeatures PageTracker::detect(const cv::Mat& frame) const {
+    FrameFeatures f;
+    detector_->detect(frame, f.points);
+    f.points = PageTrainer::spread(std::move(f.points), frame.size(), kFrameFeatures);
+    detector_->compute(frame, f.points, f.descriptors);
+    f.columns = (frame.cols + kCell - 1) / kCell;
+    f.rows = (frame.rows + kCell - 1) / kCell;
+    f.cells.assign(static_cast<std::size_t>(f.columns * f.rows), {});
+    for (std::size_t i = 0; i < f.points.size(); ++i) {
+        int cx = std::clamp(static_cast<int>(f.points[i].pt.x) / kCell, 0, f.columns - 1);
+        int cy = std::clamp(static_cast<int>(f.points[i].pt.y) / kCell, 0, f.rows - 1);
+        f.cells[static_cast<std::size_t>(cy * f.columns + cx)].push_back(static_cast<int>(i));
+    }
+    return f;
 }
 
 bool PageTracker::track(const pvImage& image, int filterStrength, std::string& why) {
@@ -188,11 +201,9 @@ bool PageTracker::track(const pvImage& image, int filterStrength, std::string& w
     cv::setRNGSeed(0x5eed);
     if (!targets_.empty()) {
         if (indexStale_) buildIndex();
-        std::vector<cv::KeyPoint> points;
-        cv::Mat descriptors;
-        detector_->detectAndCompute(frameOf(image), cv::noArray(), points, descriptors);
-        if (!points.empty() && !allDescriptors_.empty())
-            for (const Candidate& c : keepClearWinners(candidates(points, descriptors))) {
+        FrameFeatures frame = detect(frameOf(image));
+        if (!frame.points.empty() && !allDescriptors_.empty())
+            for (const Candidate& c : keepClearWinners(candidates(frame))) {
                 findings_.push_back(pose(c, filterStrength));
                 corners_.push_back(c.quad);
                 seen[static_cast<std::size_t>(c.target)] = true;
@@ -203,27 +214,24 @@ bool PageTracker::track(const pvImage& image, int filterStrength, std::string& w
 }
 
 std::vector<std::vector<cv::DMatch>> PageTracker::neighbours(const cv::Mat& descriptors) const {
-    cv::Mat indices, distances;
-    index_->knnSearch(descriptors, indices, distances, static_cast<int>(kNeighbours), cv::flann::SearchParams(kChecks));
-    std::vector<std::vector<cv::DMatch>> knn(static_cast<std::size_t>(descriptors.rows));
-    for (int q = 0; q < descriptors.rows; ++q)
-        for (int k = 0; k < static_cast<int>(kNeighbours); ++k) {
-            int row = indices.at<int>(q, k);
-            if (row < 0) break;
-            knn[static_cast<std::size_t>(q)].emplace_back(q, row, static_cast<float>(distances.at<int>(q, k)));
-        }
+    std::vector<std::vector<cv::DMatch>> knn;
+    index_.search(descriptors, static_cast<int>(kNeighbours), kChecks, knn);
     return knn;
 }
 
-std::vector<PageTracker::Candidate> PageTracker::candidates(const std::vector<cv::KeyPoint>& points, const cv::Mat& descriptors) {
-    std::vector<std::vector<cv::DMatch>> knn = neighbours(descriptors);
-    std::vector<std::vector<cv::Point2f>> pagePoints(targets_.size()), framePoints(targets_.size());
+cv::Point2f PageTracker::pageUnitsToFit(const PageClassifier::Feature& f, float aspect) const {
+    return {f.x * kPageScale, f.y * kPageScale * aspect};
+}
+
+std::vector<PageTracker::Candidate> PageTracker::candidates(const FrameFeatures& frame) {
+    std::vector<std::vector<cv::DMatch>> knn = neighbours(frame.descriptors);
+    std::vector<Matches> matches(targets_.size());
     std::vector<int> lastQuery(targets_.size(), -1);
     for (const auto& list : knn) {
         // Each target that has a neighbour here gets its own ratio test, as if the frame
         // were matched against that page alone: with many pages loaded, a chance likeness
         // on another page must not hide the true match. Wrong pages are kept out by the
-        // fit and the clear margin instead.
+        // checks of the fit and the clear margin instead.
         for (std::size_t k = 0; k < list.size(); ++k) {
             const cv::DMatch& best = list[k];
             const Owner& owner = owners_[static_cast<std::size_t>(best.trainIdx)];
@@ -246,48 +254,157 @@ std::vector<PageTracker::Candidate> PageTracker::candidates(const std::vector<cv
             }
             if (!rival) rival = stranger;
             if (rival ? best.distance >= kRatio * rival->distance : best.distance > kLoneDistance) continue;
-            pagePoints[t].push_back({owner.x * kPageScale, owner.y * kPageScale * targets_[t].page.aspect});
-            framePoints[t].push_back(points[static_cast<std::size_t>(best.queryIdx)].pt);
+            const cv::KeyPoint& seen = frame.points[static_cast<std::size_t>(best.queryIdx)];
+            Matches& m = matches[t];
+            m.page.push_back({owner.x * kPageScale, owner.y * kPageScale * targets_[t].page.aspect});
+            m.frame.push_back(seen.pt);
+            m.turn.push_back(seen.angle - owner.angle);
+            m.width.push_back(owner.size > 0 ? seen.size / owner.size : 0.0f);
         }
     }
     std::vector<Candidate> found;
-    for (std::size_t t = 0; t < targets_.size(); ++t)
-        if (static_cast<int>(pagePoints[t].size()) >= kLeastMatches)
-            if (auto c = fit(static_cast<int>(t), pagePoints[t], framePoints[t])) found.push_back(*c);
+    for (std::size_t t = 0; t < targets_.size(); ++t) {
+        Matches m = agreeing(matches[t]);
+        if (static_cast<int>(m.page.size()) < kLeastMatches) continue;
+        auto c = fit(static_cast<int>(t), m.page, m.frame);
+        if (!c) continue;
+        auto checked = verify(*c, frame);
+        if (checked && soundOnScreen(*checked)) found.push_back(std::move(*checked));
+    }
     return found;
+}
+
+PageTracker::Matches PageTracker::agreeing(const Matches& all) {
+    // Votes in cells of the page's turn (16 of 22.5 degrees) and width (octaves); the
+    // matches of the best cell and its neighbours stay. A true page's matches
+    // agree on both, a chance likeness's scatter.
+    constexpr int kTurns = 16, kWidths = 8;
+    constexpr float kLeastWidth = 8;
+    auto cellOf = [&](std::size_t i, int& turn, int& width) {
+        if (!(all.width[i] > 0)) return false;
+        float degrees = std::fmod(std::fmod(all.turn[i], 360.0f) + 360.0f, 360.0f);
+        turn = static_cast<int>(degrees / (360.0f / kTurns)) % kTurns;
+        width = static_cast<int>(std::floor(std::log2(std::max(all.width[i], kLeastWidth) / kLeastWidth)));
+        return width < kWidths;
+    };
+    std::vector<int> votes(kTurns * kWidths, 0);
+    for (std::size_t i = 0; i < all.page.size(); ++i)
+        if (int turn, width; cellOf(i, turn, width)) ++votes[static_cast<std::size_t>(width * kTurns + turn)];
+    auto around = [&](int turn, int width, const std::function<void(int)>& each) {
+        for (int dw = -1; dw <= 1; ++dw)
+            for (int dt = -1; dt <= 1; ++dt)
+                if (int w = width + dw; w >= 0 && w < kWidths) each(w * kTurns + (turn + dt + kTurns) % kTurns);
+    };
+    int bestTurn = 0, bestWidth = 0, bestVotes = -1;
+    for (int w = 0; w < kWidths; ++w)
+        for (int t = 0; t < kTurns; ++t) {
+            int sum = 0;
+            around(t, w, [&](int cell) { sum += votes[static_cast<std::size_t>(cell)]; });
+            if (sum > bestVotes) {
+                bestVotes = sum;
+                bestTurn = t;
+                bestWidth = w;
+            }
+        }
+    std::vector<bool> near(votes.size(), false);
+    around(bestTurn, bestWidth, [&](int cell) { near[static_cast<std::size_t>(cell)] = true; });
+    Matches kept;
+    for (std::size_t i = 0; i < all.page.size(); ++i)
+        if (int turn, width; cellOf(i, turn, width) && near[static_cast<std::size_t>(width * kTurns + turn)]) {
+            kept.page.push_back(all.page[i]);
+            kept.frame.push_back(all.frame[i]);
+            kept.turn.push_back(all.turn[i]);
+            kept.width.push_back(all.width[i]);
+        }
+    return kept;
 }
 
 std::optional<PageTracker::Candidate> PageTracker::fit(int target, const std::vector<cv::Point2f>& page,
                                                        const std::vector<cv::Point2f>& frame) const {
     std::vector<unsigned char> mask;
-    cv::Mat h = cv::findHomography(page, frame, cv::USAC_FAST, 3.0, mask, 2000, 0.995);
+    cv::Mat h = cv::findHomography(page, frame, cv::USAC_FAST, 3.0, mask, kFitRounds, 0.995);
     if (h.empty()) return std::nullopt;
-    int inliers = cv::countNonZero(mask);
-    if (inliers < kLeastInliers || static_cast<double>(inliers) / static_cast<double>(page.size()) < kLeastInlierShare)
-        return std::nullopt;
-    float aspect = targets_[static_cast<std::size_t>(target)].page.aspect;
-    std::vector<cv::Point2f> pageCorners{{0, 0}, {kPageScale, 0}, {kPageScale, kPageScale * aspect}, {0, kPageScale * aspect}};
     Candidate c;
     c.target = target;
-    c.inliers = inliers;
+    c.inliers = cv::countNonZero(mask);
+    c.homography = cv::Matx33d(h);
+    if (c.inliers < kLeastInliers) return std::nullopt;
+    return c;
+}
+
+std::optional<PageTracker::Candidate> PageTracker::verify(const Candidate& c, const FrameFeatures& frame) const {
+    const Target& t = targets_[static_cast<std::size_t>(c.target)];
+    float aspect = t.page.aspect;
+    // Each frame feature keeps the closest of the target's features put near it.
+    std::vector<int> bestDistance(frame.points.size(), kSeenDistance + 1);
+    std::vector<cv::Point2f> bestPage(frame.points.size());
+    std::vector<cv::Point2f> pagePoints;
+    std::vector<const PageClassifier::Feature*> features;
+    for (const auto& level : t.page.levels)
+        for (const auto& f : level.features) {
+            pagePoints.push_back(pageUnitsToFit(f, aspect));
+            features.push_back(&f);
+        }
+    std::vector<cv::Point2f> projected;
+    cv::perspectiveTransform(pagePoints, projected, cv::Mat(c.homography));
+    int reach = static_cast<int>(std::ceil(kSeenWithin));
+    for (std::size_t i = 0; i < projected.size(); ++i) {
+        cv::Point2f p = projected[i];
+        if (!(p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(processingWidth_) && p.y < static_cast<float>(processingHeight_))) continue;
+        for (int y = std::max(0, (static_cast<int>(p.y) - reach) / kCell); y <= std::min(frame.rows - 1, (static_cast<int>(p.y) + reach) / kCell); ++y)
+            for (int x = std::max(0, (static_cast<int>(p.x) - reach) / kCell); x <= std::min(frame.columns - 1, (static_cast<int>(p.x) + reach) / kCell); ++x)
+                for (int q : frame.cells[static_cast<std::size_t>(y * frame.columns + x)]) {
+                    cv::Point2f d = frame.points[static_cast<std::size_t>(q)].pt - p;
+                    if (d.x * d.x + d.y * d.y > kSeenWithin * kSeenWithin) continue;
+                    int distance = DescriptorIndex::distance(features[i]->descriptor.data(), frame.descriptors.ptr<std::uint8_t>(q));
+                    if (distance < bestDistance[static_cast<std::size_t>(q)]) {
+                        bestDistance[static_cast<std::size_t>(q)] = distance;
+                        bestPage[static_cast<std::size_t>(q)] = pagePoints[i];
+                    }
+                }
+    }
+    std::vector<cv::Point2f> page, seen;
+    for (std::size_t q = 0; q < frame.points.size(); ++q)
+        if (bestDistance[q] <= kSeenDistance) {
+            page.push_back(bestPage[q]);
+            seen.push_back(frame.points[q].pt);
+        }
+    if (static_cast<int>(page.size()) < kLeastSeen) return std::nullopt;
+    std::vector<unsigned char> mask;
+    cv::Mat h = cv::findHomography(page, seen, cv::RANSAC, 2.5, mask, 500, 0.995);
+    if (h.empty() || cv::countNonZero(mask) < kLeastSeen) return std::nullopt;
+    Candidate v;
+    v.target = c.target;
+    v.homography = cv::Matx33d(h);
     for (std::size_t i = 0; i < mask.size(); ++i)
         if (mask[i]) {
-            c.pagePoints.push_back(page[i]);
-            c.framePoints.push_back(frame[i]);
+            v.pagePoints.push_back(page[i]);
+            v.framePoints.push_back(seen[i]);
         }
-    cv::perspectiveTransform(pageCorners, c.quad, h);
-    if (!convex(c.quad)) return std::nullopt;
-    double area = std::abs(cv::contourArea(c.quad));
+    v.inliers = static_cast<int>(v.pagePoints.size());
+    std::vector<cv::Point2f> pageCorners{{0, 0}, {kPageScale, 0}, {kPageScale, kPageScale * aspect}, {0, kPageScale * aspect}};
+    cv::perspectiveTransform(pageCorners, v.quad, h);
+    return v;
+}
+
+bool PageTracker::soundOnScreen(const Candidate& c) const {
+    if (!convexAndUpright(c.quad)) return false;
+    double area = cv::contourArea(c.quad);
     double frameArea = static_cast<double>(processingWidth_) * static_cast<double>(processingHeight_);
-    if (area < frameArea * 0.01 || area > frameArea * 4) return std::nullopt;
+    if (area < frameArea * 0.01) return false;
+    std::vector<cv::Point2f> picture{{0, 0}, {static_cast<float>(processingWidth_), 0},
+                                     {static_cast<float>(processingWidth_), static_cast<float>(processingHeight_)},
+                                     {0, static_cast<float>(processingHeight_)}};
+    std::vector<cv::Point2f> shown;
+    double inView = cv::intersectConvexConvex(c.quad, picture, shown, true);
+    if (inView < kLeastInView * area) return false;
     double shortest = 1e9, longest = 0;
     for (std::size_t i = 0; i < 4; ++i) {
         double side = cv::norm(c.quad[i] - c.quad[(i + 1) % 4]);
         shortest = std::min(shortest, side);
         longest = std::max(longest, side);
     }
-    if (shortest < longest * 0.1) return std::nullopt;
-    return c;
+    return shortest >= longest * 0.1;
 }
 
 std::vector<PageTracker::Candidate> PageTracker::keepClearWinners(std::vector<Candidate> all) const {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <opencv2/core.hpp>
+#include <opencv2/features2d.hpp>
 
 #include "vision/src/PageClassifier.h"
 
@@ -16,6 +17,9 @@ public:
     static const std::vector<float>& levelWidths();
     // The tracker's view of a picture: grey, with its contrast evened out, as frames are.
     static cv::Mat prepare(const cv::Mat& grey);
+    // The strongest corners of each part of a picture of that size, then the strongest of
+    // the rest, up to `budget`: busy parts cannot take the whole budget from plain ones.
+    static std::vector<cv::KeyPoint> spread(std::vector<cv::KeyPoint> points, cv::Size size, int budget);
 
     // A classifier for the picture (grey or colour); an empty one for an empty picture.
     static PageClassifier train(const cv::Mat& picture);

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "vision/src/CameraPicture.h"
 #include "vision/src/CaptureSource.h"
 #include "vision/src/FrameFit.h"
 #include "vision/src/StillSource.h"
@@ -13,14 +13,6 @@
 namespace vision {
 
 namespace {
-constexpr const char* kNoCamera =
-    "No camera here.\nStart the app with --camera file:PICTURE\nor --camera video:FILE, or plug in a webcam.";
-
-cv::Mat readPicture(const std::string& path, std::string& why) {
-    cv::Mat picture = cv::imread(path, cv::IMREAD_COLOR);
-    if (picture.empty()) why = "the picture " + path + " cannot be read";
-    return picture;
-}
 
 // The rotation that turns an upright view into the sensor's frame for a screen turned by
 // `degrees`: the picture is turned back as much, so that the turned screen shows it upright.
@@ -54,7 +46,7 @@ bool VideoCaptureAPI::choose(const std::string& source, std::string& why) {
         }
         choice_ = source;
     } else if (startsWith("file:")) {
-        if (readPicture(source.substr(5), why).empty()) return false;
+        if (!CameraPicture::check(source.substr(5), why)) return false;
         choice_ = source;
     } else if (startsWith("video:")) {
         if (!std::filesystem::is_regular_file(source.substr(6))) {
@@ -73,7 +65,7 @@ bool VideoCaptureAPI::choose(const std::string& source, std::string& why) {
 bool VideoCaptureAPI::showPicture(const std::string& path, std::string& why) { return choose("file:" + path, why); }
 
 bool VideoCaptureAPI::showSynthetic(const std::string& pagePath, const SyntheticView& view, std::string& why) {
-    if (readPicture(pagePath, why).empty()) return false;
+    if (!CameraPicture::check(pagePath, why)) return false;
     choice_ = "synthetic:" + pagePath;
     pagePath_ = pagePath;
     view_ = view;
@@ -83,6 +75,7 @@ bool VideoCaptureAPI::showSynthetic(const std::string& pagePath, const Synthetic
 
 std::string VideoCaptureAPI::describe() const {
     if (source_) return source_->describe();
+    if (created_) return missing_;
     return choice_.empty() ? "the first webcam" : choice_;
 }
 
@@ -90,28 +83,26 @@ void VideoCaptureAPI::openSource() {
     source_.reset();
     std::string why;
     if (choice_.rfind("file:", 0) == 0) {
-        cv::Mat picture = readPicture(choice_.substr(5), why);
-        source_ = std::make_unique<StillSource>([picture](int w, int h) { return FrameFit::fitted(picture, w, h, false); },
-                                                "file " + choice_.substr(5));
+        cv::Mat picture = CameraPicture::read(choice_.substr(5), why);
+        if (!picture.empty())
+            source_ = std::make_unique<StillSource>([picture](int w, int h) { return FrameFit::fitted(picture, w, h, false); },
+                                                    "file " + choice_.substr(5));
     } else if (choice_.rfind("synthetic:", 0) == 0) {
-        cv::Mat page = readPicture(pagePath_, why);
+        cv::Mat page = CameraPicture::read(pagePath_, why);
         SyntheticView view = view_;
-        source_ = std::make_unique<StillSource>([page, view](int w, int h) { return FrameFit::synthetic(page, view, w, h); },
-                                                "synthetic view of " + pagePath_);
+        if (!page.empty())
+            source_ = std::make_unique<StillSource>([page, view](int w, int h) { return FrameFit::synthetic(page, view, w, h); },
+                                                    "synthetic view of " + pagePath_);
     } else if (choice_.rfind("video:", 0) == 0) {
         source_ = CaptureSource::video(choice_.substr(6), why);
     } else {
         int index = choice_.rfind("webcam:", 0) == 0 ? std::stoi(choice_.substr(7)) : 0;
-        // Without a choice, no webcam is no fault: the hint says how to choose.
+        // Without a choice, a machine without a webcam has no camera, which is no fault.
         bool any = choice_.empty() || choice_ == "webcam";
         if (!any || std::filesystem::exists("/dev/video" + std::to_string(index)))
             source_ = CaptureSource::webcam(index, width_, height_, why);
     }
-    if (!source_) {
-        std::string text = why.empty() ? kNoCamera : why + "\n" + kNoCamera;
-        source_ = std::make_unique<StillSource>([text](int w, int h) { return FrameFit::hint(text, w, h); },
-                                                "no camera" + (why.empty() ? std::string() : ": " + why));
-    }
+    missing_ = source_ ? std::string() : "no camera" + (why.empty() ? std::string() : ": " + why);
 }
 
 void VideoCaptureAPI::pvCamera_create(int resolutionMode, int /*frontal*/, int /*focusMode*/, int /*whiteBalanceMode*/) {
@@ -126,7 +117,7 @@ void VideoCaptureAPI::pvCamera_create(int resolutionMode, int /*frontal*/, int /
 void VideoCaptureAPI::pvCamera_focus() {
     if (!created_) return;
     ++focusCount_;
-    source_->focus();
+    if (source_) source_->focus();
 }
 
 void VideoCaptureAPI::pvCamera_delete() {

@@ -2,15 +2,26 @@
 // on the real app at its shelf.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
 #include <set>
 
 #include "app/ar/AR_Listener.h"
+#include "app/ar/qel_AR_ObjectManager.h"
 #include "app/ar/Tracker_Matching.h"
 #include "app/core/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/DialogService.h"
 #include "engine/platform/NativeDialog.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/world/MeshRenderer.h"
 #include "tests/support/AppRig.h"
+#include "vision/VideoCaptureAPI.h"
 
 namespace {
 
@@ -58,6 +69,12 @@ protected:
         return top ? top->message() : std::string();
     }
     std::vector<nlohmann::json> contents() { return app().traced("content"); }
+    // Frames on the fixed clock until the found moment of a report has passed.
+    void foundMomentPasses() {
+        double end = app().engine().time().time() + AR_Listener::kFoundMoment;
+        app().runUntil([&] { return app().engine().time().time() > end; }, 600, "the found moment");
+        app().frames(1);
+    }
 
     testing_support::ShelfApp shelf_;
     engine::Ref<AR_Listener> listener_;
@@ -67,6 +84,7 @@ TEST_F(Listener, APageOfADownloadedBookOpensItsVideoThroughTheLoadingScene) {
     own({5});
     DataManager::currentTracker = "AR_Object_05";
     listener_->OnSymbolFound(4);
+    foundMomentPasses();
     EXPECT_EQ(DataManager::partNum, 5);
     EXPECT_EQ(app().manager().currentVideoName, "qel_035_05_3D_2M");
     EXPECT_EQ(app().manager().nextSceneName, "qel_Ani");
@@ -83,6 +101,7 @@ TEST_F(Listener, BookOnesSixthTargetOpensTheSameVideoAsItsFourth) {
     own({1});
     DataManager::currentTracker = "AR_Object_01";
     listener_->OnSymbolFound(5);
+    foundMomentPasses();
     EXPECT_EQ(DataManager::partNum, 1);
     EXPECT_EQ(app().manager().currentVideoName, "qel_031_04_3D_2M");
 }
@@ -91,6 +110,7 @@ TEST_F(Listener, APageOfABookNotDownloadedSaysSoAndStays) {
     own({3});
     DataManager::currentTracker = "AR_Object_05";
     listener_->OnSymbolFound(4);
+    foundMomentPasses();
     EXPECT_EQ(dialogMessage(), "다운 받지 않은 책 : 5권 \n 책을 먼저 담아 주세요.");
     EXPECT_TRUE(contents().empty());
     EXPECT_EQ(app().manager().nextSceneName, "");
@@ -165,9 +185,10 @@ TEST_F(Listener, AfterOneReportOfAFrameMovesOnTheOthersOfThatFrameAreIgnored) {
     DataManager::currentTracker = "AR_Object_02";
     listener_->OnSymbolFound(0);
     listener_->OnSymbolFound(1);
+    foundMomentPasses();
     ASSERT_EQ(contents().size(), 1u);
     EXPECT_EQ(app().manager().currentVideoName, "qel_032_01_2D_2M");
-    EXPECT_EQ(app().traced("page_found").size(), 1u);
+    EXPECT_EQ(app().traced("page_found").size(), 2u) << "both heard, one moment, the first handled";
 }
 
 TEST(ListenerReports, AFirstReportThatOnlyShowedADialogLeavesTheNextOfItsFrameToBeHandled) {
@@ -191,6 +212,10 @@ TEST(ListenerReports, AFirstReportThatOnlyShowedADialogLeavesTheNextOfItsFrameTo
         listener.OnSymbolFound(2);
         // Once a move has started, the frame's later reports are dropped.
         listener.OnSymbolFound(3);
+        // They share one found moment, and are handled in turn after it.
+        double end = app.engine().time().time() + AR_Listener::kFoundMoment;
+        app.runUntil([&] { return app.engine().time().time() > end; }, 600, "the found moment");
+        app.frames(1);
         ASSERT_TRUE(app.engine().dialogs().anyShowing()) << c.what;
         EXPECT_EQ(app.engine().dialogs().top()->message(), c.message) << c.what;
         auto contents = app.traced("content");
@@ -198,7 +223,7 @@ TEST(ListenerReports, AFirstReportThatOnlyShowedADialogLeavesTheNextOfItsFrameTo
         EXPECT_EQ(contents[0]["video"], "qel_037_03_3D_2M") << c.what;
         EXPECT_EQ(DataManager::partNum, 7) << c.what;
         EXPECT_EQ(app.manager().nextSceneName, "qel_Ani") << c.what;
-        EXPECT_EQ(app.traced("page_found").size(), 2u) << c.what;
+        EXPECT_EQ(app.traced("page_found").size(), 3u) << c.what << ": all heard, one moment";
     }
 }
 
@@ -207,9 +232,11 @@ TEST_F(Listener, TheEveryBookSetUpMapsATargetBackToItsBookAndPage) {
     listener_->combinedNames = {"qel_032_01_2D", "qel_032_02_2D", "qel_037_03_3D"};
     DataManager::currentTracker = "AR_Object_01";
     listener_->OnSymbolFound(2);
+    foundMomentPasses();
     EXPECT_EQ(DataManager::partNum, 7);
     EXPECT_EQ(app().manager().currentVideoName, "qel_037_03_3D_2M");
     listener_->OnSymbolFound(9);
+    foundMomentPasses();
     EXPECT_EQ(contents().size(), 1u);
 }
 
@@ -221,8 +248,135 @@ protected:
 TEST_F(ListenerInTheEditor, ShowsNoDialogsOnlyLogs) {
     DataManager::currentTracker = "AR_Object_05";
     listener_->OnSymbolFound(4);
+    foundMomentPasses();
     EXPECT_FALSE(app().engine().dialogs().anyShowing());
     EXPECT_TRUE(contents().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The real camera screen of book 3, headless, with a picture before the camera that stays
+// there until the test changes it.
+class CameraScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app().manager().bookDownLoadList[2] = 1;
+        DataManager::currentTracker = "AR_Object_03";
+    }
+    void TearDown() override {
+        std::string ignored;
+        vision::VideoCaptureAPI::instance()->choose("", ignored);
+    }
+    testing_support::AppRig& app() { return shelf_.app; }
+    void show(const std::string& path) {
+        std::string why;
+        ASSERT_TRUE(vision::VideoCaptureAPI::instance()->showPicture(path, why)) << why;
+    }
+    static std::string page(const std::string& name) { return std::string(NURA_BUILD_DIR) + "/demo/pages/" + name + ".png"; }
+    static std::string noPage() { return std::string(NURA_ASSETS_DIR) + "/sprites/Cover_03.png"; }
+    std::vector<std::string> found() {
+        std::vector<std::string> names;
+        for (const auto& e : app().traced("page_found")) names.push_back(e["tracker"]);
+        return names;
+    }
+    // The screen's notice for a missing camera.
+    engine::GameObject* notice() {
+        engine::GameObject* manager = app().engine().find("qel_AR_ObjectManager");
+        auto* screen = manager ? manager->getComponent<qel_AR_ObjectManager>() : nullptr;
+        return screen ? screen->noCameraNotice.get() : nullptr;
+    }
+    // Frames for that many seconds of the fixed clock.
+    void runFor(double seconds) {
+        double end = app().engine().time().time() + seconds;
+        app().runUntil([&] { return app().engine().time().time() >= end; }, 2000, "the time to pass");
+    }
+    // Back from the content to the camera, as the video screen goes back.
+    void backToTheCamera() {
+        ASSERT_TRUE(app().runUntilScene("qel_Ani", 600));
+        app().goTo("qel_AR");
+    }
+
+    testing_support::ShelfApp shelf_;
+};
+
+TEST_F(CameraScreen, AFoundPageShowsItsFrameWithASoundForAMomentThenMoves) {
+    show(page("qel_033_02_2D"));
+    app().goTo("qel_AR");
+    ASSERT_TRUE(app().runUntil([&] { return !found().empty(); }, 300, "a page found"));
+    auto reported = app().traced("page_found").front();
+    engine::GameObject* frame = app().engine().find("qel_033_02_2D");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->findChild("PageFrame"), nullptr);
+    EXPECT_TRUE(frame->findChild("PageFrame")->getComponent<engine::MeshRenderer>()->enabled()) << "the soft frame over the page";
+    ASSERT_NE(notice(), nullptr);
+    EXPECT_FALSE(notice()->activeSelf()) << "a camera is there";
+    runFor(AR_Listener::kFoundMoment * 0.75);
+    EXPECT_TRUE(app().traced("content").empty()) << "no move during the moment";
+    EXPECT_EQ(app().engine().scenes().activeSceneName(), "qel_AR");
+    ASSERT_TRUE(app().runUntilScene("qel_Loading", 300));
+    auto content = app().traced("content");
+    ASSERT_EQ(content.size(), 1u);
+    EXPECT_GE(content[0]["time"].get<double>() - reported["time"].get<double>(), AR_Listener::kFoundMoment - 1e-6);
+    int foundSounds = 0;
+    for (const auto& e : app().traced("sound"))
+        if (e["clip"] == AR_Listener::kFoundClip) {
+            ++foundSounds;
+            EXPECT_EQ(e["frame"], reported["frame"]) << "the sound starts with the finding";
+        }
+    EXPECT_EQ(foundSounds, 1);
+}
+
+TEST_F(CameraScreen, WithoutACameraItSaysSoInKoreanWithAPictureAndTheWayBack) {
+    std::string why;
+    ASSERT_TRUE(vision::VideoCaptureAPI::instance()->choose("webcam:99", why));
+    app().goTo("qel_AR");
+    ASSERT_TRUE(app().runUntil([&] { return !app().traced("no_camera").empty(); }, 60, "the notice"));
+    engine::GameObject* notice = this->notice();
+    ASSERT_TRUE(notice && notice->activeInHierarchy());
+    EXPECT_EQ(notice->findChild("Card/Picture")->getComponent<engine::Image>()->sprite, "icon_camera");
+    std::vector<std::string> words;
+    std::function<void(engine::GameObject&)> collect = [&](engine::GameObject& o) {
+        if (auto* text = o.getComponent<engine::Text>()) words.push_back(text->text);
+        for (auto* child : o.children()) collect(*child);
+    };
+    collect(*notice);
+    EXPECT_EQ(words, (std::vector<std::string>{"카메라를 찾을 수 없어요", "카메라를 연결한 뒤\n다시 들어와 주세요", "돌아가기"}));
+    for (const auto& w : words)
+        EXPECT_TRUE(std::none_of(w.begin(), w.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })) << w;
+    notice->findChild("Card/BackBtn")->getComponent<engine::Button>()->click();
+    EXPECT_TRUE(app().runUntilScene("qel_Main", 600)) << "the way back, as the screen's back button goes";
+}
+
+TEST_F(CameraScreen, APageStillInViewAfterItsContentDoesNotOpenAgainUntilItLeftTheViewOrAnotherWasShown) {
+    show(page("qel_033_02_2D"));
+    app().goTo("qel_AR");
+    ASSERT_TRUE(app().runUntil([&] { return app().traced("content").size() == 1; }, 300, "the page's content"));
+    backToTheCamera();
+    runFor(AR_Listener::kAwayToOpenAgain * 1.2);
+    EXPECT_EQ(found(), std::vector<std::string>{"qel_033_02_2D"}) << "held back while it stays in view";
+    EXPECT_EQ(app().traced("content").size(), 1u);
+
+    // Another page pointed at opens; back from it, that page is the one held back.
+    show(page("qel_033_04_2D"));
+    ASSERT_TRUE(app().runUntil([&] { return app().traced("content").size() == 2; }, 300, "the other page's content"));
+    EXPECT_EQ(found().back(), "qel_033_04_2D");
+    backToTheCamera();
+    runFor(AR_Listener::kAwayToOpenAgain * 0.3);
+    EXPECT_EQ(app().traced("content").size(), 2u);
+
+    // Away for less than a second and back: still held. Away for more: it opens again.
+    show(noPage());
+    runFor(AR_Listener::kAwayToOpenAgain * 0.5);
+    show(page("qel_033_04_2D"));
+    runFor(AR_Listener::kAwayToOpenAgain * 0.5);
+    EXPECT_EQ(app().traced("content").size(), 2u);
+    show(noPage());
+    runFor(AR_Listener::kAwayToOpenAgain * 1.1);
+    show(page("qel_033_04_2D"));
+    ASSERT_TRUE(app().runUntil([&] { return app().traced("content").size() == 3; }, 300, "the page opened again"));
+    EXPECT_EQ(found().back(), "qel_033_04_2D");
 }
 
 }  // namespace

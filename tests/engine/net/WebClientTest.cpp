@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/EngineRig.h"
 #include "tests/support/TestHttpServer.h"
 
@@ -326,6 +327,33 @@ TEST(BackgroundDigest, GivesTheDigestOfAFilesStartAndThePiecesAfterItInTheirOrde
     EXPECT_EQ(digest.hex(), sha256Of("abc")) << "what came before the reset is gone";
     digest.addFilePrefix(dir.path() + "/start", 10000000);
     EXPECT_EQ(digest.hex(), "") << "a file shorter than its start spoils the digest";
+}
+
+// A reset that comes while a piece is being hashed: the piece, taken off the count of bytes
+// waiting when it is done, must not make the count wrap, or the next adds would wait for
+// ever (in a process of its own, so that a hang fails here).
+TEST(BackgroundDigest, AResetWhileAPieceIsHashedLeavesTheNextAddsFree) {
+    const std::string piece(engine::BackgroundDigest::kPiece, 'x');
+    std::string after;
+    for (std::size_t added = 0; added < 3 * engine::BackgroundDigest::kMaxWaiting; added += piece.size()) after += piece;
+    const std::string wanted = sha256Of(after);
+    auto outcome = testing_support::inChild(
+        [&] {
+            for (int round = 0; round < 40; ++round) {
+                engine::BackgroundDigest digest;
+                for (int i = 0; i < 4; ++i) digest.add(piece.data(), piece.size());
+                // A moment for the digest's thread to take up the first piece, which takes
+                // it a few milliseconds to hash.
+                std::this_thread::sleep_for(std::chrono::microseconds(300 + 100 * (round % 10)));
+                digest.reset();
+                // More than may wait at once.
+                for (std::size_t at = 0; at < after.size(); at += piece.size()) digest.add(after.data() + at, piece.size());
+                if (digest.hex() != wanted) return 1;
+            }
+            return 0;
+        },
+        0, std::chrono::seconds(30));
+    EXPECT_EQ(outcome.exitCode, 0) << "-2: an add waited for ever; 1: the digest after the reset was wrong";
 }
 
 TEST(WebClient, ARedirectChainIsFollowedAtMostFiveTimes) {

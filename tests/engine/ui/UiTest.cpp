@@ -44,8 +44,8 @@ void stretch(GameObject& o) {
     o.transform().setSize({0, 0});
 }
 
-Screen buildScreen(EngineRig& rig) {
-    Screen s;
+// Fills `s` in place: its button's action counts into it.
+void buildScreen(EngineRig& rig, Screen& s) {
     rig.loadScene("UI", [&](engine::Scene& scene) {
         s.canvas = &scene.createObject("Canvas");
         s.canvas->addComponent<engine::Canvas>();
@@ -58,7 +58,6 @@ Screen buildScreen(EngineRig& rig) {
         s.cover->addComponent<engine::Image>().color = {0, 0, 0, 0.3f};
         s.cover->setActive(false);
     });
-    return s;
 }
 
 void tapAt(EngineRig& rig, Vec2 point) {
@@ -72,7 +71,8 @@ void tapAt(EngineRig& rig, Vec2 point) {
 
 TEST(UiLayout, RectanglesFollowAnchorsPivotSizeAndTheCanvasScale) {
     EngineRig rig;
-    Screen s = buildScreen(rig);
+    Screen s;
+    buildScreen(rig, s);
     auto rect = engine::UiLayout::screenRect(*s.button, rig.engine().screen());
     ASSERT_TRUE(rect);
     EXPECT_FLOAT_EQ(rect->x, 260);
@@ -107,7 +107,8 @@ TEST(UiLayout, RectanglesFollowAnchorsPivotSizeAndTheCanvasScale) {
 
 TEST(UiLayout, TheRectangleSizeIsWhatTheAnchorsSpanAndTheSizeAndCanBeSetSo) {
     EngineRig rig;
-    Screen s = buildScreen(rig);
+    Screen s;
+    buildScreen(rig, s);
     struct Case {
         Vec2 min, max, size, rect;
     };
@@ -135,14 +136,16 @@ TEST(UiLayout, TheRectangleSizeIsWhatTheAnchorsSpanAndTheSizeAndCanBeSetSo) {
 
 TEST(UiLayout, BlendedMatchKeepsAnUprightLayoutWholeOnATurnedScreen) {
     EngineRig rig;
-    Screen s = buildScreen(rig);
+    Screen s;
+    buildScreen(rig, s);
     rig.screen().setOrientation(engine::ScreenOrientation::LandscapeLeft);
     EXPECT_NEAR(s.canvas->getComponent<engine::Canvas>()->scaleFactor(rig.engine().screen()), 1.0f, 1e-5f);
 }
 
 TEST(UiRaycaster, HitsTopmostFirstAndSkipsHiddenAndLabels) {
     EngineRig rig;
-    Screen s = buildScreen(rig);
+    Screen s;
+    buildScreen(rig, s);
     Vec2 middle{360, 640};
     auto hits = engine::UiRaycaster::raycastAll(rig.engine(), middle);
     ASSERT_EQ(hits.size(), 1u) << "the label takes no touches, the hidden cover none";
@@ -159,7 +162,8 @@ TEST(UiRaycaster, HitsTopmostFirstAndSkipsHiddenAndLabels) {
 
 TEST(UiRaycaster, CanvasWithAHigherSortingOrderIsOnTop) {
     EngineRig rig;
-    Screen s = buildScreen(rig);
+    Screen s;
+    buildScreen(rig, s);
     auto& popup = rig.engine().createObject("PopupCanvas");
     popup.addComponent<engine::Canvas>().sortingOrder = 5;
     auto& panel = rig.engine().createObject("Panel", &popup);
@@ -173,7 +177,8 @@ TEST(UiRaycaster, CanvasWithAHigherSortingOrderIsOnTop) {
 
 TEST(UiEvents, PressAndReleaseOnAButtonClicksItOnce) {
     EngineRig rig;
-    Screen s = buildScreen(rig);
+    Screen s;
+    buildScreen(rig, s);
     tapAt(rig, {360, 640});
     EXPECT_EQ(s.clicks, 1);
     tapAt(rig, {300, 600});  // on its label: the press goes up to the button
@@ -182,7 +187,8 @@ TEST(UiEvents, PressAndReleaseOnAButtonClicksItOnce) {
 
 TEST(UiEvents, NoClickWhenCoveredDisabledOrReleasedElsewhere) {
     EngineRig rig;
-    Screen s = buildScreen(rig);
+    Screen s;
+    buildScreen(rig, s);
     s.cover->setActive(true);
     tapAt(rig, {360, 640});
     EXPECT_EQ(s.clicks, 0) << "a covered button takes no touch";
@@ -208,7 +214,8 @@ TEST(UiEvents, NoClickWhenCoveredDisabledOrReleasedElsewhere) {
 
 TEST(UiEvents, APressThatEndsWithoutAReleaseClicksNothingAndLooksPressedNoMore) {
     EngineRig rig;
-    Screen s = buildScreen(rig);
+    Screen s;
+    buildScreen(rig, s);
     auto* button = s.button->getComponent<engine::Button>();
     engine::Input& input = rig.engine().input();
     struct Case {
@@ -239,7 +246,8 @@ TEST(UiEvents, APressThatEndsWithoutAReleaseClicksNothingAndLooksPressedNoMore) 
 
 TEST(UiEvents, ToggleFlipsOnAPress) {
     EngineRig rig;
-    Screen s = buildScreen(rig);
+    Screen s;
+    buildScreen(rig, s);
     auto& toggle = s.button->addComponent<engine::Toggle>();
     s.button->getComponent<engine::Button>()->removeAllClickActions();
     rig.engine().destroy(*s.button->getComponent<engine::Button>());
@@ -253,7 +261,8 @@ TEST(UiEvents, ToggleFlipsOnAPress) {
 
 TEST(ScriptTap, TapsTheElementByNameOrPathThroughTheRealInput) {
     EngineRig rig;
-    Screen s = buildScreen(rig);
+    Screen s;
+    buildScreen(rig, s);
     engine::ScriptRunner script;
     std::string error;
     ASSERT_TRUE(script.parse("tap Play\ntap Canvas/Play\ntap Cover\n", error)) << error;
