@@ -321,9 +321,10 @@ TEST(HeadlessRun, TwentyRoundsOfCameraVideoAndShelfLeaveTheMemoryAsItWas) {
         script += "camera " + pages + "qel_033_02_2D.png\ntap Item_2/Book_Front/Camera_Btn\nuntil scene qel_AR timeout 30\n"
                   "until event page_found tracker=qel_033_02_2D timeout 10\nuntil scene qel_Ani timeout 20\n"
                   "until event video state=first_frame timeout 10\n"
-                  // Away from the page, so that the camera screen finds nothing on the way back.
+                  // Away from the page on the way back, long enough for the camera screen to
+                  // take it as gone, so that the next round finds it anew.
                   "camera " + std::string(NURA_BUILD_DIR) + "/assets/sprites/title_art.png\n"
-                  "tap BackBtn\nuntil scene qel_AR timeout 20\ntap BackBtn\nuntil scene qel_Main timeout 20\nwait 0.2s\n";
+                  "tap BackBtn\nuntil scene qel_AR timeout 20\nwait 1.2s\ntap BackBtn\nuntil scene qel_Main timeout 20\nwait 0.2s\n";
         // A second on the shelf after the rounds compared, so that the trace counts it.
         if (round == 2 || round == kRounds) script += "wait 1.2s\n";
     }
