@@ -8,7 +8,7 @@
 #include "app/AppOptions.h"
 #include "app/core/ResourceFolder.h"
 #include "app/core/AppVersion.h"
-#include "app/content/ContentTypes.h"
+#include "app/AppTypes.h"
 #include "engine/core/ComponentTypes.h"
 #include "app/scenes/AppScenes.h"
 #include "engine/audio/AudioSystem.h"
@@ -168,7 +168,7 @@ int run(const AppOptions& options) {
     engine.resources().setPictureFolder(sprites);
     engine.resources().loadTexts(resources + "/tracking", ".bytes");
     registerTrackingSetups(engine.resources());
-    registerContentTypes(engine.componentTypes());
+    registerAppTypes(engine.componentTypes());
     registerAppScenes(engine.scenes(), options.videoScreen);
     engine.scenes().loadScene(0);
 

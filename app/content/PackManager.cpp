@@ -10,7 +10,7 @@
 #include "app/content/IniFile.h"
 #include "app/content/PackInfo.h"
 #include "app/core/DataManager.h"
-#include "app/shelf/ShelfSounds.h"
+#include "app/audio/ShelfSounds.h"
 #include "engine/core/Engine.h"
 #include "engine/net/Network.h"
 #include "engine/net/Sha256.h"

@@ -8,7 +8,7 @@
 
 #include "app/content/PackInfo.h"
 #include "app/content/PackStaging.h"
-#include "app/shelf/ShelfHooks.h"
+#include "app/content/ShelfHooks.h"
 #include "engine/core/Component.h"
 #include "engine/platform/NativeDialog.h"
 

@@ -10,7 +10,7 @@
 #include "app/scenes/ScreenAudio.h"
 #include "app/shelf/BookState_Controller.h"
 #include "app/shelf/FingerSwipe_Controll.h"
-#include "app/shelf/ShelfSounds.h"
+#include "app/audio/ShelfSounds.h"
 #include "app/shelf/Swipe_Controll.h"
 #include "app/shelf/qel_Main_ObjectManager.h"
 #include "engine/core/Layers.h"

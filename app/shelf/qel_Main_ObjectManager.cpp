@@ -16,7 +16,7 @@
 #include "app/core/DataManager.h"
 #include "app/core/PrefsValues.h"
 #include "app/shelf/BookState_Controller.h"
-#include "app/shelf/ShelfSounds.h"
+#include "app/audio/ShelfSounds.h"
 #include "app/shelf/Swipe_Controll.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shelf/BookItemState.h"
-#include "app/shelf/ShelfHooks.h"
+#include "app/content/BookItemState.h"
+#include "app/content/ShelfHooks.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/NativeDialog.h"
