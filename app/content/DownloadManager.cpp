@@ -62,7 +62,7 @@ engine::Task DownloadManager::AssetBundleInfo_Download() {
     std::error_code error;
     std::filesystem::create_directories(fetchingPath, error);
     auto request = engine().web().download(downloadRootURL + assetBundleInfo, fetchingPath + "/" + assetBundleInfo,
-                                           {PackInfo::kMaxInfoFileBytes, 0});
+                                           {PackInfo::kMaxInfoFileBytes, engine::WebClient::kSmallAnswer.timeLimitSeconds});
     auto arrived = engine::until([request] { return request->isDone(); });
     co_await arrived;
     if (request->failed()) {

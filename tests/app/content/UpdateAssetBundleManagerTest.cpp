@@ -15,6 +15,7 @@
 #include "engine/net/Network.h"
 #include "engine/platform/DialogService.h"
 #include "app/core/PrefsValues.h"
+#include "engine/net/WebClient.h"
 #include "engine/storage/PrefsStore.h"
 
 using testing_support::AppRig;
@@ -55,6 +56,8 @@ protected:
                 for (int i = 0; !released && i < 3000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             if (key == cutAt) return answerCut(files.at(key), res);
+            // Held until the test is over: the file is under way for as long as the test looks.
+            for (int i = 0; key == heldAt && !released && i < 3000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             testing_support::answerFrom(files, key, res);
         });
         packs.start();
@@ -112,6 +115,7 @@ protected:
     std::string lostAt;
     std::atomic<bool> released{false};
     std::string cutAt;
+    std::string heldAt;
     FakeService service;
     testing_support::TestHttpServer packs;
     std::unique_ptr<AppRig> app;
@@ -229,6 +233,33 @@ TEST_F(UpdatePassTest, AnAnswerThatIsNoPacksInfoFileEndsThePassWithTheBookAsItWa
         EXPECT_FALSE(shelf->cover->activeSelf()) << what;
         EXPECT_FALSE(std::filesystem::exists(BookFolder::stagingPath(app->engine(), 1))) << what;
     }
+}
+
+TEST_F(UpdatePassTest, ACancelDuringTheSecondBookEndsThePassWithEveryBookAsItWas) {
+    files["02/AssetBundleInfo.txt"] = info(2, 1);
+    files["02/f0.bundle"] = "two";
+    heldAt = "02/f0.bundle";
+    shelf->cover->setActive(true);
+    shelf->downloading = true;
+    update->SetIsUseUpdatePopup(true);
+    auto list = update->GetDownLoadBookList();
+    update->SetUpdateCnt(0);
+    update->AssetBundle_Content_Checking(list[0], items[0]->bar, items[0]);
+    ASSERT_TRUE(app->runUntil([&] { return asked.size() == 3; }));
+    ASSERT_TRUE(update->IsRequesting());
+    EXPECT_EQ(update->requestItem(), items[1]);
+    update->CancelRequest();
+    app->frames(5);
+    EXPECT_EQ(infoFetches(), (std::vector<std::string>{"01", "02"})) << "the third book is not examined";
+    EXPECT_EQ(items[1]->state, BookItemState::DownLoad);
+    EXPECT_EQ(app->manager().bookDownLoadList, (std::vector<int>{1, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(app->manager().bookVersionList[1], 1);
+    EXPECT_EQ(shelf->infoMessages, (std::vector<bool>{true, false}));
+    EXPECT_EQ(shelf->completed, 0) << "the camera does not open";
+    EXPECT_TRUE(shelf->swipe);
+    EXPECT_FALSE(shelf->downloading);
+    EXPECT_FALSE(shelf->cover->activeSelf());
+    EXPECT_EQ(app->engine().web().pendingCount(), 0u);
 }
 
 // One book of the pass, the middle or the last, meets one outcome of its update.
