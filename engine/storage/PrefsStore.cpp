@@ -104,7 +104,7 @@ PrefsStore::~PrefsStore() {
 PrefsStore::OpenResult PrefsStore::openAndLoad(int busyWaitMs) {
     close();
     values_.clear();
-    int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code == SQLITE_OK) {
         sqlite3_busy_timeout(db_, busyWaitMs);
         code = exec("PRAGMA synchronous=FULL");
@@ -145,6 +145,7 @@ void PrefsStore::startInMemory(const std::string& why) {
 void PrefsStore::removeLinks() {
     // A link in the store's place (or a journal's) would have the store written into a file
     // elsewhere, or made where the link points: the link goes, and the store is made here.
+    // Links further up the path (a data folder on another disk) are the user's and stay.
     std::vector<std::string> names{path_};
     for (const char* suffix : kJournalSuffixes) names.push_back(path_ + suffix);
     for (const auto& name : names) {
