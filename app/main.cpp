@@ -119,6 +119,10 @@ std::string resourceFolder() {
 int run(const AppOptions& options) {
     std::string resources = resourceFolder();
     if (resources.empty()) return 1;
+    if (options.dataDir.empty() && engine::defaultDataDir().empty()) {
+        std::cerr << "nura: no data folder: XDG_DATA_HOME and HOME name none and the user has no home folder; give --data-dir\n";
+        return 2;
+    }
     engine::EngineSetup setup = makeSetup(options);
     auto* screen = static_cast<engine::SimulatedScreen*>(setup.screen.get());
     auto built = engine::buildEngine(std::move(setup));

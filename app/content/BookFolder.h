@@ -20,7 +20,8 @@ std::string fullPath(engine::Engine& engine, int slot);
 std::string stagingRootPath(int slot);
 std::string stagingPath(engine::Engine& engine, int slot);
 // Beside the book folder: where the single-folder downloader fetches each file before it
-// moves it in.
+// moves it in, relative to the persistent data folder and in full.
+std::string fetchingRootPath(int slot);
 std::string fetchingPath(engine::Engine& engine, int slot);
 // Beside the book folder: where the book's files go when they are replaced or deleted, for
 // the moment it takes to remove them, so that the book folder itself changes in one step.
@@ -39,6 +40,10 @@ bool moveToTrash(engine::Engine& engine, int slot, std::string& why);
 // downloaded again (unless it was being deleted, which the store says first: not
 // downloaded, version 0); anything else is removed.
 void settleTrash(engine::Engine& engine);
+// A link standing where the book folder, its staging, trash or fetching folder goes, or in
+// the staging among the pack's files, is removed, what it points to left alone: nothing of a
+// pack is ever written through one. False, with the reason, when a link cannot be removed.
+bool removeLinks(engine::Engine& engine, int slot, std::string& why);
 // A name that stays inside the folder it is written to: not empty, no separator, not "."
 // or "..", no control characters.
 bool isPlainFileName(const std::string& name);
