@@ -150,7 +150,9 @@ public:
     AssetTypes& assetTypes() { return get<AssetTypes>(); }
     PlatformKind platform() const { return get<PlatformKind>(); }
 
-    // Runs an action on the main thread at the start of the next frame.
+    // Runs an action at the start of the next frame, after the present call has unwound.
+    // For the main thread only (the list is not locked): a worker thread hands its results
+    // over through a queue of its own, which the main thread reads.
     void post(std::function<void()> action) { posted_.push_back(std::move(action)); }
     // The app gained or lost the system's focus.
     void setFocus(bool focused);

@@ -179,7 +179,7 @@ VideoDecoder::VideoDecoder(std::unique_ptr<Media> media, double startAt) : media
         p.v.resize(p.u.size());
         spare_.push_back(std::move(p));
     }
-    worker_.start([this] { run(); });
+    worker_.start("nura-video", [this] { run(); });
 }
 
 VideoDecoder::~VideoDecoder() { worker_.stop(); }
