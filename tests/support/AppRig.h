@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppTypes.h"
+#include "app/core/AppVersion.h"
 #include "app/core/DataManager.h"
 #include "engine/core/ComponentTypes.h"
 #include "app/core/WWWHelper.h"
@@ -30,7 +31,7 @@ namespace testing_support {
 // test sets, and counts the requests.
 class FakeService {
 public:
-    std::string version = R"({"Version":13,"upDataURL":""})";
+    std::string version = R"({"Version":)" + std::to_string(AppVersion::kCode) + R"(,"upDataURL":""})";
     std::string bookList = "[]";
     int versionStatus = 200;
     std::vector<std::string> asked;
