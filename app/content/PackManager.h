@@ -34,6 +34,7 @@ public:
     BookItemHooks* requestItem() const { return bookState_Controller; }
     virtual void ContentsCall() = 0;
     void FolderCheck();
+    // Of the managers' interface; nothing in this build asks it.
     bool IsUseUpdatePopup() const { return isUseUpdatePopup; }
     void SetIsUseUpdatePopup(bool ask) { isUseUpdatePopup = ask; }
 
