@@ -204,11 +204,17 @@ private:
 // The same pipeline as a many-page system builds it: one index over every page's features
 // (hashing for ORB's binary ones, a forest of k-d trees for SIFT's), each frame feature's two
 // nearest among all pages with the ratio test, then a RANSAC homography for each page
-// that holds enough of those matches.
+// that holds enough of those matches. ORB's hashing is set up as fast as it goes without
+// finding fewer pages (12 tables of 18-bit keys, no probing of neighbouring buckets: of the
+// settings tried, the fastest at 5 and at 51 pages, all finding the same); OpenCV's
+// documented setting (6 tables of 12-bit keys, probing one bit away) is printed beside it.
 class IndexedReference {
 public:
     static IndexedReference orb() {
-        return {cv::ORB::create(1000), cv::makePtr<cv::FlannBasedMatcher>(cv::makePtr<cv::flann::LshIndexParams>(12, 20, 2))};
+        return {cv::ORB::create(1000), cv::makePtr<cv::FlannBasedMatcher>(cv::makePtr<cv::flann::LshIndexParams>(12, 18, 0))};
+    }
+    static IndexedReference orbDocumented() {
+        return {cv::ORB::create(1000), cv::makePtr<cv::FlannBasedMatcher>(cv::makePtr<cv::flann::LshIndexParams>(6, 12, 1))};
     }
     static IndexedReference sift() { return {cv::SIFT::create(), cv::makePtr<cv::FlannBasedMatcher>()}; }
     IndexedReference(cv::Ptr<cv::Feature2D> features, cv::Ptr<cv::DescriptorMatcher> matcher)
@@ -290,7 +296,7 @@ void load(const std::vector<std::vector<std::uint8_t>>& classifiers, std::size_t
 struct Comparison {
     Outcome ours, sift, orb;
     // The references with one index over all pages.
-    Outcome orbIndexed, siftIndexed;
+    Outcome orbIndexed, orbDocumented, siftIndexed;
 };
 
 template <class Add>
@@ -319,15 +325,14 @@ Comparison compare(const std::vector<cv::Mat>& pages, const std::vector<std::vec
         addAll(pages, [&](const cv::Mat& p) { orb.add(p); });
         c.orb = run(frames, [&](const cv::Mat& f) { return orb.find(f); });
     }
-    IndexedReference orbIndexed = IndexedReference::orb(), siftIndexed = IndexedReference::sift();
-    addAll(pages, [&](const cv::Mat& p) {
-        orbIndexed.add(p);
-        siftIndexed.add(p);
-    });
-    orbIndexed.train();
-    siftIndexed.train();
-    c.orbIndexed = run(frames, [&](const cv::Mat& f) { return orbIndexed.find(f); });
-    c.siftIndexed = run(frames, [&](const cv::Mat& f) { return siftIndexed.find(f); });
+    auto indexed = [&](IndexedReference reference) {
+        addAll(pages, [&](const cv::Mat& p) { reference.add(p); });
+        reference.train();
+        return run(frames, [&](const cv::Mat& f) { return reference.find(f); });
+    };
+    c.orbIndexed = indexed(IndexedReference::orb());
+    c.orbDocumented = indexed(IndexedReference::orbDocumented());
+    c.siftIndexed = indexed(IndexedReference::sift());
     return c;
 }
 
@@ -347,6 +352,7 @@ void print(const std::string& set, Comparison& c, const std::vector<Frame>& fram
     if (alone.orb) printLine("ORB, each page alone:           ", c.orb);
     printLine("SIFT, one index over all pages: ", c.siftIndexed);
     printLine("ORB, one index over all pages:  ", c.orbIndexed);
+    printLine("ORB, the index as documented:   ", c.orbDocumented);
 }
 
 // Which of the hard views the tracker and SIFT missed, for reading a full run: the frames
@@ -437,8 +443,10 @@ AppPages appPages() {
     for (const auto& [book, row] : PageNames::table())
         for (const auto& [target, name] : row) {
             std::string picture = PageNames::pictureOf(book, target);
-            cv::Mat bgr = cv::imread(std::string(NURA_DEMO_PAGES_DIR) + "/" + picture + ".png", cv::IMREAD_COLOR);
-            if (bgr.empty()) bgr = cv::imread(std::string(NURA_ASSETS_DIR) + "/sprites/" + picture + ".png", cv::IMREAD_COLOR);
+            // The demo books' pages, and the books' sample page among the sprites.
+            std::string png = std::string(NURA_DEMO_PAGES_DIR) + "/" + picture + ".png";
+            if (!fs::exists(png)) png = std::string(NURA_ASSETS_DIR) + "/sprites/" + picture + ".png";
+            cv::Mat bgr = cv::imread(png, cv::IMREAD_COLOR);
             std::ifstream in(std::string(NURA_ASSETS_DIR) + "/tracking/" + picture + ".bytes", std::ios::binary);
             std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
             if (bgr.empty() || bytes.empty()) continue;
@@ -564,6 +572,9 @@ int main(int argc, char** argv) {
               << ratio(gen5.ours.median(), gen5.orbIndexed.median()) << "\n";
     std::cout << "median frame time tracker/ORB with one index over all pages, " << many
               << " targets (goal at most 1): " << ratio(genMany.ours.median(), genMany.orbIndexed.median()) << "\n";
+    std::cout << "median frame time tracker/ORB with the index as documented, 5 and " << many << " targets: "
+              << ratio(gen5.ours.median(), gen5.orbDocumented.median()) << ", " << ratio(genMany.ours.median(), genMany.orbDocumented.median())
+              << "\n";
     std::cout << "median frame time tracker/SIFT, generated pages (goal at most 1): " << ratio(gen.ours.median(), gen.sift.median()) << "\n";
     if (real) {
         std::cout << "recognition rate tracker/SIFT, real pictures (goal at least 1): " << rate(photos.ours, photos.sift) << "\n";
