@@ -49,6 +49,7 @@ engine::GameObject& buildSetUp(engine::Scene& scene, const std::string& objectNa
     driver.m_videoParameters.CameraVerticalFOV = 50;
     driver.m_videoParameters.videoPlaneFittingMode = engine::pvVideoPlaneFittingMode::FitScreenVertically;
     driver.m_visionParameters.FilterStrength = 1;
+    driver.m_visionParameters.TrackWhileDrawing = scene.engine().setting("tracking") == "while_drawing";
     for (const Target& t : targets) {
         auto& pivot = scene.createObject(t.name, &setUp);
         pivot.setActive(false);
