@@ -34,7 +34,7 @@ constexpr int kLeastInliers = 12;
 constexpr int kFitRounds = 2000;
 // Targets fitted in a frame at most: more pages than that are never held up at once, and
 // chance likenesses among many pages loaded need not all be tried.
-constexpr std::size_t kMostFits = 6;
+constexpr std::size_t kMostFits = 4;
 // The second check: a target's feature counts as seen where the fit puts it when a frame
 // feature that near (processing pixels) is that close to it (bits of 256); the fit stands
 // when that many are seen.
