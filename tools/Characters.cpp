@@ -158,6 +158,7 @@ nlohmann::json controller(float scenarioSeconds) {
     const std::string triggers[] = {"idle_01", "idle_02", "idle_03", "scenario", "change"};
     json states = json::array(), transitions = json::array();
     for (const Family& f : families) {
+        const Family& other = &f == &families[0] ? families[1] : families[0];
         auto once = [&](const std::string& name, const std::string& clip, float length) {
             return json{{"name", name + f.suffix}, {"clip", clip}, {"length", length}, {"loop", false}, {"next", "idle" + f.suffix}};
         };
@@ -165,16 +166,24 @@ nlohmann::json controller(float scenarioSeconds) {
         states.push_back(once("idle_01", "idle_01", kWaveLength));
         states.push_back(once("idle_02", "idle_02", kHopLength));
         states.push_back(once("idle_03", "idle_03", kLookLength));
+        // The story and the spin play whole: an idle trigger or a tap meanwhile waits for
+        // their end, so the sparkles at the story's end always come and a hat never stays
+        // half changed.
         json talk = once("scenario", "scenario", scenarioSeconds);
         talk["events"] = {{{"time", sparkleMoment(scenarioSeconds)}, {"name", "ActivateEff"}}};
+        talk["interruptible"] = false;
         states.push_back(talk);
         json turn = once("change", f.changeClip, kChangeLength);
         turn["next"] = f.afterChange;
+        turn["interruptible"] = false;
         states.push_back(turn);
-        // From each state of the family, a trigger goes to the family's state of that name.
-        for (const char* from : {"idle", "idle_01", "idle_02", "idle_03", "scenario", "change"})
+        // From each state of the family, a trigger goes to the family's state of that name;
+        // from its change, to the state of the family whose hat the change puts on.
+        for (const char* from : {"idle", "idle_01", "idle_02", "idle_03", "scenario"})
             for (const auto& trigger : triggers)
                 transitions.push_back({{"from", from + f.suffix}, {"trigger", trigger}, {"to", trigger + f.suffix}});
+        for (const auto& trigger : triggers)
+            transitions.push_back({{"from", "change" + f.suffix}, {"trigger", trigger}, {"to", trigger + other.suffix}});
     }
     return {{"default", "idle"}, {"states", states}, {"transitions", transitions}};
 }

@@ -82,8 +82,10 @@ void UpdateAssetBundle_Manager::afterRestore() {
 void UpdateAssetBundle_Manager::ContentsCall() {
     DataManager* manager = DataManager::current.get();
     if (!manager) return;
-    // The container reads the book folder from the book number: it is this slot's book.
+    // The container reads the book folder from the book number: it is this slot's book. Its
+    // back button goes to the camera, which then knows this book's pages.
     DataManager::partNum = selectBookNum + 1;
+    DataManager::currentTracker = "AR_Object_" + BookFolder::twoDigits(selectBookNum);
     manager->nextSceneName = manager->projectFolder + "_sub1_book" + BookFolder::twoDigits(selectBookNum);
     manager->GoToLoad(manager->projectFolder + "_Contaner");
 }

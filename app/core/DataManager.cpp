@@ -163,6 +163,9 @@ void DataManager::update() {
 void DataManager::SetBackPopupVisible(bool visible) {
     isBack = visible;
     if (BackPopup) BackPopup->setActive(visible);
+    // Nothing moves on behind the question: a found page, a video's end or a load changes
+    // the screen only once it is answered.
+    engine().scenes().holdSwitchOvers(visible);
     engine().trace().emit("quit_popup", {{"shown", visible}});
 }
 

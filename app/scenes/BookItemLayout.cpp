@@ -1,6 +1,7 @@
 #include "app/scenes/BookItemLayout.h"
 
 #include <string>
+#include <tuple>
 
 #include "app/scenes/Layout.h"
 #include "app/shelf/BookState_Controller.h"
@@ -44,7 +45,8 @@ BookState_Controller& build(engine::Scene& scene, engine::GameObject& page, int 
     front.transform().setSize({0, 0});
 
     std::string cover = std::string("Cover_") + (slot + 1 < 10 ? "0" : "") + std::to_string(slot + 1);
-    Layout::panel(scene, front, "Book", {kWidth, 380}, {0, 20}, engine::Color::white()).getComponent<engine::Image>()->sprite = cover;
+    auto& book = Layout::panel(scene, front, "Book", {kWidth, 380}, {0, 20}, engine::Color::white());
+    book.getComponent<engine::Image>()->sprite = cover;
     auto& title = Layout::panel(scene, front, "Title", {kWidth, 40}, {0, -190}, {1, 1, 1, 0});
     title.getComponent<engine::Image>()->raycastTarget = false;
     auto& titleText = title.addComponent<engine::Text>();
@@ -52,6 +54,8 @@ BookState_Controller& build(engine::Scene& scene, engine::GameObject& page, int 
     titleText.fontSize = 26;
     auto& dim = Layout::panel(scene, front, "Dim", {kWidth, 380}, {0, 20}, {0, 0, 0, 0.45f});
     auto& lock = Layout::panel(scene, front, "Lock", {kWidth, 380}, {0, 20}, {0.25f, 0.25f, 0.3f, 0.8f});
+    // The lock is only a picture: a tap on it goes to the dim under it, which answers.
+    lock.getComponent<engine::Image>()->raycastTarget = false;
     Layout::label(scene, lock, "<b>준비 중</b>", 34).richText = true;
     lock.findChild("Label")->getComponent<engine::Text>()->color = engine::Color::white();
 
@@ -68,9 +72,11 @@ BookState_Controller& build(engine::Scene& scene, engine::GameObject& page, int 
     auto& condition = scene.createObject("Condition", &front);
     condition.transform().setSize({120, 56});
     condition.transform().setAnchoredPosition({80, 160});
-    face(scene, condition, "Put", "담기", {110, 52}, {0, 0}, {0.2f, 0.6f, 1, 1});
-    face(scene, condition, "Look", "보기", {110, 52}, {0, 0}, {0.25f, 0.75f, 0.35f, 1});
-    face(scene, condition, "Remove", "삭제", {110, 52}, {0, 0}, {0.95f, 0.35f, 0.3f, 1});
+    // The markers say the state; a tap on one is the book's.
+    for (auto [name, word, colour] : {std::tuple{"Put", "담기", engine::Color{0.2f, 0.6f, 1, 1}},
+                                      std::tuple{"Look", "보기", engine::Color{0.25f, 0.75f, 0.35f, 1}},
+                                      std::tuple{"Remove", "삭제", engine::Color{0.95f, 0.35f, 0.3f, 1}}})
+        face(scene, condition, name, word, {110, 52}, {0, 0}, colour).getComponent<engine::Image>()->raycastTarget = false;
 
     auto& download = Layout::panel(scene, front, "DownLoad_Button", {kWidth, 380}, {0, 20}, {1, 1, 1, 0});
     auto& camera = face(scene, front, "Camera_Btn", "카메라", {150, 60}, {0, -60}, {0.98f, 0.6f, 0.1f, 1});
@@ -80,7 +86,8 @@ BookState_Controller& build(engine::Scene& scene, engine::GameObject& page, int 
     auto& remove = face(scene, front, "X_Button", "X", {64, 64}, {110, 60}, {0.9f, 0.2f, 0.2f, 1});
     Layout::panel(scene, front, "Item_Dupge", {kWidth, kHeight}, {0, 0}, {1, 1, 1, 0});
     // The buttons are there before the item binds its parts, wherever it is built.
-    for (engine::GameObject* pressable : {&dim, &download, &camera, &remove, &content}) pressable->addComponent<engine::Button>();
+    for (engine::GameObject* pressable : {&book, &dim, &download, &camera, &remove, &content})
+        pressable->addComponent<engine::Button>();
     auto& contentCall = content.addComponent<ContentBtn_Controll>();
     contentCall.slot = slot;
     contentCall.cameraButton = camera.getComponent<engine::Button>();
@@ -90,6 +97,8 @@ BookState_Controller& build(engine::Scene& scene, engine::GameObject& page, int 
     });
 
     auto& controller = item.addComponent<BookState_Controller>();
+    // A tap on the bare cover (a deletable book in delete mode) is refused as on the dim.
+    onPress(book, controller, &BookState_Controller::DimBtnClick);
     onPress(dim, controller, &BookState_Controller::DimBtnClick);
     onPress(download, controller, &BookState_Controller::DownLoadBtnClick);
     onPress(camera, controller, &BookState_Controller::ReDownLoadBtnClick);

@@ -3,13 +3,14 @@
 #include "app/audio/Audio_Controller.h"
 #include "app/content/AssetBundle_Manager.h"
 #include "app/content/UpdateAssetBundle_Manager.h"
+#include "app/core/DupgeMessage.h"
 #include "app/scenes/AppScenes.h"
 #include "app/scenes/BookItemLayout.h"
 #include "app/scenes/Layout.h"
 #include "app/scenes/ScreenAudio.h"
 #include "app/shelf/BookState_Controller.h"
 #include "app/shelf/FingerSwipe_Controll.h"
-#include "app/shelf/ShelfSounds.h"
+#include "app/audio/ShelfSounds.h"
 #include "app/shelf/Swipe_Controll.h"
 #include "app/shelf/qel_Main_ObjectManager.h"
 #include "engine/core/Layers.h"
@@ -243,9 +244,20 @@ void buildShelfScene(Scene& scene) {
     buildPages(scene, canvas, shelf);
     buildNavigation(scene, canvas, shelf);
     buildBottomBar(scene, canvas, shelf);
-    // The cover: over the shelf's controls, under the popups, which stay usable.
+    // The cover: over the shelf's controls, under the popups, which stay usable. A tap on
+    // it clicks, and during a download asks the child to wait for it, or to end it.
     auto& cover = Layout::fill(scene, canvas, "Dupge", {1, 1, 1, 0});
     shelf.dupgeObject = &cover;
+    auto& message = cover.addComponent<DupgeMessage>();
+    message.dupge = &cover;
+    engine::Ref<DupgeMessage> waitMessage(&message);
+    engine::Ref<Shelf> self(&shelf);
+    cover.addComponent<engine::Button>().addClickAction([self, waitMessage] {
+        if (!self) return;
+        // In the shelf's first frames, before its sounds are in place, the tap is silent.
+        if (ShelfSounds::clip(self->engine(), "touch")) self->TouchSndFn();
+        if (self->IsDownLoading() && waitMessage) waitMessage->DupgeMsg(self->RequestCancel());
+    });
     // The first-run help comes first, over the AR popup that waits under it.
     buildStartPopups(scene, canvas, shelf);
     buildHelpPopups(scene, canvas, shelf);

@@ -24,10 +24,11 @@ void EffectYoYo_Sprite::ResetEffect(bool delay) {
     engine().tweens().cancel(boxID);
     FadePulse::Shape endless{0, 1, 0, isDelay, false};
     if (currentImg) {
-        currentImg->color = {1, 1, 1, 1};
+        // Only the alpha pulses: the picture keeps its own colour.
+        currentImg->color.a = 1;
         engine::Ref<engine::SpriteRenderer> target = currentImg;
         boxID = FadePulse::pulse(gameObject(), 0, 1, endless, [target](float value) {
-            if (target) target->color = {1, 1, 1, value};
+            if (target) target->color.a = value;
         });
         return;
     }
@@ -42,7 +43,7 @@ void EffectYoYo_Sprite::CancleTween() {
     engine().tweens().cancel(boxID);
     boxID = 0;
     currentImg = getComponent<engine::SpriteRenderer>();
-    if (currentImg) currentImg->color = {1, 1, 1, 1};
+    if (currentImg) currentImg->color.a = 1;
     else setObjectAlpha(gameObject(), 1);
     gameObject().setActive(false);
 }

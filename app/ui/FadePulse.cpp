@@ -28,18 +28,18 @@ engine::TweenId pulse(engine::GameObject& on, float from, float to, const Shape&
 
 engine::TweenId start(engine::GameObject& element, engine::Image* image, const Shape& shape, bool elementFallback) {
     if (image) {
-        image->color = {1, 1, 1, 1};
+        // Only the alpha pulses: the image keeps its own colour.
+        image->color.a = 1;
         engine::Ref<engine::Image> target(image);
         bool blink = shape.hardBlink;
         return pulse(image->gameObject(), shape.from, shape.to, shape, [target, blink](float value) {
             if (!target) return;
             // A hard blink switches only when a leg reaches its end exactly.
             if (blink) {
-                if (value == 0.0f) target->color = {1, 1, 1, 0};
-                else if (value == 1.0f) target->color = {1, 1, 1, 1};
+                if (value == 0.0f || value == 1.0f) target->color.a = value;
                 return;
             }
-            target->color = {1, 1, 1, value};
+            target->color.a = value;
         });
     }
     if (!elementFallback) return 0;
@@ -55,7 +55,7 @@ engine::TweenId start(engine::GameObject& element, engine::Image* image, const S
 void cancel(engine::GameObject& element, engine::Image* image, engine::TweenId& boxID, bool elementFallback) {
     element.engine().tweens().cancel(boxID);
     boxID = 0;
-    if (image) image->color = {1, 1, 1, 1};
+    if (image) image->color.a = 1;
     else if (elementFallback) setElementAlpha(element, 1);
     element.setActive(false);
 }

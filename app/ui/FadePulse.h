@@ -25,7 +25,7 @@ engine::TweenId pulse(engine::GameObject& on, float from, float to, const Shape&
 // of every graphic under the element; the running tween's id, or 0 when nothing started.
 engine::TweenId start(engine::GameObject& element, engine::Image* image, const Shape& shape, bool elementFallback);
 // Stops the pulse `boxID` names; the element is left opaque (its image, or when allowed
-// its graphics) and hidden.
+// its graphics) and hidden. A pulse changes only the alpha, never an image's colour.
 void cancel(engine::GameObject& element, engine::Image* image, engine::TweenId& boxID, bool elementFallback);
 
 }  // namespace FadePulse

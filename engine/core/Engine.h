@@ -150,7 +150,9 @@ public:
     AssetTypes& assetTypes() { return get<AssetTypes>(); }
     PlatformKind platform() const { return get<PlatformKind>(); }
 
-    // Runs an action on the main thread at the start of the next frame.
+    // Runs an action at the start of the next frame, after the present call has unwound.
+    // For the main thread only (the list is not locked): a worker thread hands its results
+    // over through a queue of its own, which the main thread reads.
     void post(std::function<void()> action) { posted_.push_back(std::move(action)); }
     // The app gained or lost the system's focus.
     void setFocus(bool focused);
@@ -178,7 +180,7 @@ private:
     void sendPointer(GameObject& object, const char* stage, void (Component::*call)());
     void runStarts();
     void runUpdates(std::vector<Component*>& list, bool late);
-    void callFrameWork(const std::vector<Component*>& list, std::size_t i, std::size_t count, bool late);
+    void callFrameWork(const std::vector<Component*>& list, std::size_t i, std::size_t count, bool late, Component*& called);
     void takeSlots(Component& component);
     void setSlots(Component& component, bool armed);
     void compactFrameLists();

@@ -86,7 +86,7 @@ void SceneManager::runSwitchOver() {
                               : SceneLoad::kHeldProgress * static_cast<float>(load->framesLoaded_) /
                                     static_cast<float>(backgroundLoadFrames_);
     }
-    if (load->progress_ < SceneLoad::kHeldProgress || !load->allowSwitchOver_) return;
+    if (load->progress_ < SceneLoad::kHeldProgress || !load->allowSwitchOver_ || switchOversHeld_) return;
     queue_.pop_front();
     if (const Entry* entry = findEntry(load->sceneName_)) switchTo(*entry);
     load->progress_ = 1.0f;

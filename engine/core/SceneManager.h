@@ -57,6 +57,10 @@ public:
     // How many frames a background load takes to reach 0.9.
     void setBackgroundLoadFrames(int frames) { backgroundLoadFrames_ = frames < 1 ? 1 : frames; }
 
+    // While held, no load switches over, whether it is ready and allowed or immediate: a
+    // question before the user that the screen below waits on. Loads go on to 0.9 meanwhile.
+    void holdSwitchOvers(bool held) { switchOversHeld_ = held; }
+
     // Called by the frame loop last in each frame.
     void runSwitchOver();
 
@@ -78,6 +82,7 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> kept_;
     int backgroundLoadFrames_ = 3;
+    bool switchOversHeld_ = false;
 };
 
 }  // namespace engine

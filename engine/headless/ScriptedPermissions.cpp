@@ -39,7 +39,7 @@ bool ScriptedPermissions::isQuestionOpen(const std::string& permission) const {
 bool ScriptedPermissions::openAppSettings(const std::string& packageName) {
     settingsOpenedFor_.push_back(packageName);
     if (settingsGrant_)
-        for (const auto& permission : asked_) granted_.insert(permission);
+        for (const auto& permission : asked_) grant(permission);
     return true;
 }
 
@@ -47,7 +47,7 @@ void ScriptedPermissions::deliverAnswers() {
     std::vector<PendingAnswer> answers;
     answers.swap(pending_);
     for (auto& a : answers) {
-        if (a.answer == PermissionAnswer::Granted) granted_.insert(a.permission);
+        if (a.answer == PermissionAnswer::Granted) grant(a.permission);
         if (!a.receiver) continue;
         switch (a.answer) {
             case PermissionAnswer::Granted: a.receiver->onPermissionGranted(a.permission); break;

@@ -30,7 +30,11 @@ public:
     bool isQuestionOpen(const std::string& permission) const override;
     bool isDeniedForGood(const std::string& permission) const override { return deniedForGood_.count(permission) != 0; }
 
-    void grant(const std::string& permission) { granted_.insert(permission); }
+    // Granted, wherever the user did it; a refusal for good ends with it.
+    void grant(const std::string& permission) {
+        granted_.insert(permission);
+        deniedForGood_.erase(permission);
+    }
     // Every permission counts as granted, asked for or not.
     void grantAll() { allGranted_ = true; }
     void revoke(const std::string& permission) { granted_.erase(permission); }

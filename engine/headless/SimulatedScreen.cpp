@@ -17,6 +17,7 @@ int SimulatedScreen::height() const { return isPortrait(current_) ? longSide_ : 
 
 void SimulatedScreen::setOrientation(ScreenOrientation orientation) {
     requested_ = orientation;
+    if (shapeKept_) return;
     if (orientation != ScreenOrientation::AutoRotation) current_ = orientation;
     else follow();
 }
@@ -45,6 +46,7 @@ void SimulatedScreen::fitTo(int width, int height) {
 }
 
 void SimulatedScreen::follow() {
+    if (shapeKept_) return;
     if (requested_ == ScreenOrientation::AutoRotation && autoRotation_.allows(device_)) current_ = device_;
 }
 

@@ -27,8 +27,11 @@ public:
     // The display changes size (a window resized); the long and short sides follow it.
     void resize(int width, int height);
     // The screen becomes exactly this size, turned to its shape: a desktop window is the
-    // screen, whatever the app asked for (the app's asking turns the window instead).
+    // screen, whatever the app asked for.
     void fitTo(int width, int height);
+    // A desktop window cannot be turned: from now on an orientation the app asks for is
+    // remembered, and the screen keeps the shape of the window it fits.
+    void keepShape() { shapeKept_ = true; }
 
 private:
     void follow();
@@ -40,6 +43,7 @@ private:
     ScreenOrientation requested_ = ScreenOrientation::AutoRotation;
     AutoRotationFlags autoRotation_;
     int sleepTimeout_ = SleepTimeout::SystemSetting;
+    bool shapeKept_ = false;
 };
 
 }  // namespace engine

@@ -35,17 +35,27 @@ Permissions::Permissions(Engine& engine, std::unique_ptr<PermissionBackend> back
 
 bool Permissions::isGranted(const std::string& permission) const { return backend_->isGranted(permission); }
 
+bool Permissions::refusedForGood(const std::string& permission) const {
+    return !backend_->isGranted(permission) && backend_->isDeniedForGood(permission);
+}
+
 void Permissions::request(const std::vector<std::string>& permissions, std::shared_ptr<PermissionCallbacks> receiver) {
     // The receiver hears every answer; only what the user sees anew is traced.
-    std::vector<std::string> shown;
-    for (const auto& permission : permissions)
+    std::vector<std::string> asked, shown;
+    for (const auto& permission : permissions) {
+        if (refusedForGood(permission)) {
+            knownRefusals_.push_back({receiver, permission});
+            continue;
+        }
+        asked.push_back(permission);
         if (!backend_->isQuestionOpen(permission)) shown.push_back(permission);
+    }
     if (!shown.empty()) engine_.trace().emit("permission_request", {{"names", shown}});
-    backend_->request(permissions, std::move(receiver));
+    if (!asked.empty()) backend_->request(asked, std::move(receiver));
 }
 
 void Permissions::requestWithoutAnswer(const std::string& permission) {
-    if (backend_->isQuestionOpen(permission)) return;
+    if (refusedForGood(permission) || backend_->isQuestionOpen(permission)) return;
     engine_.trace().emit("permission_request", {{"names", std::vector<std::string>{permission}}});
     backend_->requestWithoutAnswer(permission);
 }
@@ -62,6 +72,14 @@ bool Permissions::openAppSettings(const std::string& packageName) {
     return true;
 }
 
-void Permissions::deliverAnswers() { backend_->deliverAnswers(); }
+void Permissions::deliverAnswers() {
+    // Taken first: a receiver that asks again while it hears its answer hears the next one
+    // on the next frame, as from the user.
+    auto refusals = std::move(knownRefusals_);
+    knownRefusals_.clear();
+    backend_->deliverAnswers();
+    for (auto& [receiver, permission] : refusals)
+        if (receiver) receiver->onPermissionDeniedAndDontAskAgain(permission);
+}
 
 }  // namespace engine

@@ -44,7 +44,9 @@ public:
 // sees them: every question and every visit to the settings page goes to the trace, and
 // the settings page takes the app's focus while it is open. As on a phone, asking for a
 // permission whose question is open shows nothing new and is not traced again; a receiver
-// that asks so hears the open question's answer.
+// that asks so hears the open question's answer. A permission the user refused for good is
+// not asked again until it is granted (on the settings page): a request for it is answered
+// "denied for good" on the next frame, with no question and no trace.
 class Permissions {
 public:
     Permissions(Engine& engine, std::unique_ptr<PermissionBackend> backend);
@@ -59,8 +61,16 @@ public:
     PermissionBackend& backend() { return *backend_; }
 
 private:
+    struct KnownRefusal {
+        std::shared_ptr<PermissionCallbacks> receiver;
+        std::string permission;
+    };
+
+    bool refusedForGood(const std::string& permission) const;
+
     Engine& engine_;
     std::unique_ptr<PermissionBackend> backend_;
+    std::vector<KnownRefusal> knownRefusals_;
 };
 
 }  // namespace engine

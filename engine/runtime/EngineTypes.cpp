@@ -51,8 +51,7 @@ void registerAssets(AssetTypes& assets) {
         return model ? std::make_shared<const ModelData>(std::move(*model)) : nullptr;
     });
     auto picture = [](Bytes bytes, const std::string&, std::string& why) -> std::shared_ptr<const Picture> {
-        auto decoded = Picture::decode(bytes);
-        if (!decoded) why = "not a PNG or JPEG picture";
+        auto decoded = Picture::decode(bytes, why);
         return decoded ? std::make_shared<const Picture>(std::move(*decoded)) : nullptr;
     };
     assets.add<Picture>(".png", picture);

@@ -84,8 +84,6 @@ void SdlDisplay::fitScreenToWindow(SimulatedScreen& screen) {
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
     screen.fitTo(std::max(1, drawableWidth), std::max(1, drawableHeight));
-    width_ = screen.width();
-    height_ = screen.height();
 }
 
 std::unique_ptr<SdlDisplay> SdlDisplay::openOffscreen(int width, int height, Log& log, const std::string& spritesDir) {
@@ -111,8 +109,6 @@ bool SdlDisplay::startDrawing(std::unique_ptr<GpuContext> context, const std::st
         log_.error("no drawing: " + error);
         return false;
     }
-    width_ = width;
-    height_ = height;
     frame_ = std::make_unique<Framebuffer>(width, height);
     return frame_->complete();
 }
@@ -133,6 +129,7 @@ SdlDisplay::~SdlDisplay() {
 void SdlDisplay::pollEvents(Engine& engine, SimulatedScreen& screen) {
     if (kind_ != Kind::Window) return;
     if (!fitted_) {
+        screen.keepShape();
         fitScreenToWindow(screen);
         fitted_ = true;
     }
@@ -204,12 +201,10 @@ void SdlDisplay::draw(Engine& engine) {
     int width = engine.screen().width();
     int height = engine.screen().height();
     // The picture is exactly the screen's size, so nothing is scaled on the way.
-    if (!frame_ || frame_->width() != width || frame_->height() != height) {
-        frame_ = std::make_unique<Framebuffer>(width, height);
-        width_ = width;
-        height_ = height;
-    }
-    frame_->bind();
+    if (!frame_ || frame_->width() != width || frame_->height() != height) frame_ = std::make_unique<Framebuffer>(width, height);
+    // Each frame starts from black: what no camera's view covers (the bands beside a view
+    // of another shape) shows nothing, never what an earlier frame left there.
+    frame_->clear(Color::black());
     // The world first, when a camera sees it; the interface over it.
     bool world = world_->draw(engine, width, height);
     frame_->bind();
@@ -229,27 +224,12 @@ bool SdlDisplay::savePng(const std::string& path) const {
     return ok;
 }
 
-void SdlDisplay::present(const SimulatedScreen& screen) {
+void SdlDisplay::present() {
     if (kind_ != Kind::Window) return;
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
     frame_->showInWindow(drawableWidth, drawableHeight);
     windowContext_->swap();
-    if (screen.width() != width_ || screen.height() != height_) fitWindow(screen.width(), screen.height());
-}
-
-void SdlDisplay::fitWindow(int width, int height) {
-    // The app turned the screen: the window turns with it, within the desktop, and the
-    // screen follows the window's new size when it comes.
-    width_ = width;
-    height_ = height;
-    int windowWidth = 1, windowHeight = 1, drawableWidth = 1, drawableHeight = 1;
-    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
-    float pointsPerPixel = static_cast<float>(windowWidth) / static_cast<float>(std::max(1, drawableWidth));
-    auto [w, h] = fitToDesktop(static_cast<int>(static_cast<float>(width) * pointsPerPixel),
-                               static_cast<int>(static_cast<float>(height) * pointsPerPixel));
-    SDL_SetWindowSize(window_, w, h);
 }
 
 }  // namespace engine

@@ -21,11 +21,11 @@ class SdlGlContext;
 
 // Where the app is drawn: a window on the desktop, or memory when there is no display.
 // Both draw through the same GL ES path into a picture of the screen's size: in a window
-// the screen is the window's drawable pixels (it follows every resize, and the window
-// turns when the app turns the screen), a context without a display (EGL surfaceless)
-// keeps the picture in memory. A window takes a touch screen's fingers and the mouse as a
-// finger, Escape (and a mouse's back button) as the back key, passes focus changes on and
-// quits the app when it is closed.
+// the screen is the window's drawable pixels (it follows every resize and keeps the
+// window's shape whatever orientation the app asks for, as a desktop cannot be turned), a
+// context without a display (EGL surfaceless) keeps the picture in memory. A window takes a
+// touch screen's fingers and the mouse as a finger, Escape (and a mouse's back button) as
+// the back key, passes focus changes on and quits the app when it is closed.
 // Pictures of what is drawn can be written as PNG files in both cases.
 class SdlDisplay {
 public:
@@ -42,8 +42,8 @@ public:
     void pollEvents(Engine& engine, SimulatedScreen& screen);
     // Draws the frame: every frame in a window; offscreen only when a picture is asked for.
     void draw(Engine& engine);
-    // Shows the frame and turns the window to the screen's orientation.
-    void present(const SimulatedScreen& screen);
+    // Shows the frame in the window.
+    void present();
 
     void requestScreenshot(std::string path) { pendingShot_ = std::move(path); }
     // Offscreen, every frame is drawn, not only those a screenshot asks for (to measure it).
@@ -52,12 +52,12 @@ public:
     std::optional<bool> screenshotResult() const { return shotResult_; }
     // What the last frame drew, for tests.
     const SpriteBatchStats& drawStats() const { return painter_->stats(); }
+    std::size_t keptPictures() const { return painter_->keptPictures(); }
     const Renderer3DStats& worldStats() const { return world_->stats(); }
 
 private:
     SdlDisplay(Kind kind, Log& log) : kind_(kind), log_(log) {}
     bool startDrawing(std::unique_ptr<GpuContext> context, const std::string& spritesDir, int width, int height);
-    void fitWindow(int width, int height);
     // A window size of this shape that fits the desktop, at most this size.
     std::pair<int, int> fitToDesktop(int width, int height) const;
     void fitScreenToWindow(SimulatedScreen& screen);
@@ -73,8 +73,6 @@ private:
     std::unique_ptr<UiPainter> painter_;
     SdlTouches touches_;
     bool fitted_ = false;
-    int width_ = 0;
-    int height_ = 0;
     std::optional<std::string> pendingShot_;
     bool drawEveryFrame_ = false;
     std::optional<bool> shotResult_;

@@ -7,7 +7,10 @@
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/sdl/SdlDisplay.h"
+#include "tests/support/AppRig.h"
 #include "tests/support/EngineRig.h"
+#include "tests/support/ScreenPicture.h"
 #include "tests/support/VirtualDisplay.h"
 
 using testing_support::TempDir;
@@ -65,4 +68,75 @@ TEST(WindowRun, ASizeLargerThanTheDisplayIsShrunkOnceSaidAndDrawnOneForOne) {
     EXPECT_LT(picture->h, 1400);
     EXPECT_NEAR(static_cast<double>(picture->w) / picture->h, 0.5, 0.01);
     SDL_FreeSurface(picture);
+}
+
+// The start screen in a landscape window, drawn by the app in this process: at once as it
+// is after the window has been resized (by a pixel and back), laid out for the window's
+// own shape, whatever orientation the app asks for.
+TEST(WindowRun, ALandscapeWindowIsDrawnAtStartAsAfterAResize) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.running()) << "Xvfb did not start";
+    setenv("DISPLAY", display.name().c_str(), 1);
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{1200, 800}, std::pair{1920, 1080}}) {
+        std::string size = std::to_string(width) + "x" + std::to_string(height);
+        testing_support::FakeService service;
+        testing_support::AppRig app(service.address(), [&](engine::EngineSetup& setup) {
+            testing_support::offline(setup);
+            // Missing permissions keep the app on its still start screen.
+            setup.permissions = std::make_unique<engine::ScriptedPermissions>(engine::PermissionAnswer::Denied);
+            setup.screen = std::make_unique<engine::SimulatedScreen>(width, height);
+        });
+        auto& e = app.engine();
+        auto window = engine::SdlDisplay::openWindow(width, height, e.log(), std::string(NURA_ASSETS_DIR) + "/sprites");
+        ASSERT_NE(window, nullptr) << size;
+        e.addFrameHook(engine::FramePhase::Drawing, [&] { window->draw(e); });
+        auto& screen = app.rig().screen();
+        auto frames = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                window->pollEvents(e, screen);
+                app.frames(1);
+                window->present();
+            }
+        };
+        TempDir dir;
+        auto shot = [&](const std::string& name) {
+            std::string path = dir.path() + "/" + name;
+            window->requestScreenshot(path);
+            frames(1);
+            EXPECT_EQ(window->screenshotResult(), std::optional<bool>(true)) << size;
+            return path;
+        };
+        e.scenes().loadScene("Start");
+        frames(30);
+        ASSERT_EQ(e.scenes().activeSceneName(), "Start") << size;
+        // The window as the desktop let it be, at most the size asked for.
+        int shownWidth = 0, shownHeight = 0;
+        SDL_Window* shown = SDL_GL_GetCurrentWindow();
+        ASSERT_NE(shown, nullptr) << size;
+        SDL_GL_GetDrawableSize(shown, &shownWidth, &shownHeight);
+        EXPECT_GT(shownWidth, shownHeight) << size;
+        std::string atStart = shot("start.png");
+        for (int w : {shownWidth + 1, shownWidth}) {
+            SDL_SetWindowSize(shown, w, shownHeight);
+            for (int i = 0; i < 200 && screen.width() != w; ++i) {
+                frames(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            ASSERT_EQ(screen.width(), w) << size << ": the window's new size came";
+        }
+        frames(5);
+        std::string afterResize = shot("resized.png");
+
+        testing_support::ScreenPicture first(atStart), second(afterResize);
+        ASSERT_TRUE(first.loaded() && second.loaded()) << size;
+        EXPECT_EQ(first.width(), shownWidth) << size << ": drawn one for one into the window";
+        EXPECT_EQ(first.height(), shownHeight) << size;
+        ASSERT_EQ(second.width(), first.width()) << size;
+        ASSERT_EQ(second.height(), first.height()) << size;
+        int apart = 0;
+        for (int y = 0; y < first.height(); y += 4)
+            for (int x = 0; x < first.width(); x += 4)
+                apart += !testing_support::ScreenPicture::near(first.at(x, y), second.at(x, y), 6);
+        EXPECT_EQ(apart, 0) << size << ": pixels that differ, of every sixteenth";
+    }
 }

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/content/ContentTypes.h"
+#include "app/AppTypes.h"
 #include "app/core/DataManager.h"
 #include "engine/core/ComponentTypes.h"
 #include "app/core/WWWHelper.h"
@@ -93,7 +93,7 @@ public:
         registerAppScenes(rig_.engine().scenes());
         rig_.engine().resources().loadTexts(std::string(NURA_ASSETS_DIR) + "/tracking", ".bytes");
         registerTrackingSetups(rig_.engine().resources());
-        registerContentTypes(rig_.engine().componentTypes());
+        registerAppTypes(rig_.engine().componentTypes());
         rig_.engine().resources().setPictureFolder(std::string(NURA_ASSETS_DIR) + "/sprites");
         if (shelf == ShelfScreen::Bare) rig_.engine().scenes().registerScene("qel_Main", 2, buildBareShelfScene);
     }

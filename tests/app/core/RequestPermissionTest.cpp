@@ -193,9 +193,13 @@ TEST(RequestPermission, TheSettingsPageIsAskedForWithItsWholeIntentAndAFailureLe
         EXPECT_EQ(activities[0]["started"], c.started);
         EXPECT_EQ(p.screen->on_PermissionSetting, c.started);
         EXPECT_EQ(p.app.engine().log().contains("the app's settings page cannot be opened"), !c.started);
-        // Leaving the app runs the check only when the settings page took it away.
+        // Leaving the app runs the check only when the settings page took it away; the
+        // permission still refused for good, the check ends at that refusal's dialog again.
+        std::size_t dialogsBefore = p.app.traced("dialog").size();
         p.app.engine().setFocus(false);
-        EXPECT_EQ(p.permissions().asked().size() > askedBefore, c.started);
+        p.app.frames(3);
+        EXPECT_EQ(p.app.traced("dialog").size() > dialogsBefore, c.started);
+        EXPECT_EQ(p.permissions().asked().size(), askedBefore) << "a refusal for good is not asked again";
         EXPECT_FALSE(p.screen->on_PermissionSetting);
     }
 }

@@ -2,6 +2,8 @@
 
 #include "app/core/PermissionNotice.h"
 #include "app/core/RequestPermission.h"
+#include "engine/desktop/AskingPermissions.h"
+#include "engine/platform/DialogService.h"
 #include "engine/headless/ScriptedPermissions.h"
 #include "engine/platform/Permissions.h"
 #include "engine/platform/Screen.h"
@@ -219,6 +221,52 @@ TEST(StartUp, StoredBooleanThatIsNeitherTrueNorFalseKeepsTheMirror) {
     manager.SaveIsNoticePopup_PP(true);
     EXPECT_EQ(app.engine().prefs().getString("IsNoticePopup"), "True");
     EXPECT_TRUE(manager.isNoticePopup);
+}
+
+// The start screen's own questions, answered by the person at the desktop: after each
+// answer the manager asks again on the next frame, and what that second request does is
+// what a phone would do with it.
+TEST(StartUp, TheSecondRequestAfterEachAnswerToTheStorageQuestionIsAsOnAPhone) {
+    struct Case {
+        const char* answer;
+        std::vector<std::string> presses;
+        const char* nextQuestion;  // the question before the user afterwards, or null
+        std::size_t storageQuestions;
+        bool noticeShown;
+    };
+    const Case cases[] = {
+        {"granted", {"허용"}, "NURA과학에서 사진을 촬영하고 동영상을 녹화하도록 허용하시겠습니까?", 1, false},
+        {"denied", {"거부"}, "NURA과학에서 기기의 사진, 미디어, 파일에 액세스하도록 허용하시겠습니까?", 2, false},
+        {"denied for good", {"거부", "다시 묻지 않음"}, nullptr, 2, true},
+    };
+    for (const auto& c : cases) {
+        FakeService service;
+        AppRig app(service.address(), [](engine::EngineSetup& setup) {
+            testing_support::offline(setup);
+            setup.permissions = std::make_unique<engine::AskingPermissions>("NURA과학");
+        });
+        app.engine().scenes().loadScene("Start");
+        auto& dialogs = app.engine().dialogs();
+        for (const auto& press : c.presses) {
+            ASSERT_TRUE(app.runUntil([&] { return dialogs.anyShowing(); }, 10, "the storage question")) << c.answer;
+            ASSERT_TRUE(dialogs.press(press)) << c.answer << ": " << press;
+        }
+        app.frames(30);
+        EXPECT_EQ(app.engine().scenes().activeSceneName(), "Start") << c.answer;
+        if (c.nextQuestion) {
+            ASSERT_TRUE(dialogs.anyShowing()) << c.answer;
+            EXPECT_EQ(dialogs.top()->message(), c.nextQuestion) << c.answer;
+        } else {
+            EXPECT_FALSE(dialogs.anyShowing()) << c.answer << ": refused for good, it is not asked again";
+        }
+        std::size_t storageQuestions = 0;
+        for (const auto& e : app.traced("permission_request"))
+            for (const auto& name : e["names"]) storageQuestions += name == kWrite;
+        EXPECT_EQ(storageQuestions, c.storageQuestions) << c.answer << ": traced as it is shown";
+        auto* watcher = app.engine().findComponent<PermissionNotice>();
+        ASSERT_NE(watcher, nullptr);
+        EXPECT_EQ(watcher->notice->activeSelf(), c.noticeShown) << c.answer;
+    }
 }
 
 TEST(StartUp, TheStartScreenSaysWhyItWaitsWhileAPermissionIsRefusedForGood) {

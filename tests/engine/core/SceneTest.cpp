@@ -108,6 +108,30 @@ TEST(Scenes, BackgroundLoadHoldsAtNineTenthsUntilTheSwitchOverIsAllowed) {
     EXPECT_EQ(rig.engine().scenes().activeSceneName(), "Loading");
 }
 
+TEST(Scenes, HeldSwitchOversWaitForTheReleaseWhateverTheLoad) {
+    for (bool background : {false, true}) {
+        EngineRig rig;
+        rig.loadScene("Shelf", emptyScene);
+        rig.engine().scenes().registerScene("Camera", 1, emptyScene);
+        auto& scenes = rig.engine().scenes();
+        scenes.holdSwitchOvers(true);
+        std::shared_ptr<SceneLoad> load;
+        if (background) {
+            load = scenes.loadSceneAsync("Camera");
+        } else {
+            ASSERT_TRUE(scenes.loadScene("Camera"));
+        }
+        rig.frames(10);
+        EXPECT_EQ(scenes.activeSceneName(), "Shelf") << (background ? "background" : "immediate");
+        if (load) {
+            EXPECT_FLOAT_EQ(load->progress(), SceneLoad::kHeldProgress) << "the load itself went on";
+        }
+        scenes.holdSwitchOvers(false);
+        rig.frames(1);
+        EXPECT_EQ(scenes.activeSceneName(), "Camera") << (background ? "background" : "immediate");
+    }
+}
+
 TEST(Scenes, LoadsRunOneAfterAnotherInTheOrderAsked) {
     EngineRig rig;
     rig.engine().scenes().registerScene("A", 0, emptyScene);

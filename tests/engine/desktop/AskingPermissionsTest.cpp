@@ -66,3 +66,43 @@ TEST(AskingPermissions, RepeatedQuestionsWaitForTheOpenOneAndAreTracedOnce) {
     EXPECT_FALSE(rig.engine().dialogs().anyShowing());
     EXPECT_FALSE(rig.engine().permissions().isGranted("android.permission.CAMERA"));
 }
+
+TEST(AskingPermissions, ARefusalForGoodIsTheAnswerFromThenOnWithoutAQuestionUntilGranted) {
+    testing_support::TempDir dir;
+    EngineRig rig(dir.path() + "/trace.jsonl",
+                  [](engine::EngineSetup& setup) { setup.permissions = std::make_unique<engine::AskingPermissions>("NURA과학"); });
+    const std::string camera = "android.permission.CAMERA";
+    auto& permissions = rig.engine().permissions();
+    auto& dialogs = rig.engine().dialogs();
+    auto answers = std::make_shared<Answers>();
+    permissions.request({camera}, answers);
+    dialogs.press("거부");
+    rig.frames(1);
+    permissions.request({camera}, answers);
+    dialogs.press("다시 묻지 않음");
+    rig.frames(1);
+    ASSERT_EQ(answers->got, (std::vector<std::string>{"denied " + camera, "forever " + camera}));
+
+    for (int i = 0; i < 5; ++i) permissions.requestWithoutAnswer(camera);
+    permissions.request({camera}, answers);
+    EXPECT_FALSE(dialogs.anyShowing()) << "no question after a refusal for good";
+    EXPECT_EQ(answers->got.size(), 2u) << "its answer comes on the next frame";
+    rig.frames(1);
+    EXPECT_EQ(answers->got.back(), "forever " + camera);
+    EXPECT_EQ(answers->got.size(), 3u);
+
+    std::ifstream in(dir.path() + "/trace.jsonl");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t requests = 0;
+    for (std::size_t at = text.find("permission_request"); at != std::string::npos; at = text.find("permission_request", at + 1))
+        ++requests;
+    EXPECT_EQ(requests, 2u) << "one line for each question shown: " << text;
+
+    // Granted on the settings page and taken away again there, it is asked once more.
+    auto& backend = static_cast<engine::AskingPermissions&>(permissions.backend());
+    backend.grant(camera);
+    backend.revoke(camera);
+    permissions.request({camera}, answers);
+    ASSERT_TRUE(dialogs.anyShowing());
+    EXPECT_EQ(dialogs.top()->message(), "NURA과학에서 사진을 촬영하고 동영상을 녹화하도록 허용하시겠습니까?");
+}
