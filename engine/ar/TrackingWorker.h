@@ -1,13 +1,11 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "engine/core/WorkerThread.h"
 #include "vision/pvAugmentedVision.h"
 
 namespace engine {
@@ -37,7 +35,8 @@ public:
     bool busy() const;
     // Hands over a copy of the frame; false, and nothing done, while one is in hand.
     bool hand(const std::uint8_t* rgba, int width, int height);
-    // Returns once the frame in hand has been tracked (at once when none is in hand).
+    // Returns once the frame in hand has been tracked (at once when none is in hand, or
+    // when the work has failed).
     void wait();
     // The findings of the frame in hand once it has been tracked, which frees the worker
     // for the next one; nothing while it is still being tracked or none is in hand.
@@ -51,13 +50,11 @@ private:
     Work work_;
     Frame frame_;
     Findings findings_;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    // Under the thread's lock:
     bool inHand_ = false;   // handed over, findings not taken
     bool waiting_ = false;  // handed over, not started
     bool done_ = false;     // tracked, findings not taken
-    bool stopping_ = false;
-    std::thread thread_;
+    WorkerThread thread_;
 };
 
 }  // namespace engine
