@@ -55,6 +55,9 @@ engine::EngineSetup makeSetup(const AppOptions& options) {
     setup.permissions = makePermissions(options);
     // A person at the desktop gets links in their browser; headless runs only record them.
     if (!options.headless) setup.urlOpener = std::make_unique<engine::DesktopUrlOpener>();
+    // In a window the camera screen draws on while a frame is matched; a headless run
+    // waits for each frame's findings, so that it repeats frame for frame.
+    if (!options.headless) setup.settings["tracking"] = "while_drawing";
     setup.tracePath = options.trace;
     if (!options.service.empty()) setup.settings["service"] = options.service;
     if (!options.openContent.empty()) {
