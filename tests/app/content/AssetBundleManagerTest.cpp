@@ -16,6 +16,7 @@
 #include "tests/support/OldPack.h"
 #include "tests/support/PackFiles.h"
 #include "tests/support/ShelfDoubles.h"
+#include "tests/support/TestHttpServer.h"
 
 #include "engine/net/Network.h"
 #include "engine/platform/DialogService.h"

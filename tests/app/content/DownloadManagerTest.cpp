@@ -10,6 +10,7 @@
 #include "app/content/DownloadManager.h"
 #include "tests/support/AppRig.h"
 #include "tests/support/PackFiles.h"
+#include "tests/support/TestHttpServer.h"
 
 #include "engine/net/Network.h"
 #include "engine/storage/DataFolder.h"

@@ -2,6 +2,7 @@
 
 #include "app/core/AppVersion.h"
 #include "tests/support/AppRig.h"
+#include "tests/support/TestHttpServer.h"
 
 #include "engine/platform/DialogService.h"
 #include "engine/platform/Input.h"

@@ -37,6 +37,7 @@
 #include "tests/support/DemoRoot.h"
 #include "tests/support/PackFiles.h"
 #include "tests/support/ShelfDoubles.h"
+#include "tests/support/TestHttpServer.h"
 #include "tools/ContentService.h"
 
 namespace fs = std::filesystem;
