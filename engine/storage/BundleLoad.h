@@ -44,7 +44,7 @@ public:
     BundleLoad& operator=(const BundleLoad&) = delete;
 
     // The same, here and now.
-    static std::shared_ptr<const LoadedAsset> loadNow(const ContentBundle& bundle, const std::string& asset, const AssetTypes& kinds,
+    [[nodiscard]] static std::shared_ptr<const LoadedAsset> loadNow(const ContentBundle& bundle, const std::string& asset, const AssetTypes& kinds,
                                                       std::string& why);
 
     float progress() const { return progress_; }
@@ -57,7 +57,7 @@ private:
     BundleLoad(std::shared_ptr<const ContentBundle> bundle, std::string asset, AssetTypes kinds);
     void run();
     // Progress goes to `progress`; a stop of `worker` ends it between files.
-    static std::shared_ptr<const LoadedAsset> read(const ContentBundle& bundle, const std::string& name, const AssetTypes& kinds,
+    [[nodiscard]] static std::shared_ptr<const LoadedAsset> read(const ContentBundle& bundle, const std::string& name, const AssetTypes& kinds,
                                                    std::atomic<float>* progress, const WorkerThread* worker, std::string& why);
 
     std::shared_ptr<const ContentBundle> bundle_;

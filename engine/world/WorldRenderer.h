@@ -19,7 +19,7 @@ namespace engine {
 // GpuContext is current.
 class WorldRenderer {
 public:
-    static std::unique_ptr<WorldRenderer> create(Log& log, std::string& error);
+    [[nodiscard]] static std::unique_ptr<WorldRenderer> create(Log& log, std::string& error);
 
     // Gathers what the cameras see; false when there is no active camera, so there is
     // nothing to draw. Meshes and pictures that are new or changed go up meanwhile.
