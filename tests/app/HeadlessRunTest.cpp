@@ -26,6 +26,7 @@
 #include "tests/support/AppRig.h"
 #include "tests/support/CuttingProxy.h"
 #include "tests/support/DemoRoot.h"
+#include "tests/support/HugePicture.h"
 #include "tests/support/PackFiles.h"
 #include "tests/support/EngineRig.h"
 #include "tools/ContentService.h"
@@ -319,19 +320,21 @@ TEST(HeadlessRun, TwentyRoundsOfCameraVideoAndShelfLeaveTheMemoryAsItWas) {
                          "tap AR_Popup/Card/Left_Btn\nwait 0.3s\ntap Item_2/Book_Front/DownLoad_Button\n"
                          "until dialog timeout 5\ndialog press \"확인\"\n"
                          "until event item_state slot=2 state=DownLoad timeout 30\nwait 0.3s\n";
+    DemoRun demoRun;
+    const std::string covered = testing_support::writeHugePng(demoRun.dir.path() + "/covered.png", 800, 600);
     constexpr int kRounds = 20;
     for (int round = 1; round <= kRounds; ++round) {
         script += "camera " + pages + "qel_033_02_2D.png\ntap Item_2/Book_Front/Camera_Btn\nuntil scene qel_AR timeout 30\n"
                   "until event page_found tracker=qel_033_02_2D timeout 10\nuntil scene qel_Ani timeout 20\n"
                   "until event video state=first_frame timeout 10\n"
-                  // Away from the page on the way back, long enough for the camera screen to
-                  // take it as gone, so that the next round finds it anew.
-                  "camera " + std::string(NURA_BUILD_DIR) + "/assets/sprites/title_art.png\n"
+                  // The camera covered on the way back, long enough for the camera screen to
+                  // take the page as gone, so that the next round finds it anew; a black
+                  // picture gives the tracker nothing to match, so the wait costs little.
+                  "camera " + covered + "\n"
                   "tap BackBtn\nuntil scene qel_AR timeout 20\nwait 1.2s\ntap BackBtn\nuntil scene qel_Main timeout 20\nwait 0.2s\n";
         // A second on the shelf after the rounds compared, so that the trace counts it.
         if (round == 2 || round == kRounds) script += "wait 1.2s\n";
     }
-    DemoRun demoRun;
     RunResult run = demoRun.play(script);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     // The memory the trace gives first once the shelf is back after each round.
