@@ -121,6 +121,7 @@ int run(const AppOptions& options) {
     if (resources.empty()) return 1;
     engine::EngineSetup setup = makeSetup(options);
     auto* screen = static_cast<engine::SimulatedScreen*>(setup.screen.get());
+    if (options.keepShape) screen->keepShape();
     auto built = engine::buildEngine(std::move(setup));
     engine::Engine& engine = *built;
     engine.log().info("resources: " + resources);
