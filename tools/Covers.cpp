@@ -91,7 +91,7 @@ void sea(Sketch& s) {
         float x = 30 + 80.0f * static_cast<float>(i);
         s.line(Sketch::curve({x, 576}, {x - 30, 500}, {x + 30, 460}, {x, 400}), 14, rgb(60, 180, 110));
     }
-    s.rect(0, 520, kWidth, 56, rgb(240, 210, 140));
+    s.rect(0, 500, kWidth, 38, rgb(240, 210, 140));
     std::mt19937 random(33);
     std::uniform_real_distribution<float> bx(20, 460), by(20, 380), br(5, 16);
     for (int i = 0; i < 22; ++i) s.ring(bx(random), by(random), br(random), 3, rgb(230, 250, 255, 200));
@@ -158,9 +158,9 @@ void weather(Sketch& s) {
 void plant(Sketch& s) {
     s.gradient(0, 0, kWidth, kHeight, rgb(255, 245, 200), rgb(200, 240, 190));
     sprinkle(s, 66, rgb(150, 210, 120), 20, 400, 30);
-    s.polygon({{150, 420}, {330, 420}, {310, 560}, {170, 560}}, rgb(200, 110, 60));
-    s.roundRect(140, 405, 200, 30, 10, rgb(220, 130, 70));
-    s.line(Sketch::curve({240, 410}, {230, 340}, {250, 280}, {240, 210}), 14, rgb(60, 150, 60));
+    s.polygon({{150, 400}, {330, 400}, {310, 530}, {170, 530}}, rgb(200, 110, 60));
+    s.roundRect(140, 385, 200, 30, 10, rgb(220, 130, 70));
+    s.line(Sketch::curve({240, 392}, {230, 330}, {250, 280}, {240, 210}), 14, rgb(60, 150, 60));
     s.polygon(Sketch::curve({240, 340}, {300, 280}, {380, 300}, {380, 330}), rgb(80, 180, 80));
     s.polygon({{240, 340}, {380, 330}, {300, 360}}, rgb(80, 180, 80));
     s.polygon(Sketch::curve({240, 300}, {180, 240}, {100, 260}, {100, 290}), rgb(80, 180, 80));
@@ -216,7 +216,7 @@ void lightAndSound(Sketch& s) {
 
 void robot(Sketch& s) {
     s.gradient(0, 0, kWidth, kHeight, rgb(190, 210, 230), rgb(120, 150, 180));
-    for (int i = 0; i < 8; ++i) s.ring(60.0f * static_cast<float>(i) + 30, 540, 20, 6, rgb(100, 120, 150));
+    for (int i = 0; i < 8; ++i) s.ring(60.0f * static_cast<float>(i) + 30, 512, 20, 6, rgb(100, 120, 150));
     SDL_Color metal = rgb(200, 210, 225), dark = rgb(90, 100, 120), glow = rgb(70, 220, 240);
     s.line({{240, 70}, {240, 40}}, 8, dark);
     s.circle(240, 36, 16, rgb(250, 80, 80));

@@ -9,7 +9,7 @@
 namespace Covers {
 
 constexpr int kWidth = 480;
-constexpr int kHeight = 576;
+constexpr int kHeight = 538;
 
 // Book `index` (0 to 9) as a PNG file; false when it cannot be written.
 bool draw(int index, const std::string& path);

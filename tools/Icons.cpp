@@ -142,11 +142,12 @@ void turnBack(Sketch& s, float dy, SDL_Color c) {
     s.polygon({toward(end, ahead, 26), toward(end, ahead + 90, 24), toward(end, ahead - 90, 24)}, c);
 }
 
+// A cube in the tile's upper part: the word "3D" goes beneath it.
 void cube(Sketch& s, float dy, SDL_Color c) {
-    std::vector<Sketch::Point> outline = {{96, 40}, {146, 66}, {146, 124}, {96, 150}, {46, 124}, {46, 66}, {96, 40}};
-    s.line(at(outline, dy), 12, c);
-    s.line(at({{46, 66}, {96, 92}, {146, 66}}, dy), 12, c);
-    s.line(at({{96, 92}, {96, 150}}, dy), 12, c);
+    auto p = [dy](float x, float y) { return Sketch::Point{96 + (x - 96) * 0.62f, 66 + (y - 95) * 0.62f + dy}; };
+    s.line({p(96, 40), p(146, 66), p(146, 124), p(96, 150), p(46, 124), p(46, 66), p(96, 40)}, 10, c);
+    s.line({p(46, 66), p(96, 92), p(146, 66)}, 10, c);
+    s.line({p(96, 92), p(96, 150)}, 10, c);
 }
 
 struct Button {

@@ -1,15 +1,37 @@
 #include "app/content/ContentTypes.h"
 
+#include <functional>
+
 #include "app/audio/AudioList.h"
+#include "app/audio/TapSound.h"
+#include "app/ui/OrientationLayout.h"
 #include "app/viewers/AnimationEvents.h"
 #include "app/viewers/ArX_Controll.h"
 #include "app/viewers/ArY_Controll.h"
 #include "app/viewers/Ar_Manager.h"
 #include "app/viewers/BookTemplate_Manager.h"
 #include "app/viewers/ObjCon.h"
+#include "app/viewers/TurnHint.h"
 #include "app/viewers/VectorAnim_Controll.h"
 #include "app/viewers/Zoom_Controll.h"
 #include "engine/core/ComponentTypes.h"
+
+namespace {
+// The adapters a content's layout may use: a place for each shape of the screen.
+void registerLayoutTypes(engine::ComponentTypes& types) {
+    using Layout = OrientationLayout;
+    auto set = [](OrientationLayout::Placement Layout::*placement, engine::Vec2 OrientationLayout::Placement::*value) {
+        return std::function<void(Layout&, engine::Vec2)>([placement, value](Layout& l, engine::Vec2 v) { (l.*placement).*value = v; });
+    };
+    types.add<Layout>("OrientationLayout")
+        .field("portraitAnchor", set(&Layout::portrait, &Layout::Placement::anchor))
+        .field("portraitPosition", set(&Layout::portrait, &Layout::Placement::position))
+        .field("portraitSize", set(&Layout::portrait, &Layout::Placement::size))
+        .field("landscapeAnchor", set(&Layout::landscape, &Layout::Placement::anchor))
+        .field("landscapePosition", set(&Layout::landscape, &Layout::Placement::position))
+        .field("landscapeSize", set(&Layout::landscape, &Layout::Placement::size));
+}
+}  // namespace
 
 void registerContentTypes(engine::ComponentTypes& types) {
     types.add<Ar_Manager>("Ar_Manager")
@@ -20,7 +42,8 @@ void registerContentTypes(engine::ComponentTypes& types) {
         .field("contents", &Ar_Manager::contents)
         .operation("ResetAR", [](Ar_Manager& m) {
             engine::Ref<Ar_Manager> self(&m);
-            // A reset from a button gives the model back to the child once it is done.
+            // A reset from a button clicks, and gives the model back to the child once done.
+            TapSound::play(m.engine());
             m.ResetAR([self] {
                 if (self) self->IsUserControll(true);
             });
@@ -32,7 +55,9 @@ void registerContentTypes(engine::ComponentTypes& types) {
         .field("soundNames", &BookTemplate_Manager::soundNames)
         .field("effectAnimator", &BookTemplate_Manager::effectAnimator)
         .field("audioList", &BookTemplate_Manager::audioList)
-        .field("characters", &BookTemplate_Manager::characters);
+        .field("characters", &BookTemplate_Manager::characters)
+        .field("captions", &BookTemplate_Manager::captions)
+        .field("captionText", &BookTemplate_Manager::captionText);
     types.add<AudioList>("AudioList").field("audioClip", &AudioList::audioClip);
     types.add<ObjCon>("ObjCon")
         .field("isStopIdle", &ObjCon::isStopIdle)
@@ -54,5 +79,8 @@ void registerContentTypes(engine::ComponentTypes& types) {
         .field("Camera", &Zoom_Controll::Camera)
         .field("Minimum", &Zoom_Controll::Minimum)
         .field("Maximum", &Zoom_Controll::Maximum)
-        .field("Dampening", &Zoom_Controll::Dampening);
+        .field("Dampening", &Zoom_Controll::Dampening)
+        .field("steady", &Zoom_Controll::steady);
+    types.add<TurnHint>("TurnHint");
+    registerLayoutTypes(types);
 }
