@@ -20,7 +20,7 @@ engine::GameObject& noCameraNotice(engine::Scene& scene, engine::GameObject& can
     auto& help = Layout::panel(scene, card, "Help", {560, 100}, {0, -100}, {1, 1, 1, 0});
     Layout::label(scene, help, "카메라를 연결한 뒤\n다시 들어와 주세요", 30);
     engine::Ref<UIBtn_Controll> navigation(canvas.getComponent<UIBtn_Controll>());
-    Layout::button(scene, card, "BackBtn", "<b>돌아가기</b>", {300, 100}, {0, -235}, [navigation](engine::Button& b) {
+    Layout::button(scene, card, "BackBtn", "돌아가기", {300, 100}, {0, -235}, [navigation](engine::Button& b) {
         if (navigation) navigation->BackBtnClickFn(b);
     });
     notice.setActive(false);

@@ -109,7 +109,8 @@ BookState_Controller& build(engine::Scene& scene, engine::GameObject& page, int 
     word.gameObject().transform().setPivot({0.5f, 0});
     word.gameObject().transform().setSize({0, 44});
     word.gameObject().transform().setAnchoredPosition({0, 14});
-    auto& remove = picture(scene, front, "X_Button", "btn_trash", {kButtonSize, kButtonSize}, kCoverAt);
+    // Low on the cover, leaving its middle bare: a tap there is refused as on the dim.
+    auto& remove = picture(scene, front, "X_Button", "btn_trash", {kButtonSize, kButtonSize}, {0, -40});
     Layout::panel(scene, front, "Item_Dupge", {kWidth, kHeight}, {0, 0}, {1, 1, 1, 0});
     // The buttons are there before the item binds its parts, wherever it is built.
     for (engine::GameObject* pressable : {&book, &dim, &download, &camera, &remove, &content})

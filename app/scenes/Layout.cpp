@@ -45,6 +45,18 @@ engine::Text& label(engine::Scene& scene, engine::GameObject& parent, const std:
     return t;
 }
 
+engine::Text& text(engine::Scene& scene, engine::GameObject& parent, const std::string& name, const std::string& words, int size,
+                   engine::Vec2 at, engine::Vec2 box, engine::Color colour) {
+    auto& o = scene.createObject(name, &parent);
+    o.transform().setSize(box);
+    o.transform().setAnchoredPosition(at);
+    auto& t = o.addComponent<engine::Text>();
+    t.text = words;
+    t.fontSize = size;
+    t.color = colour;
+    return t;
+}
+
 engine::Button& button(engine::Scene& scene, engine::GameObject& parent, const std::string& name,
                        const std::string& caption, engine::Vec2 size, engine::Vec2 at,
                        std::function<void(engine::Button&)> action) {

@@ -29,6 +29,9 @@ engine::GameObject& fill(engine::Scene& scene, engine::GameObject& parent, const
 engine::GameObject& panel(engine::Scene& scene, engine::GameObject& parent, const std::string& name, engine::Vec2 size,
                           engine::Vec2 at, engine::Color color);
 engine::Text& label(engine::Scene& scene, engine::GameObject& parent, const std::string& text, int fontSize = 36);
+// A line of text in its own box at a place of its parent.
+engine::Text& text(engine::Scene& scene, engine::GameObject& parent, const std::string& name, const std::string& words, int size,
+                   engine::Vec2 at, engine::Vec2 box, engine::Color colour = engine::Color::black());
 // A rounded button with a label; the action gets the button.
 engine::Button& button(engine::Scene& scene, engine::GameObject& parent, const std::string& name,
                        const std::string& caption, engine::Vec2 size, engine::Vec2 at,

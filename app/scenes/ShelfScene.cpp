@@ -57,19 +57,6 @@ engine::Button& shelfButton(Scene& scene, GameObject& parent, const std::string&
     });
 }
 
-// A line of text at a place of its parent.
-engine::Text& line(Scene& scene, GameObject& parent, const std::string& name, const std::string& text, int size, Vec2 at,
-                   Vec2 box, Color colour = Color::black()) {
-    auto& o = scene.createObject(name, &parent);
-    o.transform().setSize(box);
-    o.transform().setAnchoredPosition(at);
-    auto& t = o.addComponent<engine::Text>();
-    t.text = text;
-    t.fontSize = size;
-    t.color = colour;
-    return t;
-}
-
 void buildWorld(Scene& scene, Shelf& shelf, GameObject& pages, GameObject& canvas) {
     auto& cameraObject = scene.createObject("Main Camera");
     cameraObject.setTag("MainCamera");
@@ -84,7 +71,7 @@ void buildWorld(Scene& scene, Shelf& shelf, GameObject& pages, GameObject& canva
     auto& swipeArea = scene.createObject("Swipe_Area");
     swipeArea.setLayer(engine::Layers::kUI);
     swipeArea.addComponent<engine::BoxCollider2D>();
-    swipeArea.addComponent<ColliderOverRect>().element = &pages;
+    swipeArea.addComponent<ColliderOverRect>().element = pages.findChild("ItemParent");
     shelf.swipe_Controll = &swipeArea.addComponent<Swipe_Controll>();
     swipeArea.addComponent<FingerSwipe_Controll>();
 
@@ -122,7 +109,7 @@ GameObject& buildPages(Scene& scene, GameObject& canvas, Shelf& shelf) {
             auto& art = Layout::panel(scene, soon, "Picture", {200, 200}, {0, 50}, Color::white());
             art.getComponent<engine::Image>()->sprite = "loading_art";
             art.getComponent<engine::Image>()->raycastTarget = false;
-            line(scene, soon, "Text", "더 많은 과학 책이 곧 찾아와요!", 30, {0, -100}, {520, 50}, {0.35f, 0.35f, 0.5f, 1});
+            Layout::text(scene, soon, "Text", "더 많은 과학 책이 곧 찾아와요!", 30, {0, -100}, {520, 50}, {0.35f, 0.35f, 0.5f, 1});
         }
     }
     return window;
@@ -130,7 +117,7 @@ GameObject& buildPages(Scene& scene, GameObject& canvas, Shelf& shelf) {
 
 void buildNavigation(Scene& scene, GameObject& canvas, Shelf& shelf) {
     auto& navi = scene.createObject("NaviParent", &canvas);
-    Layout::place(navi, {kBottom, {0, 252}, {160, 40}}, {kCentre, {0, -322}, {160, 36}});
+    Layout::place(navi, {kBottom, {0, 244}, {160, 40}}, {kCentre, {0, -322}, {160, 36}});
     navi.addComponent<engine::ToggleGroup>();
     shelf.naviParent = &navi;
     for (int p = 0; p < 3; ++p) {
@@ -140,9 +127,9 @@ void buildNavigation(Scene& scene, GameObject& canvas, Shelf& shelf) {
         dot.addComponent<engine::Toggle>().interactable = false;
     }
     auto& left = shelfButton(scene, canvas, "LeftBtn", "btn_left", "", {112, 104}, shelf, &Shelf::LeftPage);
-    Layout::place(left.gameObject(), {kBottom, {-250, 252}, {112, 104}}, {kCentre, {-330, 27}, kButton});
+    Layout::place(left.gameObject(), {kBottom, {-250, 244}, {112, 104}}, {kCentre, {-330, 27}, kButton});
     auto& right = shelfButton(scene, canvas, "RightBtn", "btn_right", "", {112, 104}, shelf, &Shelf::RightPage);
-    Layout::place(right.gameObject(), {kBottom, {250, 252}, {112, 104}}, {kCentre, {330, 27}, kButton});
+    Layout::place(right.gameObject(), {kBottom, {250, 244}, {112, 104}}, {kCentre, {330, 27}, kButton});
 }
 
 // The title and the information line: across the top on an upright screen, at the top of
@@ -154,7 +141,7 @@ void buildHeader(Scene& scene, GameObject& canvas, Shelf& shelf) {
     header.getComponent<engine::Image>()->sprite = "button";
     auto& title = Layout::label(scene, header, "<b>누라 과학 책장</b>", 44);
     title.color = Color::white();
-    shelf.infoText = &line(scene, canvas, "InfoText", "", 28, {0, 0}, {660, 36}, {0.3f, 0.3f, 0.45f, 1});
+    shelf.infoText = &Layout::text(scene, canvas, "InfoText", "", 28, {0, 0}, {660, 36}, {0.3f, 0.3f, 0.45f, 1});
     Layout::place(shelf.infoText->gameObject(), {kTop, {0, -118}, {660, 36}}, {kTopLeft, {178, -170}, {320, 96}});
 }
 
@@ -197,7 +184,7 @@ GameObject& popup(Scene& scene, GameObject& canvas, const std::string& name, con
     auto& shade = Layout::fill(scene, canvas, name, {0, 0, 0, 0.5f});
     auto& card = Layout::panel(scene, shade, "Card", size, {0, 0}, Color::white());
     card.getComponent<engine::Image>()->sprite = "panel";
-    line(scene, card, "Title", "<b>" + title + "</b>", 40, {0, size.y / 2 - 56}, {400, 60}, {0.2f, 0.3f, 0.5f, 1});
+    Layout::text(scene, card, "Title", "<b>" + title + "</b>", 40, {0, size.y / 2 - 56}, {400, 60}, {0.2f, 0.3f, 0.5f, 1});
     return shade;
 }
 
@@ -216,7 +203,7 @@ GameObject& helpPage(Scene& scene, GameObject& card, const std::string& name, co
     holder.transform().setSize({640, 520});
     holder.transform().setAnchoredPosition({0, -40});
     picture(scene, holder, "Picture", sprite, {440, 293}, {0, 90});
-    line(scene, holder, "Line", words, 28, {0, -96}, {600, 44}, {0.25f, 0.25f, 0.35f, 1});
+    Layout::text(scene, holder, "Line", words, 28, {0, -96}, {600, 44}, {0.25f, 0.25f, 0.35f, 1});
     for (int i = 0; i < pages; ++i) {
         auto& dot = Layout::panel(scene, holder, "Dot_" + std::to_string(i), {22, 22},
                                   {(static_cast<float>(i) - (pages - 1) / 2.0f) * 40, -160},
@@ -244,8 +231,8 @@ void buildHelpPopups(Scene& scene, GameObject& canvas, Shelf& shelf) {
     auto& first = popup(scene, canvas, "FirstHelpPopup", "반가워요!", {640, 640});
     auto& firstCard = *first.findChild("Card");
     picture(scene, firstCard, "Welcome", "help_swipe", {440, 293}, {0, 74});
-    line(scene, firstCard, "Line1", "책을 옆으로 밀면 다음 책들이 나와요.", 28, {0, -110}, {600, 44}, {0.25f, 0.25f, 0.35f, 1});
-    line(scene, firstCard, "Line2", "책을 눌러 첫 책을 담아 보세요.", 28, {0, -152}, {600, 44}, {0.25f, 0.25f, 0.35f, 1});
+    Layout::text(scene, firstCard, "Line1", "책을 옆으로 밀면 다음 책들이 나와요.", 28, {0, -110}, {600, 44}, {0.25f, 0.25f, 0.35f, 1});
+    Layout::text(scene, firstCard, "Line2", "책을 눌러 첫 책을 담아 보세요.", 28, {0, -152}, {600, 44}, {0.25f, 0.25f, 0.35f, 1});
     engine::Ref<Shelf> self(&shelf);
     shelf.fistHelpCloseBtn = &Layout::button(scene, firstCard, "FirstHelpCloseBtn", "<b>시작하기</b>", {260, 100}, {0, -250},
                                              [self](engine::Button&) {
@@ -267,8 +254,8 @@ GameObject& twoButtonPopup(Scene& scene, GameObject& canvas, const std::string& 
         picture(scene, card, std::string("Picture_") + sprite, sprite, {width, width * 2 / 3}, {x, 72});
         x += width + 10;
     }
-    line(scene, card, "Line1", first, 28, {0, -86}, {600, 44}, {0.25f, 0.25f, 0.35f, 1});
-    line(scene, card, "Line2", second, 28, {0, -128}, {600, 44}, {0.25f, 0.25f, 0.35f, 1});
+    Layout::text(scene, card, "Line1", first, 28, {0, -86}, {600, 44}, {0.25f, 0.25f, 0.35f, 1});
+    Layout::text(scene, card, "Line2", second, 28, {0, -128}, {600, 44}, {0.25f, 0.25f, 0.35f, 1});
     engine::Ref<Shelf> self(&shelf);
     for (auto [button, caption, at] : {std::tuple{"Left_Btn", "다시 보지 않기", -145.0f}, std::tuple{"Right_Btn", "닫기", 145.0f}})
         Layout::button(scene, card, button, caption, {270, 100}, {at, -226}, [self, close](engine::Button& b) {

@@ -20,8 +20,8 @@ void buildQuitPopup(engine::Scene& scene, engine::GameObject& manager) {
     auto& popup = back.addComponent<BackPopup_Controll>();
     auto& box = Layout::panel(scene, back, "Box", {560, 360}, {0, 0}, {1, 1, 1, 1});
     box.getComponent<engine::Image>()->sprite = "panel";
-    auto& message = Layout::label(scene, box, "앱을 종료하시겠습니까?", 40);
-    message.gameObject().transform().setAnchoredPosition({0, 60});
+    // The question above the buttons, each in its own place.
+    Layout::text(scene, box, "Message", "앱을 종료하시겠습니까?", 40, {0, 70}, {520, 100});
     engine::Ref<BackPopup_Controll> self(&popup);
     Layout::button(scene, back, "Yes", "예", {220, 100}, {-130, -90}, [self](engine::Button&) {
         if (self) self->YesBtnFn();

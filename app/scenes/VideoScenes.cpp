@@ -127,7 +127,12 @@ void buildEngineVideoScene(engine::Scene& scene) {
     Layout::backAndHomeButtons(scene, *layout.canvas);
     for (engine::GameObject* child : layout.canvas->children())
         if (child->name() == "BackBtn") screen.backBtn = child;
+    // This screen's stop has no click of its own: the layout gives it one, as the others.
+    engine::Engine* engine = &scene.engine();
     controlButtons(
         scene, *layout.controls, [self] { if (self) self->PauseVideo(); }, [self] { if (self) self->PlayBtnClick(); },
-        [self] { if (self) self->StopVideo(); });
+        [self, engine] {
+            TapSound::play(*engine);
+            if (self) self->StopVideo();
+        });
 }
