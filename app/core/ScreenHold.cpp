@@ -7,7 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/ui/ScreenCapture.h"
 
-void ScreenHold::awake() {
+void ScreenHold::start() {
     if (picture) picture->texture = frame_;
     show(false, 1);
 }

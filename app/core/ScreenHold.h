@@ -25,7 +25,7 @@ public:
     bool holding() const { return state_ != State::Idle; }
 
 protected:
-    void awake() override;
+    void start() override;
     void update() override;
 
 private:

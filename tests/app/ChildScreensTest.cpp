@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "tests/support/LayoutRules.h"
 #include "tests/support/UsedDevice.h"
 #include "tests/support/VideoScreenApp.h"
+#include "engine/world/Camera.h"
 
 using testing_support::DemoService;
 using testing_support::RunResult;
@@ -85,6 +87,55 @@ void expectTitlesClear(const RunResult& run) {
     EXPECT_GT(items, 0) << "the shelf was seen";
 }
 
+// The shape's own rules: the shelf shows one page at a time (on a wide screen between its
+// arrows), the popups' cards are whole, and on a wide screen the video is as tall as it.
+void expectShapeKept(const RunResult& run, const Shape& shape) {
+    bool wide = std::string(shape.name) == "landscape";
+    int shelves = 0, videos = 0;
+    for (const auto& e : run.trace) {
+        if (e["event"] != "layout") continue;
+        ScreenLayout layout(e);
+        std::set<std::string> pages;
+        double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+        for (const auto& element : layout.elements) {
+            auto card = element.path.rfind("/Card");
+            bool whole = element.x >= 0 && element.y >= 0 && element.x + element.w <= layout.width &&
+                         element.y + element.h <= layout.height;
+            if (card != std::string::npos && card + 5 == element.path.size()) {
+                EXPECT_TRUE(whole) << "the popup's card is whole: " << ScreenLayout::describe(element);
+            }
+            auto page = element.path.find("/Page_");
+            if (page != std::string::npos) {
+                pages.insert(element.path.substr(page, 7));
+                left = std::min(left, element.x);
+                right = std::max(right, element.x + element.w);
+                top = std::min(top, element.y);
+                bottom = std::max(bottom, element.y + element.h);
+            }
+            if (wide && element.path.find("/VideoUI/RawImage") != std::string::npos) {
+                ++videos;
+                EXPECT_GE(element.h, layout.height - 1) << "the video fills the height";
+            }
+        }
+        if (pages.empty()) continue;
+        ++shelves;
+        EXPECT_EQ(pages.size(), 1u) << "one page at a time";
+        const auto* leftArrow = layout.find("/LeftBtn");
+        const auto* rightArrow = layout.find("/RightBtn");
+        if (!wide || !leftArrow || !rightArrow) continue;
+        EXPECT_LE(leftArrow->x + leftArrow->w, left) << "the left arrow beside the page";
+        EXPECT_GE(rightArrow->x, right) << "the right arrow beside the page";
+        for (const auto* arrow : {leftArrow, rightArrow}) {
+            double middle = arrow->y + arrow->h / 2;
+            EXPECT_TRUE(middle > top && middle < bottom) << "at the page's side";
+        }
+    }
+    EXPECT_GT(shelves, 5);
+    if (wide) {
+        EXPECT_EQ(videos, 1) << "the video was seen";
+    }
+}
+
 RunResult runShaped(const TempDir& dir, const std::string& script, const Shape& shape, const std::string& extra) {
     // Many frames a second: the waits of the road are frame time, and pass quickly so.
     return testing_support::runApp(dir, script, std::string("--fps 1000 --keep-shape --size ") + shape.size + " " + extra);
@@ -131,6 +182,7 @@ TEST_P(ChildScreens, EveryScreenGivesAFingerRoomAndKeepsItsWordsClear) {
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
     expectChildFriendly(run, 15, shape.name);
     expectTitlesClear(run);
+    expectShapeKept(run, shape);
 }
 
 // The second video screen, on the engine's player, and the permission screen that a first
@@ -350,5 +402,40 @@ TEST_P(VideoTaps, EveryControlOfTheVideoIsHeard) {
         EXPECT_NE(std::find(clips.begin(), clips.end(), "BtnSnd"), clips.end()) << control << " is heard";
     }
     auto faults = layoutNow(app).faults();
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+// A pinch zooms the model only: the characters and the friend stay where the child taps
+// them, as big as they were. The first time, a small hand shows that the model turns, and
+// it goes at the child's first touch.
+TEST(ChildScreens, TheZoomMovesTheModelOnlyAndAHandShowsThatItTurns) {
+    OpenContent content;
+    auto& app = content.used.app;
+    ScreenLayout before = layoutNow(app);
+    const auto* hand = before.find("ContentCanvas/TurnHint");
+    ASSERT_NE(hand, nullptr) << "the hand is there when the content opens";
+    double handAt = hand->x;
+    app.frames(20);
+    const auto* moved = layoutNow(app).find("ContentCanvas/TurnHint");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_GT(std::abs(moved->x - handAt), 10) << "it sweeps to and fro";
+
+    auto* camera = engine::Camera::main(app.engine());
+    ASSERT_NE(camera, nullptr);
+    float view = camera->fieldOfView;
+    ASSERT_TRUE(app.play("pinch 360,700 2.5 12\nwait 1s\n"));
+    EXPECT_LT(camera->fieldOfView, view - 5) << "the model came nearer";
+    ScreenLayout after = layoutNow(app);
+    for (const char* steady : {"/Nuri", "/Byeori", "/Friend"}) {
+        const auto* a = before.find(steady);
+        const auto* b = after.find(steady);
+        ASSERT_TRUE(a && b) << steady;
+        EXPECT_NEAR(b->x, a->x, 2) << steady;
+        EXPECT_NEAR(b->y, a->y, 2) << steady;
+        EXPECT_NEAR(b->w, a->w, 2) << steady;
+        EXPECT_NEAR(b->h, a->h, 2) << steady;
+    }
+    EXPECT_EQ(after.find("ContentCanvas/TurnHint"), nullptr) << "the hand went at the first touch";
+    auto faults = after.faults();
     EXPECT_TRUE(faults.empty()) << faults.front();
 }
