@@ -201,8 +201,8 @@ GameObject& helpPage(Scene& scene, GameObject& card, const std::string& name, co
                      int page, int pages) {
     auto& holder = scene.createObject(name, &card);
     holder.transform().setSize({640, 520});
-    holder.transform().setAnchoredPosition({0, -40});
-    picture(scene, holder, "Picture", sprite, {440, 293}, {0, 90});
+    holder.transform().setAnchoredPosition({0, -30});
+    picture(scene, holder, "Picture", sprite, {400, 267}, {0, 86});
     Layout::text(scene, holder, "Line", words, 28, {0, -96}, {600, 44}, {0.25f, 0.25f, 0.35f, 1});
     for (int i = 0; i < pages; ++i) {
         auto& dot = Layout::panel(scene, holder, "Dot_" + std::to_string(i), {22, 22},
@@ -215,17 +215,17 @@ GameObject& helpPage(Scene& scene, GameObject& card, const std::string& name, co
 }
 
 void buildHelpPopups(Scene& scene, GameObject& canvas, Shelf& shelf) {
-    auto& help = popup(scene, canvas, "HelpPopup", "이렇게 해 보세요", {640, 640});
+    auto& help = popup(scene, canvas, "HelpPopup", "이렇게 해 보세요", {640, 560});
     auto& card = *help.findChild("Card");
     shelf.helpImg_01 = &helpPage(scene, card, "HelpImg_01", "help_download", "보고 싶은 책을 눌러 담아요.", 0, 2);
     shelf.helpImg_02 = &helpPage(scene, card, "HelpImg_02", "help_camera", "카메라를 누르고 책을 비추면 그림이 움직여요!", 1, 2);
     Vec2 arrow{100, 100};
     shelf.prevHelpBtn = &shelfButton(scene, card, "PrevHelpBtn", "btn_left", "", arrow, shelf, &Shelf::PrevHelpBtn_Click);
-    shelf.prevHelpBtn->transform().setAnchoredPosition({-266, 50});
+    shelf.prevHelpBtn->transform().setAnchoredPosition({-266, 40});
     shelf.nextHelpBtn = &shelfButton(scene, card, "NextHelpBtn", "btn_right", "", arrow, shelf, &Shelf::NextHelpBtn_Click);
-    shelf.nextHelpBtn->transform().setAnchoredPosition({266, 50});
+    shelf.nextHelpBtn->transform().setAnchoredPosition({266, 40});
     auto& close = shelfButton(scene, card, "HelpCloseBtn", "btn_close", "", {100, 100}, shelf, &Shelf::HelpPopupClose);
-    close.transform().setAnchoredPosition({262, 262});
+    close.transform().setAnchoredPosition({262, 222});
     shelf.helpPopup = &help;
 
     auto& first = popup(scene, canvas, "FirstHelpPopup", "반가워요!", {640, 640});
