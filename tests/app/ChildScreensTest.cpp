@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/DataManager.h"
+#include "app/shelf/BookState_Controller.h"
 #include "app/viewers/BookTemplate_Manager.h"
 #include "app/viewers/VectorAnim_Controll.h"
 #include "tests/support/AppProcess.h"
@@ -163,7 +164,7 @@ TEST_P(ChildScreens, EveryScreenGivesAFingerRoomAndKeepsItsWordsClear) {
                          "until scene qel_Main timeout 20\nwait 0.5s\n" + look(shape, "02-shelf-first-help") +
                          "tap FirstHelpCloseBtn\nwait 0.3s\n" + look(shape, "03-shelf-ar-popup") +
                          "tap AR_Popup/Card/Left_Btn\nwait 0.4s\n" + look(shape, "04-shelf") +
-                         "tap Item_2/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\nwait 3\n" +
+                         "tap Item_2/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\nwait 0.1s\n" +
                          look(shape, "05-shelf-downloading") +
                          "until event item_state slot=2 state=DownLoad timeout 30\nwait 0.5s\n" + look(shape, "06-shelf-downloaded") +
                          "tap HelpBtn\nwait 0.3s\n" + look(shape, "07-help-1") + "tap NextHelpBtn\nwait 0.3s\n" +
@@ -438,4 +439,30 @@ TEST(ChildScreens, TheZoomMovesTheModelOnlyAndAHandShowsThatItTurns) {
     EXPECT_EQ(after.find("ContentCanvas/TurnHint"), nullptr) << "the hand went at the first touch";
     auto faults = after.faults();
     EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+// A download's count of files, as the pack manager shows it over a book under way, and the
+// camera and 3D buttons of a downloaded book leave the titles clear on both shapes.
+TEST(ChildScreens, NoCountOrButtonCoversABooksTitleOnEitherShape) {
+    for (bool wide : {false, true}) {
+        testing_support::UsedShelf used({1, 2}, {2}, [wide](engine::EngineSetup& setup) {
+            auto screen = std::make_unique<engine::SimulatedScreen>(wide ? 1280 : 720, wide ? 720 : 1280);
+            screen->keepShape();
+            setup.screen = std::move(screen);
+        });
+        auto* shelf = used.shelf();
+        ASSERT_NE(shelf, nullptr);
+        auto* downloading = shelf->itemBookState_ControllerList[0];
+        downloading->downloadText()->text = "3/9";
+        downloading->downloadText()->gameObject().setActive(true);
+        downloading->DownLoadBar()->setValue(0.4f);
+        ScreenLayout layout = layoutNow(used.app);
+        RunResult asRun;
+        asRun.trace.push_back(used.app.traced("layout").back());
+        expectTitlesClear(asRun);
+        ASSERT_NE(layout.find("Item_0/Book_Front/DownLoadText"), nullptr) << "the count is seen";
+        ASSERT_NE(layout.find("Item_1/Book_Front/Camera_Btn/Content_Btn"), nullptr) << "the buttons are seen";
+        auto faults = layout.faults();
+        EXPECT_TRUE(faults.empty()) << (wide ? "wide: " : "upright: ") << faults.front();
+    }
 }
