@@ -19,6 +19,8 @@ packages=(
   # the page tracker
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-features2d-dev libopencv-calib3d-dev
   libopencv-flann-dev libopencv-videoio-dev
+  # a camera picture from a file, shrunk row by row as it is decoded
+  libpng-dev libjpeg62-turbo-dev
   # video: decoding, and the demo videos' encoding (H.264 through libx264, AAC)
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # content bundles (zip archives) and vector animations (Lottie)

@@ -1,8 +1,6 @@
 #include "tools/ContentService.h"
 
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +11,10 @@
 #include <optional>
 #include <sstream>
 #include <vector>
+
+#include "tools/ClientStream.h"
+#include "tools/ConnectionGate.h"
+#include "tools/ServiceRouter.h"
 
 namespace fs = std::filesystem;
 
@@ -82,65 +84,54 @@ std::string lastModifiedOf(const fs::path& file) {
     return text;
 }
 
-// Connections served at once.
-constexpr std::size_t kWorkers = 64;
-
-// The server library listens with a queue of 5 connections not yet accepted, fixed when it
-// was built: a crowd of families arriving together overflows it, and each one left out
-// tries again only after a second, then two, four... Listening again on the same socket
-// lengthens the queue; the socket is found by its port, as the library does not give it.
-void widenBacklog(int port) {
-    for (int fd = 0; fd < 1024; ++fd) {
-        int listening = 0;
-        socklen_t size = sizeof listening;
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
-        int bound = address.ss_family == AF_INET ? ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port)
-                    : address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port)
-                                                    : -1;
-        if (bound == port) ::listen(fd, SOMAXCONN);
+// The range of an answer, made one the library answers rightly: none for a file that has
+// changed since (If-Range no longer matches) or for several ranges, which are answered
+// with the whole file; one range within the file, its ends filled in; false for a range
+// that no byte of the file satisfies (past its end, or the last 0 bytes).
+bool answerableRange(httplib::Ranges& ranges, std::size_t size, const std::string& ifRange, const std::string& etag,
+                     const std::string& modified) {
+    if (ranges.size() > 1 || (!ifRange.empty() && ifRange != etag && ifRange != modified)) ranges.clear();
+    if (ranges.empty()) return true;
+    long long first = ranges.front().first, last = ranges.front().second;
+    auto end = static_cast<long long>(size);
+    if (first < 0) {
+        // The last `last` bytes.
+        if (last <= 0 || end == 0) return false;
+        first = std::max(0LL, end - last);
+        last = end - 1;
     }
+    if (first >= end) return false;
+    if (last < 0 || last >= end) last = end - 1;
+    ranges.front() = {static_cast<ssize_t>(first), static_cast<ssize_t>(last)};
+    return true;
 }
 
 }  // namespace
 
 ContentService::ContentService(std::string root, std::ostream& log)
-    : root_(std::move(root)), log_(log), server_(std::make_unique<httplib::Server>()) {
-    // A connection holds its worker while it is kept alive: with more families than
-    // workers, the rest would wait out each idle connection. Enough workers for a busy
-    // evening, and idle connections let go after a second.
-    server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
-    server_->set_keep_alive_timeout(1);
+    : root_(std::move(root)), log_(log), router_(std::make_unique<ServiceRouter>()) {
     routes();
+    gate_ = std::make_unique<ConnectionGate>(
+        [this](ClientStream& stream, bool last) {
+            bool closed = false;
+            return router_->process_request(stream, last, closed, nullptr) && !closed;
+        },
+        [this](const std::string& line) { note(line); });
 }
 
 ContentService::~ContentService() { stop(); }
 
-bool ContentService::bind(const std::string& host, int port) {
-    host_ = host;
-    bool bound = false;
-    if (port == 0) {
-        port_ = server_->bind_to_any_port(host);
-        bound = port_ > 0;
-    } else {
-        port_ = port;
-        bound = server_->bind_to_port(host, port);
-    }
-    if (bound) widenBacklog(port_);
-    return bound;
-}
-
 bool ContentService::start(const std::string& host, int port) {
-    if (!bind(host, port)) return false;
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    host_ = host;
+    if (!gate_->start(host, port)) return false;
+    port_ = gate_->port();
+    router_->setListening(gate_->listening());
     return true;
 }
 
 void ContentService::stop() {
-    server_->stop();
-    if (thread_.joinable()) thread_.join();
+    router_->setListening(-1);
+    gate_->stop();
 }
 
 void ContentService::note(const std::string& line) {
@@ -167,9 +158,9 @@ void ContentService::routes() {
             res.set_content(text, "application/json; charset=utf-8");
         };
     };
-    server_->Get("/service/version.aspx", answer("version.json", false));
-    server_->Get("/service/list_cdn.aspx", answer("list_cdn.json", true));
-    server_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+    router_->Get("/service/version.aspx", answer("version.json", false));
+    router_->Get("/service/list_cdn.aspx", answer("list_cdn.json", true));
+    router_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         auto file = fileUnder(root_, req.path);
         if (!file) {
             res.status = 404;
@@ -182,16 +173,11 @@ void ContentService::routes() {
         res.set_header("ETag", etag);
         res.set_header("Last-Modified", modified);
         res.set_header("Accept-Ranges", "bytes");
-        if (!req.ranges.empty()) {
-            // A range of a file that has changed since (If-Range no longer matches) is
-            // answered with the whole file; the range library then leaves the answer whole.
-            std::string ifRange = req.get_header_value("If-Range");
-            if (!ifRange.empty() && ifRange != etag && ifRange != modified) const_cast<httplib::Request&>(req).ranges.clear();
-        }
-        if (req.ranges.size() == 1 && req.ranges[0].first >= 0 && static_cast<std::size_t>(req.ranges[0].first) >= size) {
+        auto& ranges = const_cast<httplib::Request&>(req).ranges;
+        if (!answerableRange(ranges, size, req.get_header_value("If-Range"), etag, modified)) {
             res.status = 416;
             res.set_header("Content-Range", "bytes */" + std::to_string(size));
-            const_cast<httplib::Request&>(req).ranges.clear();
+            ranges.clear();
             return;
         }
         auto stream = std::make_shared<std::ifstream>(*file, std::ios::binary);
@@ -204,7 +190,7 @@ void ContentService::routes() {
                                      return got > 0 && sink.write(chunk.data(), got);
                                  });
     });
-    server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+    router_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         std::string query;
         for (const auto& [key, value] : req.params) query += (query.empty() ? "?" : "&") + key + "=" + value;
         note(req.method + " " + req.path + query + " -> " + std::to_string(res.status));

@@ -2,8 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/JsonFields.h"
+#include "engine/core/JsonParse.h"
 
 namespace fs = std::filesystem;
 
@@ -12,12 +16,20 @@ void PackStaging::open(int version, const std::string& keep) {
     version_ = version;
     std::error_code error;
     fs::create_directories(folder_, error);
-    std::ifstream in(pathOf(kStateFile));
-    auto state = nlohmann::json::parse(in, nullptr, false);
-    bool same = state.is_object() && state.value("ver", -1) == version && state.contains("files") && state["files"].is_object();
+    // The record is outside input like any file of the data folder: read by its fields'
+    // types, and a record that does not hold together is as good as none.
+    std::ifstream in(pathOf(kStateFile), std::ios::binary);
+    std::string unread;  // a record that is not JSON is as none: the staging starts afresh
+    nlohmann::json state = engine::parseJson(std::string(std::istreambuf_iterator<char>(in), {}), unread).value_or(nlohmann::json());
+    int ver = -1;
+    engine::JsonFields fields(state, "the staging record");
+    bool same = fields.integer("ver", ver).ok() && ver == version && state.contains("files") && state["files"].is_object();
     if (same)
-        for (const auto& [name, entry] : state["files"].items())
-            if (entry.is_object()) files_[name] = {entry.value("validator", ""), entry.value("complete", false)};
+        for (const auto& [name, entry] : state["files"].items()) {
+            File file;
+            if (engine::JsonFields(entry, "a staged file").text("validator", file.validator).flag("complete", file.complete).ok())
+                files_[name] = file;
+        }
     if (same) return;
     // Of another version, or of nothing known: nothing of it can be resumed.
     for (const auto& entry : fs::directory_iterator(folder_, error))

@@ -31,40 +31,52 @@ bool Scene_Controll::ContentsChecking(const std::string& bundleName) {
 }
 
 engine::Task Scene_Controll::LoadAssetBundle(std::string strBundleName) {
-    std::string why;
-    bundle_ = engine::AssetBundle::LoadFromFile(engine(), assetFullFolder + "/" + strBundleName, why);
-    if (!bundle_) {
-        engine().log().error("Failed to load AssetBundle");
-        engine().log().warning(strBundleName + ": " + why);
-        cannotOpen(why);
-        co_return;
-    }
+    // Every way this ends, a failure among them, ends with the content shown or with the
+    // child told: what the load throws (memory running out) is a failure too.
+    std::string failed;
     std::string content = DataManager::current ? DataManager::current->GetCurrentSceneName() : "";
-    loading_ = bundle_->LoadAssetAsync(content);
-    while (!loading_->isDone()) {
+    try {
+        std::string why;
+        bundle_ = engine::AssetBundle::LoadFromFile(engine(), assetFullFolder + "/" + strBundleName, why);
+        if (!bundle_) {
+            engine().log().error("Failed to load AssetBundle");
+            engine().log().warning(strBundleName + ": " + why);
+            cannotOpen(why);
+            co_return;
+        }
+        loading_ = bundle_->LoadAssetAsync(content);
+        while (!loading_->isDone()) {
+            if (Slider) Slider->setValue(loading_->progress());
+            co_await engine::endOfFrame();
+        }
         if (Slider) Slider->setValue(loading_->progress());
-        co_await engine::endOfFrame();
-    }
-    if (Slider) Slider->setValue(loading_->progress());
-    auto asset = loading_->asset();
-    if (!asset) {
-        engine().log().warning(content + ": " + loading_->error());
+        auto asset = loading_->asset();
+        if (!asset) {
+            engine().log().warning(content + ": " + loading_->error());
+            bundle_->Unload();
+            cannotOpen(loading_->error());
+            co_return;
+        }
+        // The bundle goes; the objects made from it stay.
+        loading_.reset();
         bundle_->Unload();
-        cannotOpen(loading_->error());
-        co_return;
+        // The objects are made over as many frames as they take, a few milliseconds of each.
+        engine::BundleObjects making(engine(), asset);
+        while (!making.step(kCreationBudget)) co_await engine::endOfFrame();
+        if (!making.root()) {
+            cannotOpen("the content went while it was made");
+            co_return;
+        }
+        SetScene(*making.root());
+        loaded(content);
+    } catch (const std::exception& e) {
+        failed = e.what();
     }
-    // The bundle goes; the objects made from it stay.
+    if (failed.empty()) co_return;
     loading_.reset();
-    bundle_->Unload();
-    // The objects are made over as many frames as they take, a few milliseconds of each.
-    engine::BundleObjects making(engine(), asset);
-    while (!making.step(kCreationBudget)) co_await engine::endOfFrame();
-    if (!making.root()) {
-        cannotOpen("the content went while it was made");
-        co_return;
-    }
-    SetScene(*making.root());
-    loaded(content);
+    bundle_.reset();
+    engine().log().error(content + ": the load failed: " + failed);
+    cannotOpen("the load failed: " + failed);
 }
 
 void Scene_Controll::SetScene(engine::GameObject& obj) {

@@ -1,5 +1,5 @@
-#include "app/audio/SoundToggleSetting_Video.h"
 #include "app/audio/TapSound.h"
+#include "app/ui/SoundToggleSetting_Video.h"
 #include "app/scenes/AppScenes.h"
 #include "app/scenes/Layout.h"
 #include "app/scenes/ScreenAudio.h"

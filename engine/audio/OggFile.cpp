@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/FileBytes.h"
+#include "engine/core/InputLimits.h"
 
 namespace engine::OggFile {
 
@@ -38,9 +39,6 @@ int seekMemory(void* source, ogg_int64_t offset, int whence) {
 }
 
 long tellMemory(void* source) { return static_cast<long>(static_cast<Memory*>(source)->at); }
-
-// Ten minutes of sound is far beyond any clip of the app; a file claiming more is refused.
-constexpr long long kMaxFrames = 10LL * 60 * 48000;
 
 }  // namespace
 
@@ -74,7 +72,7 @@ std::shared_ptr<AudioClip> decode(const std::vector<unsigned char>& bytes, const
         if (frames == 0) break;
         for (long f = 0; f < frames; ++f)
             for (int c = 0; c < channels; ++c) samples.push_back(std::clamp(pcm[c][f], -1.0f, 1.0f));
-        if (static_cast<long long>(samples.size()) / channels > kMaxFrames) {
+        if (samples.size() > limits::kClipSamples) {
             ov_clear(&file);
             error = "too long for a clip";
             return nullptr;

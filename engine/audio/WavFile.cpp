@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/core/FileBytes.h"
+#include "engine/core/InputLimits.h"
 
 namespace engine::WavFile {
 
@@ -87,6 +88,10 @@ std::shared_ptr<AudioClip> decode(const std::vector<unsigned char>& bytes, const
     }
     std::size_t step = static_cast<std::size_t>(bits / 8);
     std::size_t count = dataSize / step / static_cast<std::size_t>(channels) * static_cast<std::size_t>(channels);
+    if (count > limits::kClipSamples) {
+        error = "too long for a clip";
+        return nullptr;
+    }
     std::vector<float> samples(count);
     for (std::size_t i = 0; i < count; ++i) samples[i] = sampleAt(data + i * step, format, bits);
     return std::make_shared<AudioClip>(clipName, static_cast<int>(rate), channels, std::move(samples));

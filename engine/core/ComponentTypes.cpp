@@ -1,19 +1,31 @@
 #include "engine/core/ComponentTypes.h"
 
+#include <cmath>
+#include <limits>
+
 namespace engine {
 
 namespace {
+// A number that a float holds: finite, and within a float's range (a double beyond it does
+// not turn into one).
+bool asFloat(const nlohmann::json& value, float& out) {
+    if (!value.is_number()) return false;
+    double wide = value.get<double>();
+    if (!std::isfinite(wide) || std::abs(wide) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(wide);
+    return true;
+}
+
 bool numbers(const nlohmann::json& value, std::size_t count, float* out, std::string& why) {
     if (!value.is_array() || value.size() != count) {
         why = "expected a list of " + std::to_string(count) + " numbers";
         return false;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        if (!value[i].is_number()) {
+        if (!asFloat(value[i], out[i])) {
             why = "expected a list of " + std::to_string(count) + " numbers";
             return false;
         }
-        out[i] = value[i].get<float>();
     }
     return true;
 }
@@ -34,13 +46,12 @@ bool readField(const FieldInput& in, int& out, std::string& why) {
 }
 
 bool readField(const FieldInput& in, float& out, std::string& why) {
-    if (!in.value().is_number()) return why = "expected a number", false;
-    out = in.value().get<float>();
+    if (!asFloat(in.value(), out)) return why = "expected a number", false;
     return true;
 }
 
 bool readField(const FieldInput& in, double& out, std::string& why) {
-    if (!in.value().is_number()) return why = "expected a number", false;
+    if (!in.value().is_number() || !std::isfinite(in.value().get<double>())) return why = "expected a number", false;
     out = in.value().get<double>();
     return true;
 }

@@ -347,28 +347,32 @@ void Engine::runUpdates(std::vector<Component*>& list, bool late) {
     // under the loop, so it is read by index. One guard covers the whole pass, so a call
     // costs nothing extra when nothing throws; a failure is said and the pass goes on
     // after the component that failed.
+    // The failing component is the one called last, not the one in its slot now: one that
+    // disabled itself (or its object) before it threw has emptied its slot.
     const char* stage = late ? "late update" : "update";
     std::size_t count = list.size();
     std::size_t i = 0;
+    Component* called = nullptr;
     while (i < count) {
         try {
-            for (; i < count; ++i) callFrameWork(list, i, count, late);
+            for (; i < count; ++i) callFrameWork(list, i, count, late, called);
         } catch (const std::exception& e) {
-            reportComponentFailure(*list[i], stage, e.what());
+            reportComponentFailure(*called, stage, e.what());
             ++i;
         } catch (...) {
-            reportComponentFailure(*list[i], stage, "an unknown error");
+            reportComponentFailure(*called, stage, "an unknown error");
             ++i;
         }
     }
 }
 
-inline void Engine::callFrameWork(const std::vector<Component*>& list, std::size_t i, std::size_t count, bool late) {
+inline void Engine::callFrameWork(const std::vector<Component*>& list, std::size_t i, std::size_t count, bool late, Component*& called) {
     // Components live apart on the heap: asking for one a few places ahead hides the wait
     // for its memory behind the calls before it.
     if (i + kPrefetchAhead < count) __builtin_prefetch(list[i + kPrefetchAhead]);
     Component* c = list[i];
     if (!c) return;
+    called = c;
     if (late) c->lateUpdate();
     else c->update();
 }

@@ -4,21 +4,17 @@
 
 namespace engine {
 
-BackgroundDigest::BackgroundDigest() : worker_([this] { run(); }) {}
-
-BackgroundDigest::~BackgroundDigest() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    worker_.join();
+BackgroundDigest::BackgroundDigest() {
+    worker_.start("nura-digest", [this] { run(); });
 }
+
+BackgroundDigest::~BackgroundDigest() { worker_.stop(); }
 
 void BackgroundDigest::add(const void* data, std::size_t size) {
     if (size == 0) return;
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return waiting_ < kMaxWaiting; });
+    std::unique_lock lock(worker_.mutex());
+    // With its thread gone, nothing would take the bytes: they would only pile up.
+    if (worker_.ended() || !worker_.wait(lock, [&] { return waiting_ < kMaxWaiting; })) return;
     auto* bytes = static_cast<const unsigned char*>(data);
     waiting_ += size;
     // Small pieces join the last one still waiting, so that the digest takes big steps.
@@ -35,40 +31,39 @@ void BackgroundDigest::add(const void* data, std::size_t size) {
     }
     copy.reserve(std::max(size, kPiece));
     copy.assign(bytes, bytes + size);
-    bool idle = jobs_.empty();
+    bool wasIdle = jobs_.empty();
     jobs_.push_back({std::move(copy), {}, 0});
-    if (idle) changed_.notify_all();
+    if (wasIdle) worker_.notify();
 }
 
 void BackgroundDigest::addFilePrefix(const std::string& path, std::uint64_t bytes) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(worker_.mutex());
     jobs_.push_back({{}, path, bytes});
-    changed_.notify_all();
+    worker_.notify();
 }
 
 void BackgroundDigest::reset() {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(worker_.mutex());
+    for (const auto& job : jobs_) waiting_ -= job.bytes.size();
     jobs_.clear();
-    waiting_ = 0;
-    // A job under way belongs to the digest before: it is let finish, then all starts again.
-    changed_.wait(lock, [&] { return !busy_; });
+    // A piece under way belongs to the digest before: it is let finish (it takes its own
+    // bytes off the count), then all starts again.
+    worker_.wait(lock, [&] { return !busy_; });
     digest_.reset();
-    spoiled_ = false;
-    changed_.notify_all();
+    spoiled_ = worker_.ended();
+    worker_.notify();
 }
 
 std::string BackgroundDigest::hex() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return jobs_.empty() && !busy_; });
-    std::string text = digest_.hex();
-    return spoiled_ ? "" : text;
+    std::unique_lock lock(worker_.mutex());
+    worker_.wait(lock, [&] { return idle(); });
+    if (!idle() || spoiled_ || worker_.ended()) return "";
+    return digest_.hex();
 }
 
 void BackgroundDigest::run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-        if (stopping_) return;
+    std::unique_lock lock(worker_.mutex());
+    while (worker_.wait(lock, [&] { return !jobs_.empty(); })) {
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
         busy_ = true;
@@ -81,7 +76,7 @@ void BackgroundDigest::run() {
         waiting_ -= job.bytes.size();
         if (!job.bytes.empty() && spare_.size() < kSpareBuffers) spare_.push_back(std::move(job.bytes));
         busy_ = false;
-        changed_.notify_all();
+        worker_.notify();
     }
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "engine/core/WorkerThread.h"
 #include "engine/net/Sha256.h"
 
 namespace engine {
@@ -16,7 +14,8 @@ namespace engine {
 // A SHA-256 digest taken on a thread of its own, so that hashing a download overlaps its
 // transfer instead of slowing the frame that receives it. Bytes are copied in as they come
 // (the copy is bounded: past a few megabytes waiting, adding waits for the digest to catch
-// up); a file's first bytes can be added too, read on that thread.
+// up); a file's first bytes can be added too, read on that thread. A digest whose thread
+// failed is spoiled: what is added after is dropped and hex() is empty.
 class BackgroundDigest {
 public:
     BackgroundDigest();
@@ -44,17 +43,16 @@ private:
         std::uint64_t prefixBytes = 0;
     };
     void run();
+    bool idle() const { return jobs_.empty() && !busy_; }
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    // Its state is kept under the worker's lock, which its waits share.
     std::deque<Job> jobs_;
     std::vector<std::vector<unsigned char>> spare_;
     std::size_t waiting_ = 0;
     bool busy_ = false;
     bool spoiled_ = false;
-    bool stopping_ = false;
     Sha256 digest_;
-    std::thread worker_;
+    WorkerThread worker_;
 };
 
 }  // namespace engine

@@ -14,10 +14,24 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/PictureHeader.h"
 
 namespace engine {
 
 namespace {
+
+// A model's pictures are PNG or JPEG, held to the picture limits by their headers before
+// they are decoded.
+bool loadPicture(tinygltf::Image* image, const int index, std::string* error, std::string* warning, int width, int height,
+                 const unsigned char* bytes, int size, void* options) {
+    auto header = PictureHeader::read({bytes, static_cast<std::size_t>(std::max(size, 0))});
+    std::string why = "not a PNG or JPEG picture";
+    if (!header || !header->fits(why)) {
+        if (error) *error += "picture " + std::to_string(index) + " is " + why;
+        return false;
+    }
+    return tinygltf::LoadImageData(image, index, error, warning, width, height, bytes, size, options);
+}
 
 // Reads one accessor's elements as floats (normalised integers become 0 to 1), after
 // checking that all of them lie inside its buffer.
@@ -316,6 +330,7 @@ std::optional<ModelData> finish(bool loaded, const tinygltf::Model& model, const
 
 std::optional<ModelData> ModelData::loadBinary(const std::vector<std::uint8_t>& bytes, std::string& error) {
     tinygltf::TinyGLTF reader;
+    reader.SetImageLoader(loadPicture, nullptr);
     tinygltf::Model model;
     std::string why, warning;
     bool loaded = !bytes.empty() && reader.LoadBinaryFromMemory(&model, &why, &warning, bytes.data(),
@@ -333,6 +348,7 @@ std::optional<ModelData> ModelData::load(const std::string& path, std::string& e
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0) return loadBinary(bytes, error);
     tinygltf::TinyGLTF reader;
+    reader.SetImageLoader(loadPicture, nullptr);
     tinygltf::Model model;
     std::string why, warning;
     std::string folder = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));

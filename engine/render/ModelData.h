@@ -77,8 +77,8 @@ struct ModelData {
     std::vector<Animation> animations;
 
     // Reads a .glb or .gltf file (the kind from its first bytes).
-    static std::optional<ModelData> load(const std::string& path, std::string& error);
-    static std::optional<ModelData> loadBinary(const std::vector<std::uint8_t>& bytes, std::string& error);
+    [[nodiscard]] static std::optional<ModelData> load(const std::string& path, std::string& error);
+    [[nodiscard]] static std::optional<ModelData> loadBinary(const std::vector<std::uint8_t>& bytes, std::string& error);
 };
 
 }  // namespace engine

@@ -53,7 +53,7 @@ public:
     // A skinned mesh has at most this many joints (what GL ES 3.0 guarantees room for).
     static constexpr std::size_t kMaxJoints = 48;
 
-    static std::unique_ptr<Renderer3D> create(std::string& error);
+    [[nodiscard]] static std::unique_ptr<Renderer3D> create(std::string& error);
     ~Renderer3D();
     Renderer3D(const Renderer3D&) = delete;
     Renderer3D& operator=(const Renderer3D&) = delete;

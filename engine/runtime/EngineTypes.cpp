@@ -36,12 +36,8 @@ std::string clipName(const std::string& path) {
 void registerAssets(AssetTypes& assets) {
     assets.add<AnimatorController>(".controller", [](Bytes bytes, const std::string&, std::string& why)
                                                       -> std::shared_ptr<const AnimatorController> {
-        auto parsed = parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        if (!parsed.ok()) {
-            why = parsed.error;
-            return nullptr;
-        }
-        return AnimatorController::parse(parsed.value, why);
+        auto parsed = parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), why);
+        return parsed ? AnimatorController::parse(*parsed, why) : nullptr;
     });
     assets.add<VectorClip>(".lottie", [](Bytes bytes, const std::string& path, std::string& why) -> std::shared_ptr<const VectorClip> {
         return VectorClip::parse(std::string(bytes.begin(), bytes.end()), path, why);
@@ -51,8 +47,7 @@ void registerAssets(AssetTypes& assets) {
         return model ? std::make_shared<const ModelData>(std::move(*model)) : nullptr;
     });
     auto picture = [](Bytes bytes, const std::string&, std::string& why) -> std::shared_ptr<const Picture> {
-        auto decoded = Picture::decode(bytes);
-        if (!decoded) why = "not a PNG or JPEG picture";
+        auto decoded = Picture::decode(bytes, why);
         return decoded ? std::make_shared<const Picture>(std::move(*decoded)) : nullptr;
     };
     assets.add<Picture>(".png", picture);

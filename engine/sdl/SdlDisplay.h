@@ -53,6 +53,7 @@ public:
     std::optional<bool> screenshotResult() const { return shotResult_; }
     // What the last frame drew, for tests.
     const SpriteBatchStats& drawStats() const { return painter_->stats(); }
+    std::size_t keptPictures() const { return painter_->keptPictures(); }
     const Renderer3DStats& worldStats() const { return world_->stats(); }
 
 private:

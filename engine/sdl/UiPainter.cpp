@@ -146,6 +146,7 @@ void UiPainter::draw(Engine& engine, Under under) {
     // Only the top dialog is drawn; those under it are hidden by its shade.
     if (NativeDialog* top = engine.dialogs().top()) drawDialog(*top, width, height);
     batch_->end();
+    std::erase_if(rawImages_, [](const auto& cached) { return cached.second.of.expired(); });
     if (textAtlasFull_ || texts_.size() > kMaxTextRuns) {
         texts_.clear();
         textAtlas_->clear();
@@ -175,7 +176,7 @@ void UiPainter::drawElement(GameObject& element, const Rect& rect, float scale) 
     if (auto* image = element.getComponent<Image>(); image && image->isActiveAndEnabled())
         drawImage(image->sprite, rect, shown(image->color), scale);
     if (auto* raw = element.getComponent<RawImage>(); raw && raw->isActiveAndEnabled() && raw->texture)
-        drawRawImage(*raw->texture, rect, shown(raw->color));
+        drawRawImage(raw->texture, rect, shown(raw->color));
     if (pressed && !pictured) fillRounded(rect, std::min(rect.height / 2, 24 * scale), kPressedShade);
     if (auto* toggle = element.getComponent<Toggle>(); toggle && toggle->isActiveAndEnabled()) {
         float d = std::min(rect.width, rect.height) * 0.5f;
@@ -264,9 +265,12 @@ const GpuTexture* UiPainter::sprite(const std::string& name) {
     return entry.get();
 }
 
-void UiPainter::drawRawImage(const Texture& picture, const Rect& rect, Color color) {
+void UiPainter::drawRawImage(const std::shared_ptr<Texture>& shown, const Rect& rect, Color color) {
+    const Texture& picture = *shown;
     if (!picture.complete()) return;
     CachedTexture& entry = rawImages_[&picture];
+    // A texture made where one that has gone lived is another picture.
+    if (entry.of.lock() != shown) entry = {shown, nullptr, nullptr, 0};
     int left = pixel(rect.x), top = topRow(rect), width = pixel(rect.width), height = pixel(rect.height);
     Rect dest{static_cast<float>(left), static_cast<float>(screenHeight_ - top - height), static_cast<float>(width),
               static_cast<float>(height)};

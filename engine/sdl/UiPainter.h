@@ -31,7 +31,7 @@ namespace engine {
 class UiPainter : public TextMeasure {
 public:
     // Null, with the reason, when the drawing path cannot be built.
-    static std::unique_ptr<UiPainter> create(Log& log, std::string spritesDir, std::string& error);
+    [[nodiscard]] static std::unique_ptr<UiPainter> create(Log& log, std::string spritesDir, std::string& error);
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
@@ -41,6 +41,8 @@ public:
     enum class Under { Background, World };
     void draw(Engine& engine, Under under = Under::Background);
     const SpriteBatchStats& stats() const { return batch_->stats(); }
+    // Raw images' textures uploaded and kept now.
+    std::size_t keptPictures() const { return rawImages_.size(); }
 
     // The first Korean font found among the usual places, and its bold face.
     static std::string findFont(bool bold);
@@ -53,7 +55,10 @@ private:
         std::string text;
         bool bold;
     };
+    // A raw image's texture as uploaded, kept while the texture lives: one whose texture has
+    // gone (a video screen's, a scene's) goes with it at the end of the next frame drawn.
     struct CachedTexture {
+        std::weak_ptr<const Texture> of;
         std::unique_ptr<GpuTexture> texture;
         std::unique_ptr<YuvTexture> video;
         std::uint64_t generation = 0;
@@ -79,7 +84,7 @@ private:
     void fillRect(const Rect& rect, Color color);
     void fillRounded(const Rect& rect, float radius, Color color);
     void drawImage(const std::string& sprite, const Rect& rect, Color color, float scale);
-    void drawRawImage(const Texture& picture, const Rect& rect, Color color);
+    void drawRawImage(const std::shared_ptr<Texture>& picture, const Rect& rect, Color color);
     // Sent again only when it changed; null when it cannot be shown.
     const GpuTexture* rgbaTexture(const Texture& picture, CachedTexture& entry);
     const YuvTexture* videoTexture(const Texture& picture, CachedTexture& entry);

@@ -5,12 +5,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <typeindex>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/AssetTypes.h"
+#include "engine/core/WorkerThread.h"
 
 namespace engine {
 
@@ -28,11 +28,13 @@ struct LoadedAsset {
     std::map<std::string, File> files;
 };
 
-// Loads a named asset of a bundle on a thread of its own: the description, then every file
-// it uses ({"asset": PATH} anywhere in it) decoded by its kind. Progress runs from 0 to 1
-// with the bytes read and decoded. A file that is missing or does not decode fails the
-// load, with the reason; so does a name the bundle does not hold. Destroying the load stops
-// it between files and joins its thread.
+// Loads a named asset of a bundle on a thread of its own: the description, checked against
+// the limits of a tree (objects, depth, name lengths), then every file it uses ({"asset":
+// PATH} anywhere in it), each read when a decoding thread takes it up and decoded by its
+// kind. Progress runs from 0 to 1 with the bytes read and decoded. A file that is missing
+// or does not decode fails the load, with the reason; so does a name the bundle does not
+// hold, and anything the work throws. Destroying the load stops it between files and joins
+// its thread.
 class BundleLoad {
 public:
     static std::shared_ptr<BundleLoad> start(std::shared_ptr<const ContentBundle> bundle, const std::string& asset,
@@ -42,11 +44,11 @@ public:
     BundleLoad& operator=(const BundleLoad&) = delete;
 
     // The same, here and now.
-    static std::shared_ptr<const LoadedAsset> loadNow(const ContentBundle& bundle, const std::string& asset, const AssetTypes& kinds,
+    [[nodiscard]] static std::shared_ptr<const LoadedAsset> loadNow(const ContentBundle& bundle, const std::string& asset, const AssetTypes& kinds,
                                                       std::string& why);
 
     float progress() const { return progress_; }
-    bool isDone() const { return done_; }
+    bool isDone() const;
     // Once done: the asset, or null when the load failed.
     std::shared_ptr<const LoadedAsset> asset() const;
     std::string error() const;
@@ -54,9 +56,9 @@ public:
 private:
     BundleLoad(std::shared_ptr<const ContentBundle> bundle, std::string asset, AssetTypes kinds);
     void run();
-    // Progress goes to `progress`; a set `stop` ends it between files.
-    static std::shared_ptr<const LoadedAsset> read(const ContentBundle& bundle, const std::string& name, const AssetTypes& kinds,
-                                                   std::atomic<float>* progress, const std::atomic<bool>* stop, std::string& why);
+    // Progress goes to `progress`; a stop of `worker` ends it between files.
+    [[nodiscard]] static std::shared_ptr<const LoadedAsset> read(const ContentBundle& bundle, const std::string& name, const AssetTypes& kinds,
+                                                   std::atomic<float>* progress, const WorkerThread* worker, std::string& why);
 
     std::shared_ptr<const ContentBundle> bundle_;
     std::string name_;
@@ -66,8 +68,8 @@ private:
     std::string error_;
     std::atomic<float> progress_{0};
     std::atomic<bool> done_{false};
-    std::atomic<bool> stop_{false};
-    std::thread worker_;
+    // Last, so that the thread is stopped before anything it uses goes.
+    WorkerThread worker_;
 };
 
 }  // namespace engine

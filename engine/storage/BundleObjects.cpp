@@ -66,8 +66,20 @@ private:
     const ComponentTypes& types_;
 };
 
+// An object of the tree, named in a log line by its path from the tree's root: the path is
+// made only when a line is written.
+struct Where {
+    const GameObject* object;
+    const GameObject* root;
+    std::string text() const {
+        std::string path = object->name();
+        for (const GameObject* at = object; at != root && at->parent(); at = at->parent()) path = at->parent()->name() + "/" + path;
+        return path;
+    }
+};
+
 template <class T>
-bool readInto(const nlohmann::json& node, const char* key, T& out, Log& log, const std::string& where) {
+bool readInto(const nlohmann::json& node, const char* key, T& out, Log& log, const Where& where) {
     if (!node.contains(key)) return false;
     struct Plain : FieldInput {
         using FieldInput::FieldInput;
@@ -84,11 +96,11 @@ bool readInto(const nlohmann::json& node, const char* key, T& out, Log& log, con
     } in(node[key]);
     std::string why;
     if (readField(in, out, why)) return true;
-    log.warning("bundle object " + where + ": " + key + ": " + why);
+    log.warning("bundle object " + where.text() + ": " + key + ": " + why);
     return false;
 }
 
-void place(GameObject& object, const nlohmann::json& node, Log& log, const std::string& where) {
+void place(GameObject& object, const nlohmann::json& node, Log& log, const Where& where) {
     Transform& t = object.transform();
     Vec3 v3;
     Vec2 v2;
@@ -128,14 +140,12 @@ struct BundleObjects::Pending {
     const nlohmann::json* node;
     Ref<GameObject> parent;
     bool hasParent;
-    std::string where;  // the object's path, for the log
     int depth;
 };
 
 struct BundleObjects::Fields {
     Component* component;
     std::string type;
-    std::string where;
     const nlohmann::json* fields;
 };
 
@@ -143,7 +153,7 @@ BundleObjects::BundleObjects(Engine& engine, std::shared_ptr<const LoadedAsset> 
     : engine_(engine), asset_(std::move(asset)) {
     const nlohmann::json& description = asset_->description;
     total_ = countObjects(description, 0);
-    make({&description, Ref<GameObject>(parent), parent != nullptr, nameOf(description, asset_->name), 0});
+    make({&description, Ref<GameObject>(parent), parent != nullptr, 0});
 }
 
 BundleObjects::~BundleObjects() = default;
@@ -192,17 +202,18 @@ void BundleObjects::make(const Pending& pending) {
         root_ = &object;
         object.setActive(false);
     }
-    if (!node.is_object()) return log.warning("bundle object " + pending.where + ": not an object");
-    place(object, node, log, pending.where);
+    Where where{&object, root_.get()};
+    if (!node.is_object()) return log.warning("bundle object " + where.text() + ": not an object");
+    place(object, node, log, where);
     bool active = true;
-    if (readInto(node, "active", active, log, pending.where) && pending.depth > 0) object.setActive(active);
-    addComponents(object, node, pending.where);
+    if (readInto(node, "active", active, log, where) && pending.depth > 0) object.setActive(active);
+    addComponents(object, node);
     if (!node.contains("children")) return;
     if (!node["children"].is_array() || static_cast<std::size_t>(pending.depth) >= kJsonDepthLimit)
-        return log.warning("bundle object " + pending.where + ": its children cannot be read");
+        return log.warning("bundle object " + where.text() + ": its children cannot be read");
     const auto& children = node["children"];
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-        stack_.push_back({&*it, Ref<GameObject>(&object), true, pending.where + "/" + nameOf(*it, "Object"), pending.depth + 1});
+        stack_.push_back({&*it, Ref<GameObject>(&object), true, pending.depth + 1});
 }
 
 void BundleObjects::finish() {
@@ -212,7 +223,8 @@ void BundleObjects::finish() {
             TreeInput in(value, *root_, *asset_, engine_.componentTypes());
             std::string why;
             if (!engine_.componentTypes().setField(f.type, *f.component, field, in, why))
-                engine_.log().warning("bundle object " + f.where + ": " + f.type + "." + field + ": " + why);
+                engine_.log().warning("bundle object " + Where{&f.component->gameObject(), root_.get()}.text() + ": " + f.type + "." +
+                                      field + ": " + why);
         }
     fields_.clear();
     const nlohmann::json& description = asset_->description;
@@ -223,19 +235,20 @@ void BundleObjects::finish() {
     done_ = true;
 }
 
-void BundleObjects::addComponents(GameObject& object, const nlohmann::json& node, const std::string& where) {
+void BundleObjects::addComponents(GameObject& object, const nlohmann::json& node) {
     if (!node.contains("components")) return;
-    if (!node["components"].is_array()) return engine_.log().warning("bundle object " + where + ": its components cannot be read");
+    Where where{&object, root_.get()};
+    if (!node["components"].is_array()) return engine_.log().warning("bundle object " + where.text() + ": its components cannot be read");
     for (const auto& entry : node["components"]) {
         std::string type = entry.is_object() && entry.contains("type") && entry["type"].is_string() ? entry["type"].get<std::string>() : "";
         Component* component = engine_.componentTypes().create(type, object);
         if (!component) {
-            engine_.log().warning("bundle object " + where + ": no component type '" + type + "'; the object is made without it");
+            engine_.log().warning("bundle object " + where.text() + ": no component type '" + type + "'; the object is made without it");
             continue;
         }
         bool enabled = true;
         if (readInto(entry, "enabled", enabled, engine_.log(), where)) component->setEnabled(enabled);
-        if (entry.contains("fields") && entry["fields"].is_object()) fields_.push_back({component, type, where, &entry["fields"]});
+        if (entry.contains("fields") && entry["fields"].is_object()) fields_.push_back({component, type, &entry["fields"]});
     }
 }
 

@@ -47,7 +47,7 @@ private:
     struct Pending;
     struct Fields;
     void make(const Pending& pending);
-    void addComponents(GameObject& object, const nlohmann::json& node, const std::string& where);
+    void addComponents(GameObject& object, const nlohmann::json& node);
     void finish();
 
     Engine& engine_;

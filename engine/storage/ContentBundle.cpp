@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/JsonFields.h"
 #include "engine/core/JsonParse.h"
 
 namespace engine {
@@ -75,6 +76,7 @@ bool ContentBundle::checkEntries(const Limits& limits, std::string& why) {
         why = "holds " + std::to_string(count) + " entries, more than " + std::to_string(limits.entries);
         return false;
     }
+    std::uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         zip_stat_init(&stat);
@@ -99,28 +101,46 @@ bool ContentBundle::checkEntries(const Limits& limits, std::string& why) {
             why = "entry '" + name + "' is there twice";
             return false;
         }
+        total += stat.size;
+        if (total > limits.totalBytes) {
+            why = "its entries unpack to more than the " + std::to_string(limits.totalBytes) + " bytes allowed";
+            return false;
+        }
         sizes_[name] = stat.size;
     }
     return true;
 }
 
+bool ContentBundle::readText(const std::string& entry, std::vector<std::uint8_t>& bytes, std::string& why) const {
+    if (entrySize(entry) > limits::kBundleTextBytes) {
+        why = "entry '" + entry + "' is " + std::to_string(entrySize(entry)) + " bytes, more than the " +
+              std::to_string(limits::kBundleTextBytes) + " a description may be";
+        return false;
+    }
+    return read(entry, bytes, why);
+}
+
 bool ContentBundle::readHeader(std::string& why) {
     std::vector<std::uint8_t> bytes;
-    if (!read(kHeader, bytes, why)) {
+    if (!readText(kHeader, bytes, why)) {
         why = "no header: " + why;
         return false;
     }
-    auto parsed = parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    const auto& header = parsed.value;
-    if (!parsed.ok() || !header.is_object() || header.value("format", "") != kFormat) {
+    std::string unread;
+    const nlohmann::json header =
+        parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), unread).value_or(nlohmann::json());
+    std::string format;
+    int version = 0;
+    JsonFields fields(header, "its header");
+    fields.text("format", format).integer("version", version);
+    if (!header.is_object() || format != kFormat) {
         why = "its header is not a bundle's";
         return false;
     }
-    if (!header.contains("version") || !header["version"].is_number_integer()) {
-        why = "its header has no version";
+    if (!fields.ok() || !header.contains("version")) {
+        why = fields.ok() ? "its header has no version" : fields.why();
         return false;
     }
-    int version = header["version"].get<int>();
     if (version != kVersion) {
         why = "it is of version " + std::to_string(version) + "; this app reads version " + std::to_string(kVersion);
         return false;
@@ -164,15 +184,19 @@ bool ContentBundle::read(const std::string& entry, std::vector<std::uint8_t>& by
         why = "entry '" + entry + "' cannot be opened: " + zip_strerror(archive_);
         return false;
     }
-    bytes.resize(size->second);
-    zip_int64_t got = zip_fread(file, bytes.data(), bytes.size());
+    // The bytes grow as they come: an entry that says more than it holds costs what it
+    // holds, not what it says. Reserved address space is no memory until it is written.
+    bytes.clear();
+    bytes.reserve(size->second);
+    std::uint8_t chunk[64 * 1024];
+    zip_int64_t got = 0;
     // One byte more than the archive says must not be there either.
-    std::uint8_t extra = 0;
-    zip_int64_t more = got == static_cast<zip_int64_t>(bytes.size()) ? zip_fread(file, &extra, 1) : 0;
+    while (bytes.size() <= size->second && (got = zip_fread(file, chunk, sizeof chunk)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + std::min<std::uint64_t>(static_cast<std::uint64_t>(got), size->second + 1 - bytes.size()));
     zip_fclose(file);
-    if (got != static_cast<zip_int64_t>(bytes.size()) || more != 0) {
+    if (got < 0 || bytes.size() != size->second) {
         why = "entry '" + entry + "' does not read as the " + std::to_string(size->second) + " bytes it says";
-        bytes.clear();
+        bytes = {};
         return false;
     }
     return true;
@@ -184,13 +208,14 @@ bool ContentBundle::description(const std::string& asset, nlohmann::json& out, s
         return false;
     }
     std::vector<std::uint8_t> bytes;
-    if (!read(descriptionEntry(asset), bytes, why)) return false;
-    auto parsed = parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (!parsed.ok() || !parsed.value.is_object()) {
-        why = "the description of '" + asset + "' is not an object tree: " + (parsed.ok() ? jsonKind(parsed.value) : parsed.error);
+    if (!readText(descriptionEntry(asset), bytes, why)) return false;
+    std::string unread;
+    auto parsed = parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), unread);
+    if (!parsed || !parsed->is_object()) {
+        why = "the description of '" + asset + "' is not an object tree: " + (parsed ? jsonKind(*parsed) : unread);
         return false;
     }
-    out = std::move(parsed.value);
+    out = std::move(*parsed);
     return true;
 }
 

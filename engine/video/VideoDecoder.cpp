@@ -12,6 +12,8 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/InputLimits.h"
+
 namespace engine {
 
 namespace {
@@ -70,6 +72,16 @@ AVCodecContext* openDecoder(AVFormatContext* format, int stream, std::string& wh
     return context;
 }
 
+// Pictures within the limits of what this app plays (a size of 0 is not known yet).
+bool sizeFits(int width, int height, std::string& why) {
+    if (width <= limits::kVideoSide && height <= limits::kVideoSide &&
+        static_cast<std::uint64_t>(std::max(width, 0)) * static_cast<std::uint64_t>(std::max(height, 0)) <= limits::kVideoPixels)
+        return true;
+    why = "its pictures are " + std::to_string(width) + "x" + std::to_string(height) + ", more than the " + std::to_string(limits::kVideoSide) +
+          " a side and " + std::to_string(limits::kVideoPixels) + " pixels this app plays";
+    return false;
+}
+
 // Seconds from the start of the stream.
 double timeOf(const AVFrame* frame, const AVStream* stream) {
     std::int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
@@ -86,6 +98,12 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
         why = "cannot open: " + errorText(code);
         return nullptr;
     }
+    // A size the container states is held to the limits before the streams are probed:
+    // probing decodes a picture, which a picture too large to play would cost already.
+    for (unsigned i = 0; i < media->format->nb_streams; ++i) {
+        const AVCodecParameters* stream = media->format->streams[i]->codecpar;
+        if (stream->codec_type == AVMEDIA_TYPE_VIDEO && !sizeFits(stream->width, stream->height, why)) return nullptr;
+    }
     code = avformat_find_stream_info(media->format, nullptr);
     if (code < 0) {
         why = "not a video: " + errorText(code);
@@ -98,10 +116,11 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
     }
     media->video = openDecoder(media->format, media->videoStream, why);
     if (!media->video) return nullptr;
-    if (media->video->width <= 0 || media->video->height <= 0 || media->video->width > 8192 || media->video->height > 8192) {
+    if (media->video->width <= 0 || media->video->height <= 0) {
         why = "its pictures have no usable size";
         return nullptr;
     }
+    if (!sizeFits(media->video->width, media->video->height, why)) return nullptr;
     media->audioStream = av_find_best_stream(media->format, AVMEDIA_TYPE_AUDIO, -1, media->videoStream, nullptr, 0);
     if (media->audioStream >= 0) {
         std::string soundWhy;
@@ -150,8 +169,7 @@ VideoDecoder::VideoDecoder(std::unique_ptr<Media> media, double startAt) : media
     AVRational rate = av_guess_frame_rate(media_->format, stream, nullptr);
     frameRate_ = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
     hasSound_ = media_->audio != nullptr;
-    // Room for the whole track at once, so that the sound is not moved while it plays.
-    if (hasSound_ && duration_ > 0) sound_.reserve(static_cast<std::size_t>((duration_ + 1) * kSampleRate) * 2);
+    played_ = static_cast<std::int64_t>(startAt * kSampleRate);
     for (std::size_t i = 0; i < kPicturesAhead; ++i) {
         Picture p;
         p.width = width_;
@@ -161,22 +179,18 @@ VideoDecoder::VideoDecoder(std::unique_ptr<Media> media, double startAt) : media
         p.v.resize(p.u.size());
         spare_.push_back(std::move(p));
     }
-    worker_ = std::thread([this] { run(); });
+    worker_.start("nura-video", [this] { run(); });
 }
 
-VideoDecoder::~VideoDecoder() {
-    stop_ = true;
-    roomForPictures_.notify_all();
-    if (worker_.joinable()) worker_.join();
-}
+VideoDecoder::~VideoDecoder() { worker_.stop(); }
 
 void VideoDecoder::run() {
     AVPacket* packet = media_->packet;
-    while (!stop_) {
+    while (!worker_.stopping()) {
         int code = av_read_frame(media_->format, packet);
         if (code == AVERROR_EOF) break;
         if (code < 0) {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(worker_.mutex());
             failure_ = "the file cannot be read on: " + errorText(code);
             break;
         }
@@ -187,7 +201,7 @@ void VideoDecoder::run() {
         if (!ok) break;
     }
     // What the decoders still hold comes out at the end.
-    if (!stop_) {
+    if (!worker_.stopping()) {
         std::string failed = failure();
         if (failed.empty()) {
             av_packet_unref(packet);
@@ -204,7 +218,7 @@ void VideoDecoder::noteEarlyEnd() {
     // before the length its header gives.
     double slack = std::max(0.5, 3.0 / std::max(frameRate_, 1.0));
     if (duration_ <= 0 || media_->lastPictureTime + slack >= duration_) return;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(worker_.mutex());
     failure_ = "the file ends early, at " + std::to_string(std::max(0.0, media_->lastPictureTime)) + " s of " +
                std::to_string(duration_) + " s";
 }
@@ -216,11 +230,11 @@ bool VideoDecoder::decodePacket(bool video) {
     if (code < 0 && code != AVERROR_EOF) {
         // A broken packet of sound only loses that sound; a broken picture stops the film.
         if (!video) return true;
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(worker_.mutex());
         failure_ = "a picture cannot be decoded: " + errorText(code);
         return false;
     }
-    while (!stop_ && (code = avcodec_receive_frame(codec, media_->frame)) >= 0) {
+    while (!worker_.stopping() && (code = avcodec_receive_frame(codec, media_->frame)) >= 0) {
         if (video) keepPicture();
         else keepSound();
         av_frame_unref(media_->frame);
@@ -241,9 +255,8 @@ void VideoDecoder::keepPicture() {
     if (startAt_ > 0 && time + 0.5 / std::max(frameRate_, 1.0) < startAt_) return;
     Picture picture;
     {
-        std::unique_lock lock(mutex_);
-        roomForPictures_.wait(lock, [&] { return stop_ || !spare_.empty(); });
-        if (stop_) return;
+        std::unique_lock lock(worker_.mutex());
+        if (!worker_.wait(lock, [&] { return !spare_.empty(); })) return;
         picture = std::move(spare_.back());
         spare_.pop_back();
     }
@@ -262,7 +275,7 @@ void VideoDecoder::keepPicture() {
     picture.time = time;
     // Counted from the start of the file, also after a seek.
     picture.index = frameRate_ > 0 ? std::llround(time * frameRate_) : media_->pictures - 1;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(worker_.mutex());
     ready_.push_back(std::move(picture));
 }
 
@@ -274,58 +287,86 @@ void VideoDecoder::keepSound() {
     auto* out = reinterpret_cast<std::uint8_t*>(media_->resampled.data());
     int made = swr_convert(media_->resample, &out, most, const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
     if (made <= 0) return;
-    std::lock_guard lock(mutex_);
+    constexpr auto kAhead = static_cast<std::int64_t>(limits::kVideoSoundAheadSeconds * kSampleRate);
+    constexpr auto kBehind = static_cast<std::int64_t>(limits::kVideoSoundBehindSeconds * kSampleRate);
+    std::unique_lock lock(worker_.mutex());
     if (soundOrigin_ < 0) {
         // From the start, the sound's first frame is the clock's zero, as the picture's is.
         AVStream* stream = media_->format->streams[media_->audioStream];
         soundOrigin_ = startAt_ > 0 ? std::llround(timeOf(frame, stream) * kSampleRate) : 0;
     }
+    // Far enough ahead of what has been played: the decoding waits for the play to catch up.
+    if (!worker_.wait(lock, [&] { return soundEnd() - played_ < kAhead; })) return;
     sound_.insert(sound_.end(), media_->resampled.begin(), media_->resampled.begin() + static_cast<std::ptrdiff_t>(made) * 2);
+    // What lies well behind the play position is not asked for again.
+    std::int64_t drop = std::clamp<std::int64_t>(played_ - kBehind - soundOrigin_, 0, static_cast<std::int64_t>(sound_.size() / 2));
+    sound_.erase(sound_.begin(), sound_.begin() + static_cast<std::ptrdiff_t>(drop) * 2);
+    soundOrigin_ += drop;
+}
+
+void VideoDecoder::notePlayed(std::int64_t frame) const {
+    if (frame <= played_) return;
+    played_ = frame;
+    worker_.notify();
 }
 
 bool VideoDecoder::takePicture(double clock, Picture& into) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(worker_.mutex());
+    // The clock is where the sound plays, also when nothing reads the sound (muted).
+    if (hasSound_ && clock > 0) notePlayed(static_cast<std::int64_t>(clock * kSampleRate));
     if (ready_.empty() || ready_.front().time > clock) return false;
     while (ready_.size() > 1 && ready_[1].time <= clock) {
         spare_.push_back(std::move(ready_.front()));
         ready_.pop_front();
     }
-    // The caller's old buffers become a spare one, so that no picture is ever allocated.
+    // The caller's old buffers become a spare one, so that a playing video allocates no
+    // picture; only buffers not of the picture's size (the caller's first) are made afresh.
     Picture& due = ready_.front();
     std::swap(into, due);
     if (due.y.size() == into.y.size() && due.u.size() == into.u.size()) spare_.push_back(std::move(due));
     else spare_.push_back(Picture{width_, height_, 0, 0, std::vector<std::uint8_t>(into.y.size()), std::vector<std::uint8_t>(into.u.size()),
                                   std::vector<std::uint8_t>(into.v.size())});
     ready_.pop_front();
-    roomForPictures_.notify_all();
+    worker_.notify();
     return true;
 }
 
 std::int64_t VideoDecoder::soundFrames() const {
-    std::lock_guard lock(mutex_);
-    return soundOrigin_ < 0 ? 0 : soundOrigin_ + static_cast<std::int64_t>(sound_.size() / 2);
+    std::lock_guard lock(worker_.mutex());
+    return soundOrigin_ < 0 ? 0 : soundEnd();
+}
+
+std::int64_t VideoDecoder::keptSoundFrames() const {
+    std::lock_guard lock(worker_.mutex());
+    return static_cast<std::int64_t>(sound_.size() / 2);
 }
 
 std::int64_t VideoDecoder::copySound(std::int64_t from, std::int64_t frames, float* into) const {
-    std::lock_guard lock(mutex_);
-    if (soundOrigin_ < 0 || from < 0 || frames <= 0) return 0;
-    std::int64_t end = soundOrigin_ + static_cast<std::int64_t>(sound_.size() / 2);
+    std::lock_guard lock(worker_.mutex());
+    if (from < 0 || frames <= 0) return 0;
+    notePlayed(from);
+    if (soundOrigin_ < 0) return 0;
+    std::int64_t end = soundEnd();
     if (from >= end) return 0;
     std::int64_t count = std::min(frames, end - from);
     std::int64_t silent = std::clamp<std::int64_t>(soundOrigin_ - from, 0, count);
     std::fill_n(into, silent * 2, 0.0f);
-    std::copy_n(sound_.begin() + static_cast<std::ptrdiff_t>((from + silent - soundOrigin_) * 2), (count - silent) * 2, into + silent * 2);
+    // All of it may lie before what is kept (played long ago, or before the sound begins).
+    if (count > silent)
+        std::copy_n(sound_.begin() + static_cast<std::ptrdiff_t>((from + silent - soundOrigin_) * 2), (count - silent) * 2, into + silent * 2);
     return count;
 }
 
 bool VideoDecoder::drained() const {
-    std::lock_guard lock(mutex_);
-    return finished_ && ready_.empty();
+    std::lock_guard lock(worker_.mutex());
+    return finished() && ready_.empty();
 }
 
 std::string VideoDecoder::failure() const {
-    std::lock_guard lock(mutex_);
-    return failure_;
+    // A decoding that threw ends there: what it threw is the reason.
+    std::string thrown = worker_.failure();
+    std::lock_guard lock(worker_.mutex());
+    return failure_.empty() ? thrown : failure_;
 }
 
 }  // namespace engine

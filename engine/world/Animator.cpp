@@ -5,6 +5,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InputLimits.h"
+#include "engine/core/JsonFields.h"
+#include "engine/core/Log.h"
 #include "engine/world/AnimationPlayer.h"
 
 namespace engine {
@@ -35,38 +38,55 @@ std::shared_ptr<const AnimatorController> AnimatorController::parse(const nlohma
         }
         State state;
         state.name = s["name"].get<std::string>();
-        state.clip = s.value("clip", "");
-        state.length = s.contains("length") && s["length"].is_number() ? std::max(0.0f, s["length"].get<float>()) : 1.0f;
-        state.loop = s.value("loop", true);
-        state.next = s.value("next", "");
+        JsonFields fields(s, "the state '" + excerpt(state.name, 60) + "'");
+        fields.text("clip", state.clip).number("length", state.length).flag("loop", state.loop).text("next", state.next);
+        if (!fields.ok()) {
+            why = fields.why();
+            return nullptr;
+        }
+        state.length = std::max(0.0f, state.length);
         if (s.contains("interruptible")) {
             if (!s["interruptible"].is_boolean()) {
-                why = "the state '" + state.name + "' says interruptible neither true nor false";
+                why = "the state '" + excerpt(state.name, 60) + "' says interruptible neither true nor false";
                 return nullptr;
             }
             state.interruptible = s["interruptible"].get<bool>();
         }
         if (s.contains("events") && s["events"].is_array())
             for (const auto& e : s["events"]) {
-                if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("time") || !e["time"].is_number()) {
-                    why = "an event of the state '" + state.name + "' needs its name and time";
+                Event event;
+                JsonFields eventFields(e, "an event of the state '" + excerpt(state.name, 60) + "'");
+                eventFields.text("name", event.name).number("time", event.time);
+                if (!eventFields.ok() || !e.contains("name") || !e.contains("time")) {
+                    why = eventFields.ok() ? "an event of the state '" + excerpt(state.name, 60) + "' needs its name and time" : eventFields.why();
                     return nullptr;
                 }
-                state.events.push_back({e["time"].get<float>(), e["name"].get<std::string>()});
+                state.events.push_back(std::move(event));
             }
         controller->states.push_back(std::move(state));
     }
-    controller->defaultState = json.value("default", controller->states.front().name);
+    controller->defaultState = controller->states.front().name;
+    JsonFields top(json, "the animator controller");
+    if (!top.text("default", controller->defaultState).ok()) {
+        why = top.why();
+        return nullptr;
+    }
     if (!controller->state(controller->defaultState)) {
-        why = "the default state '" + controller->defaultState + "' is none of its states";
+        why = "the default state '" + excerpt(controller->defaultState, 60) + "' is none of its states";
         return nullptr;
     }
     if (json.contains("transitions") && json["transitions"].is_array())
         for (const auto& t : json["transitions"]) {
-            Transition transition{t.value("from", ""), t.value("trigger", ""), t.value("to", "")};
+            Transition transition;
+            JsonFields fields(t, "a transition");
+            fields.text("from", transition.from).text("trigger", transition.trigger).text("to", transition.to);
+            if (!fields.ok()) {
+                why = fields.why();
+                return nullptr;
+            }
             if (transition.trigger.empty() || !controller->state(transition.to) ||
                 (!transition.from.empty() && !controller->state(transition.from))) {
-                why = "a transition on '" + transition.trigger + "' names no state it can go to";
+                why = "a transition on '" + excerpt(transition.trigger, 60) + "' names no state it can go to";
                 return nullptr;
             }
             controller->transitions.push_back(std::move(transition));
@@ -99,6 +119,7 @@ int Animator::playingClipCount(int layer) const {
 void Animator::enter(const std::string& name) {
     state_ = name;
     time_ = 0;
+    entered_ = true;
     const auto* s = controller->state(name);
     if (auto* player = gameObject().getComponentInChildren<AnimationPlayer>(); player && s && !s->clip.empty()) {
         player->loop = s->loop;
@@ -129,29 +150,49 @@ void Animator::update() {
     // Triggers set since the last update: the first that leads somewhere moves the state,
     // unless the state plays whole.
     if (!whole) takeTriggers();
-    float before = time_;
+    double before = time_;
     time_ += engine().time().deltaTime();
     const auto* s = controller->state(state_);
     if (!s) return;
     raiseEvents(*s, before, time_);
-    if (s->loop || time_ < s->length) return;
-    if (whole && takeTriggers()) return;
-    enter(s->next.empty() ? controller->defaultState : s->next);
+    entered_ = false;
+    if (!s->loop && time_ >= s->length) {
+        if (whole && takeTriggers()) return;
+        return enter(s->next.empty() ? controller->defaultState : s->next);
+    }
+    // A looping state's time is kept within its turn, so that it keeps its precision
+    // however long the state plays.
+    if (s->loop && s->length > 0 && time_ >= s->length) time_ = std::fmod(time_, static_cast<double>(s->length));
 }
 
-void Animator::raiseEvents(const AnimatorController::State& state, float from, float to) {
+void Animator::raiseEvents(const AnimatorController::State& state, double from, double to) {
     if (state.events.empty()) return;
     // A looping state's events come again each turn: the times are taken within the turn.
-    float turnStart = 0;
-    if (state.loop && state.length > 0) turnStart = std::floor(from / state.length) * state.length;
+    // Turns are counted, not added up, so that a turn too short for the clock's precision
+    // still ends; a state that turns faster than the frames raises no more than a bounded
+    // number of events in one update, the first ones due, and the rest of that update's
+    // turns are not heard (nor are turns past that many in one update).
+    bool loops = state.loop && state.length > 0;
+    double length = state.length;
+    double firstTurn = loops ? std::floor(from / length) : 0;
+    double lastTurn = loops ? std::floor(to / length) : 0;
     std::vector<std::string> due;
-    for (float start = turnStart; start <= to; start += state.length) {
+    bool cut = false;
+    std::size_t turns = 0;
+    for (double turn = firstTurn; turn <= lastTurn && !cut; turn = firstTurn + static_cast<double>(turns)) {
+        if ((cut = turns++ == limits::kAnimationEventsPerUpdate)) break;
         for (const auto& e : state.events) {
-            float at = start + e.time;
-            if ((at > from || (from == 0 && at == 0)) && at <= to) due.push_back(e.name);
+            double at = turn * length + e.time;
+            if (!((at > from || (entered_ && at == from)) && at <= to)) continue;
+            if ((cut = due.size() == limits::kAnimationEventsPerUpdate)) break;
+            due.push_back(e.name);
         }
-        if (!state.loop || state.length <= 0) break;
     }
+    if (cut)
+        engine().log().writeUnlessRepeated("animator '" + gameObject().name() + "'", LogLevel::Warning,
+                                           "animator '" + gameObject().name() + "': the state '" + excerpt(state.name, 60) +
+                                               "' turns faster than its events can be raised; " +
+                                               std::to_string(limits::kAnimationEventsPerUpdate) + " are raised in an update at most");
     // A handler may set a trigger or change the state: the names are taken first.
     for (const auto& name : due) animationEvent.emit(name);
 }

@@ -49,13 +49,14 @@ struct AnimatorController {
     // "interruptible", "events": [{"time", "name"}]}],
     // "transitions": [{"from", "trigger", "to"}]}; null, with the reason, when it does not hold
     // together (no states, a transition or default naming no state).
-    static std::shared_ptr<const AnimatorController> parse(const nlohmann::json& json, std::string& why);
+    [[nodiscard]] static std::shared_ptr<const AnimatorController> parse(const nlohmann::json& json, std::string& why);
 };
 
 // Moves through a controller's states: a trigger set now takes effect at its next update
 // (at the end of a state that plays whole);
 // the clip of each state it enters plays on the object's animation player, when it has one.
-// A state's events are raised as its time passes them (each turn of a looping state).
+// A state's events are raised as its time passes them (each turn of a looping state), a
+// bounded number of them in one update.
 class Animator : public Component {
 public:
     std::shared_ptr<const AnimatorController> controller;
@@ -78,9 +79,10 @@ private:
     // there; true when one did.
     bool takeTriggers();
     void enter(const std::string& name);
-    void raiseEvents(const AnimatorController::State& state, float from, float to);
+    void raiseEvents(const AnimatorController::State& state, double from, double to);
     std::string state_;
-    float time_ = 0;
+    double time_ = 0;
+    bool entered_ = false;  // no update has passed since the state was entered
     std::vector<std::string> triggers_;
 };
 

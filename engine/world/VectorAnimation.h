@@ -24,7 +24,7 @@ public:
         int end = 0;  // the last frame of it
     };
     // Null, with the reason, when the text is not an animation the player can draw.
-    static std::shared_ptr<const VectorClip> parse(const std::string& json, const std::string& name, std::string& why);
+    [[nodiscard]] static std::shared_ptr<const VectorClip> parse(const std::string& json, const std::string& name, std::string& why);
     ~VectorClip();
 
     const std::vector<Sequence>& sequences() const { return sequences_; }

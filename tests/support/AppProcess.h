@@ -1,10 +1,14 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/EngineRig.h"
+#include "tests/support/Sanitized.h"
 #include "tools/ContentService.h"
 
 namespace testing_support {
@@ -75,5 +80,62 @@ inline pid_t startApp(const TempDir& dir, const std::string& script, const std::
     return pid;
 }
 
+// The app of a measured run: in a process of its own, started at once, whose peak resident
+// memory is read when it ends. With `addressSpace` (bytes, not 0) it may map no more than
+// that, as a device's memory would stop it; sanitised builds are not bounded so, their
+// shadow memory maps far more.
+class MeasuredApp {
+public:
+    MeasuredApp(const std::string& folder, const std::string& script, const std::string& extra, std::uint64_t addressSpace = 0)
+        : folder_(folder) {
+        std::filesystem::create_directories(folder_);
+        std::ofstream(folder_ + "/script.txt") << script;
+        std::string command = std::string("exec ") + NURA_BIN + " --headless --fps 200 --data-dir '" + folder_ + "/data' --script '" +
+                              folder_ + "/script.txt' --trace '" + folder_ + "/trace.jsonl' " + extra + " > '" + folder_ +
+                              "/output.txt' 2>&1";
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (addressSpace > 0 && !kSanitized) {
+                rlimit limit{addressSpace, addressSpace};
+                setrlimit(RLIMIT_AS, &limit);
+            }
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    MeasuredApp(const MeasuredApp&) = delete;
+    MeasuredApp& operator=(const MeasuredApp&) = delete;
+    ~MeasuredApp() { wait(); }
+
+    // Waits for it to end: its run, as runApp gives it.
+    const RunResult& wait() {
+        if (pid_ > 0) {
+            int status = 0;
+            rusage usage{};
+            if (wait4(pid_, &status, 0, &usage) == pid_) {
+                result_.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                peakKilobytes_ = usage.ru_maxrss;
+            }
+            pid_ = 0;
+            std::ifstream output(folder_ + "/output.txt");
+            result_.output.assign(std::istreambuf_iterator<char>(output), {});
+            std::ifstream in(folder_ + "/trace.jsonl");
+            std::string line;
+            while (std::getline(in, line)) result_.trace.push_back(nlohmann::json::parse(line, nullptr, false));
+        }
+        return result_;
+    }
+    long peakMegabytes() {
+        wait();
+        return peakKilobytes_ / 1024;
+    }
+    std::string dataFolder() const { return folder_ + "/data"; }
+
+private:
+    std::string folder_;
+    pid_t pid_ = 0;
+    RunResult result_;
+    long peakKilobytes_ = 0;
+};
 
 }  // namespace testing_support

@@ -39,6 +39,14 @@ inline std::string videoCopy(const TempDir& dir, const std::string& name, double
     return path;
 }
 
+// A video made for a test by the ffmpeg tool from its arguments (lavfi sources and codecs),
+// into the folder under a name; empty when the tool fails.
+inline std::string generatedVideo(const TempDir& dir, const std::string& name, const std::string& arguments) {
+    std::string path = dir.path() + "/" + name;
+    std::string command = "ffmpeg -v error -nostdin -y " + arguments + " '" + path + "'";
+    return std::system(command.c_str()) == 0 ? path : std::string();
+}
+
 // Frames of a sixtieth of a second with a moment of real time after each, for a decoder's
 // thread; and such frames until a condition holds, with a watchdog of `most` of them.
 inline void framesWithPauses(EngineRig& rig, int frames, std::chrono::microseconds pause) {

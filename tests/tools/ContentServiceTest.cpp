@@ -105,6 +105,7 @@ TEST_F(ContentServiceTest, AnswersRangesWithValidatorsSoThatAClientCanResume) {
         httplib::Headers headers;
         int status;
         std::size_t bytes;
+        const char* contentRange = "bytes 100000-299999/300000";  // of a 206
     };
     const Case cases[] = {
         {"the rest", {{"Range", "bytes=100000-"}}, 206, 200000},
@@ -112,6 +113,12 @@ TEST_F(ContentServiceTest, AnswersRangesWithValidatorsSoThatAClientCanResume) {
         {"the rest while the date holds", {{"Range", "bytes=100000-"}, {"If-Range", modified}}, 206, 200000},
         {"a tag that no longer holds: the whole file", {{"Range", "bytes=100000-"}, {"If-Range", "\"old\""}}, 200, 300000},
         {"past the end", {{"Range", "bytes=300000-"}}, 416, 0},
+        // One range is answered, never several: those get the whole file.
+        {"several ranges: the whole file", {{"Range", "bytes=0-9,20-29"}}, 200, 300000},
+        {"the last 0 bytes", {{"Range", "bytes=-0"}}, 416, 0},
+        {"the last 100 bytes", {{"Range", "bytes=-100"}}, 206, 100, "bytes 299900-299999/300000"},
+        {"more than the file's last bytes", {{"Range", "bytes=-400000"}}, 206, 300000, "bytes 0-299999/300000"},
+        {"an end past the file's", {{"Range", "bytes=299990-400000"}}, 206, 10, "bytes 299990-299999/300000"},
     };
     for (const auto& c : cases) {
         auto answer = client->Get("/packs/01/big.bundle", c.headers);
@@ -119,7 +126,8 @@ TEST_F(ContentServiceTest, AnswersRangesWithValidatorsSoThatAClientCanResume) {
         EXPECT_EQ(answer->status, c.status) << c.what;
         EXPECT_EQ(answer->body.size(), c.bytes) << c.what;
         if (c.status == 206) {
-            EXPECT_EQ(answer->get_header_value("Content-Range"), "bytes 100000-299999/300000") << c.what;
+            EXPECT_EQ(answer->get_header_value("Content-Range"), c.contentRange) << c.what;
+            EXPECT_EQ(answer->get_header_value("Content-Length"), std::to_string(c.bytes)) << c.what;
         }
         if (c.status == 416) {
             EXPECT_EQ(answer->get_header_value("Content-Range"), "bytes */300000") << c.what;

@@ -15,6 +15,8 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "tests/support/ChildProcess.h"
+#include "tests/support/HugePicture.h"
 #include "vision/VideoCaptureAPI.h"
 
 namespace {
@@ -66,6 +68,44 @@ TEST_F(CameraService, RefusesUnknownSpellingsAndFilesItCannotRead) {
     std::string text = (dir_ / "not-a-picture.png").string();
     std::ofstream(text) << "hello";
     EXPECT_FALSE(service().choose("file:" + text, why));
+}
+
+// Picture files far larger than a camera's picture, each shown in a process of its own: one
+// that can be is shrunk as it is decoded (its frame comes, and the memory it takes is about a
+// small picture's), one too large even for that is refused from its header with the reason.
+TEST_F(CameraService, APictureFarLargerThanACamerasIsShrunkAsItIsReadOrRefused) {
+    cv::Mat photo(4000, 6000, CV_8UC3, cv::Scalar(0, 0, 255));
+    std::string photoPath = (dir_ / "photo.jpg").string();
+    cv::imwrite(photoPath, photo);
+    photo.release();
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* refusal;  // null: shown
+    } cases[] = {
+        {"a small picture", halves(), nullptr},
+        {"a photo of 6000 x 4000", photoPath, nullptr},
+        {"a picture of 16000 x 16000", testing_support::writeHugePng((dir_ / "16k.png").string(), 16000, 16000), nullptr},
+        {"a picture of 30000 x 30000", testing_support::writeHugePng((dir_ / "30k.png").string(), 30000, 30000), "more than the 268435456 pixels"},
+    };
+    long smallPeak = 0;
+    for (const auto& c : cases) {
+        auto outcome = testing_support::inChild([&] {
+            std::string why;
+            if (!service().showPicture(c.path, why)) return c.refusal && why.find(c.refusal) != std::string::npos ? 0 : 1;
+            if (c.refusal) return 2;
+            service().pvCamera_create(2, 0, 2, -1);
+            auto frame = grab();
+            if (last_ != 1) return 3;
+            // The red photo, shrunk, is red still.
+            return c.path != photoPath || at(frame, service().width() / 2, service().height() / 2)[0] > 200 ? 0 : 4;
+        });
+        // 1: refused when it should be shown, or for another reason; 2: shown when it should be
+        // refused; 3: no frame; 4: the shrunk photo is not as it was.
+        EXPECT_EQ(outcome.exitCode, 0) << c.what;
+        if (!smallPeak) smallPeak = outcome.peakKilobytes;
+        EXPECT_LE(outcome.peakKilobytes, smallPeak + 160 * 1024) << c.what << ": the small picture's peak was " << smallPeak << " KB";
+    }
 }
 
 TEST_F(CameraService, GivesNoFrameBeforeItIsCreatedAndThePictureAtTheModesSize) {

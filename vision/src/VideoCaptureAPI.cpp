@@ -3,9 +3,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "vision/src/CameraPicture.h"
 #include "vision/src/CaptureSource.h"
 #include "vision/src/FrameFit.h"
 #include "vision/src/StillSource.h"
@@ -13,11 +13,6 @@
 namespace vision {
 
 namespace {
-cv::Mat readPicture(const std::string& path, std::string& why) {
-    cv::Mat picture = cv::imread(path, cv::IMREAD_COLOR);
-    if (picture.empty()) why = "the picture " + path + " cannot be read";
-    return picture;
-}
 
 // The rotation that turns an upright view into the sensor's frame for a screen turned by
 // `degrees`: the picture is turned back as much, so that the turned screen shows it upright.
@@ -51,7 +46,7 @@ bool VideoCaptureAPI::choose(const std::string& source, std::string& why) {
         }
         choice_ = source;
     } else if (startsWith("file:")) {
-        if (readPicture(source.substr(5), why).empty()) return false;
+        if (!CameraPicture::check(source.substr(5), why)) return false;
         choice_ = source;
     } else if (startsWith("video:")) {
         if (!std::filesystem::is_regular_file(source.substr(6))) {
@@ -70,7 +65,7 @@ bool VideoCaptureAPI::choose(const std::string& source, std::string& why) {
 bool VideoCaptureAPI::showPicture(const std::string& path, std::string& why) { return choose("file:" + path, why); }
 
 bool VideoCaptureAPI::showSynthetic(const std::string& pagePath, const SyntheticView& view, std::string& why) {
-    if (readPicture(pagePath, why).empty()) return false;
+    if (!CameraPicture::check(pagePath, why)) return false;
     choice_ = "synthetic:" + pagePath;
     pagePath_ = pagePath;
     view_ = view;
@@ -88,14 +83,16 @@ void VideoCaptureAPI::openSource() {
     source_.reset();
     std::string why;
     if (choice_.rfind("file:", 0) == 0) {
-        cv::Mat picture = readPicture(choice_.substr(5), why);
-        source_ = std::make_unique<StillSource>([picture](int w, int h) { return FrameFit::fitted(picture, w, h, false); },
-                                                "file " + choice_.substr(5));
+        cv::Mat picture = CameraPicture::read(choice_.substr(5), why);
+        if (!picture.empty())
+            source_ = std::make_unique<StillSource>([picture](int w, int h) { return FrameFit::fitted(picture, w, h, false); },
+                                                    "file " + choice_.substr(5));
     } else if (choice_.rfind("synthetic:", 0) == 0) {
-        cv::Mat page = readPicture(pagePath_, why);
+        cv::Mat page = CameraPicture::read(pagePath_, why);
         SyntheticView view = view_;
-        source_ = std::make_unique<StillSource>([page, view](int w, int h) { return FrameFit::synthetic(page, view, w, h); },
-                                                "synthetic view of " + pagePath_);
+        if (!page.empty())
+            source_ = std::make_unique<StillSource>([page, view](int w, int h) { return FrameFit::synthetic(page, view, w, h); },
+                                                    "synthetic view of " + pagePath_);
     } else if (choice_.rfind("video:", 0) == 0) {
         source_ = CaptureSource::video(choice_.substr(6), why);
     } else {

@@ -10,6 +10,8 @@
 #include "engine/platform/Input.h"
 #include "engine/storage/Resources.h"
 #include "engine/world/Camera.h"
+#include "engine/core/InputLimits.h"
+#include "engine/core/Log.h"
 #include "engine/world/Animator.h"
 #include "tests/support/EngineRig.h"
 
@@ -106,11 +108,50 @@ TEST(AnimatorTest, AControllerThatDoesNotHoldTogetherIsRefusedWithAReason) {
                  {R"({"default": "fly", "states": [{"name": "stand"}]})", "default state 'fly'"},
                  {R"({"states": [{"name": "stand"}], "transitions": [{"trigger": "go", "to": "away"}]})", "on 'go'"},
                  {R"({"states": [{"name": "stand", "events": [{"time": 1}]}]})", "needs its name and time"},
-                 {R"({"states": [{"name": "spin", "loop": false, "interruptible": "no"}]})", "interruptible neither"}};
+                 {R"({"states": [{"name": "spin", "loop": false, "interruptible": "no"}]})", "interruptible neither"},
+                 // Fields of the wrong type are refused with their names, never thrown.
+                 {R"({"states": [{"name": "stand", "loop": "yes"}]})", "\"loop\" is a text, not true or false"},
+                 {R"({"states": [{"name": "stand", "length": "long"}]})", "\"length\" is a text, not a finite number"},
+                 {R"({"states": [{"name": "stand", "length": 1e300}]})", "\"length\" is too large a number"},
+                 {R"({"states": [{"name": "stand", "clip": 7}]})", "\"clip\" is a number, not a text"},
+                 {R"({"states": [{"name": "stand", "events": [{"time": "now", "name": "go"}]}]})", "\"time\" is a text"},
+                 {R"({"default": 1, "states": [{"name": "stand"}]})", "\"default\" is a number, not a text"},
+                 {R"({"states": [{"name": "stand"}], "transitions": [{"trigger": ["go"], "to": "stand"}]})", "\"trigger\" is an array"},
+                 {R"({"states": [{"name": "stand"}], "transitions": [7]})", "a transition is a number, not an object"}};
     for (const auto& c : cases) {
         std::string why;
         EXPECT_FALSE(AnimatorController::parse(nlohmann::json::parse(c.json), why)) << c.json;
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+}
+
+// A looping state far shorter than a frame, down to the smallest number a float holds:
+// one update raises a bounded number of its events (the first ones due) and says so once,
+// and the animator goes on updating.
+TEST(AnimatorTest, AStateShorterThanAFrameRaisesABoundedNumberOfEventsInAnUpdate) {
+    for (const char* length : {"1e-9", "1e-30", "1.401298464324817e-45"}) {
+        SCOPED_TRACE(length);
+        testing_support::EngineRig rig;
+        auto& animator = rig.engine().createObject("Model").addComponent<engine::Animator>();
+        std::string why;
+        animator.controller = AnimatorController::parse(
+            nlohmann::json::parse(std::string(R"({"states": [{"name": "spin", "length": )") + length +
+                                  R"(, "events": [{"time": 0, "name": "tick"}]}]})"),
+            why);
+        ASSERT_TRUE(animator.controller) << why;
+        EXPECT_GT(animator.currentStateLength(), 0.0f);
+        std::size_t heard = 0;
+        animator.animationEvent.subscribe([&](const std::string&) { ++heard; });
+        for (int update = 1; update <= 4; ++update) {
+            std::size_t before = heard;
+            rig.frames(1);
+            EXPECT_GE(heard - before, 1u) << "update " << update;
+            EXPECT_LE(heard - before, engine::limits::kAnimationEventsPerUpdate) << "update " << update;
+        }
+        int said = 0;
+        for (const auto& line : rig.engine().log().history()) said += line.text.find("turns faster than its events") != std::string::npos;
+        EXPECT_EQ(said, 1) << "said once, not every frame";
+        EXPECT_EQ(animator.currentState(), "spin");
     }
 }
 

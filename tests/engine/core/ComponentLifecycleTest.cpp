@@ -46,6 +46,28 @@ protected:
     void update() override { throw std::runtime_error("boom"); }
 };
 
+// Switches itself or its object off in a per-frame call, then throws.
+class Quitter : public Component {
+public:
+    bool late = false;       // in the call after the updates, else in the update
+    bool wholeObject = false;
+
+protected:
+    void update() override {
+        if (!late) quit();
+    }
+    void lateUpdate() override {
+        if (late) quit();
+    }
+
+private:
+    void quit() {
+        if (wholeObject) gameObject().setActive(false);
+        else setEnabled(false);
+        throw std::runtime_error("gone");
+    }
+};
+
 // Destroys its own object while it is set up, as a second copy of a singleton does.
 class SelfDestroying : public Component {
 public:
@@ -254,6 +276,33 @@ TEST(ComponentLifecycle, FailingComponentIsLoggedAndTheOthersRunOn) {
     rig.frames(2);
     EXPECT_TRUE(rig.engine().log().contains("'Bad' failed in update: boom"));
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Good.update"), 2);
+}
+
+// Its slot on the per-frame list is empty by the time its failure is reported: the report
+// names the component that was called, and the frame goes on.
+TEST(ComponentLifecycle, AComponentThatSwitchesItselfOffThenThrowsIsReportedAndTheOthersRunOn) {
+    struct Case {
+        bool late, wholeObject;
+        const char* said;
+    } cases[] = {{false, false, "'Quitter' failed in update: gone"},
+                 {false, true, "'Quitter' failed in update: gone"},
+                 {true, false, "'Quitter' failed in late update: gone"},
+                 {true, true, "'Quitter' failed in late update: gone"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said + std::string(c.wholeObject ? ", its object" : ", itself"));
+        Calls calls;
+        EngineRig rig;
+        rig.loadScene("S", [&](Scene& scene) {
+            auto& quitter = scene.createObject("Quitter").addComponent<Quitter>();
+            quitter.late = c.late;
+            quitter.wholeObject = c.wholeObject;
+            scene.createObject("Good").addComponent<Recorder>(calls);
+        });
+        rig.frames(2);
+        EXPECT_TRUE(rig.engine().log().contains(c.said));
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "Good.update"), 2);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "Good.late"), 2);
+    }
 }
 
 TEST(ComponentLifecycle, FocusChangesReachActiveComponentsOnly) {

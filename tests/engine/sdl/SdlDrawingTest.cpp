@@ -242,3 +242,26 @@ TEST_F(SdlDrawing, AVideoFramesPlanesAreDrawnInTheirColours) {
     EXPECT_EQ(redInside, 17);
     EXPECT_EQ(blueInside, 17);
 }
+
+// A video screen, a camera picture: each comes with a texture of its own and goes with it.
+// What the painter uploaded for a texture goes once the texture has gone, however many come
+// and go, and one that takes the place of a texture gone is uploaded afresh.
+TEST_F(SdlDrawing, TheUploadOfARawImagesTextureGoesWithTheTexture) {
+    auto& video = rig.engine().createObject("Video", red);
+    video.transform().setSize({400, 200});
+    video.transform().setAnchoredPosition({200, -600});
+    auto& image = video.addComponent<engine::RawImage>();
+    // Every frame drawn, as in a window.
+    display->setDrawEveryFrame(true);
+    for (int round = 0; round < 30; ++round) {
+        auto frame = std::make_shared<engine::Texture>();
+        frame->resize(64, 32, engine::Texture::Format::Yuv420);
+        image.texture = frame;
+        rig.frames(1);
+    }
+    rig.frames(1);
+    EXPECT_EQ(display->keptPictures(), 1u) << "only the texture on show";
+    image.texture.reset();
+    rig.frames(2);
+    EXPECT_EQ(display->keptPictures(), 0u);
+}

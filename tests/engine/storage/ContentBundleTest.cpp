@@ -329,6 +329,14 @@ TEST_F(Bundles, ArchivesThatAreNotWhatABundleMustBeAreRefusedWithAReason) {
         {"an asset without description", archive("nodesc.bundle", {{"bundle.json", header(1)}}), "has no description", {}},
         {"an entry too large", whole, "more than the 1000 allowed", {1000, 100}},
         {"too many entries", whole, "more than 2", {1u << 20, 2}},
+        {"entries larger together than a bundle", whole, "unpack to more than the 4000 bytes allowed", {1u << 20, 100, 4000}},
+        // Header fields of the wrong type are refused, never thrown.
+        {"a format that is no text", archive("format.bundle", {{"bundle.json", R"({"format":7,"version":1,"assets":[]})"}}), "not a bundle's", {}},
+        {"a version that is no whole number",
+         archive("version.bundle", {{"bundle.json", R"({"format":"nura-bundle","version":"1","assets":[]})"}}), "\"version\" is a text", {}},
+        {"a header larger than a text may be",
+         archive("longhead.bundle", {{"bundle.json", R"({"format":"nura-bundle","version":1,"assets":[],"x":")" + std::string(2 << 20, 'x') + "\"}"}}),
+         "more than the 1048576 a description may be", {}},
     };
     for (const auto& c : cases) {
         std::string why;

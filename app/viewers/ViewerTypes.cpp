@@ -1,10 +1,6 @@
-#include "app/content/ContentTypes.h"
+#include "app/viewers/ViewerTypes.h"
 
-#include <functional>
-
-#include "app/audio/AudioList.h"
 #include "app/audio/TapSound.h"
-#include "app/ui/OrientationLayout.h"
 #include "app/viewers/AnimationEvents.h"
 #include "app/viewers/ArX_Controll.h"
 #include "app/viewers/ArY_Controll.h"
@@ -16,24 +12,7 @@
 #include "app/viewers/Zoom_Controll.h"
 #include "engine/core/ComponentTypes.h"
 
-namespace {
-// The adapters a content's layout may use: a place for each shape of the screen.
-void registerLayoutTypes(engine::ComponentTypes& types) {
-    using Layout = OrientationLayout;
-    auto set = [](OrientationLayout::Placement Layout::*placement, engine::Vec2 OrientationLayout::Placement::*value) {
-        return std::function<void(Layout&, engine::Vec2)>([placement, value](Layout& l, engine::Vec2 v) { (l.*placement).*value = v; });
-    };
-    types.add<Layout>("OrientationLayout")
-        .field("portraitAnchor", set(&Layout::portrait, &Layout::Placement::anchor))
-        .field("portraitPosition", set(&Layout::portrait, &Layout::Placement::position))
-        .field("portraitSize", set(&Layout::portrait, &Layout::Placement::size))
-        .field("landscapeAnchor", set(&Layout::landscape, &Layout::Placement::anchor))
-        .field("landscapePosition", set(&Layout::landscape, &Layout::Placement::position))
-        .field("landscapeSize", set(&Layout::landscape, &Layout::Placement::size));
-}
-}  // namespace
-
-void registerContentTypes(engine::ComponentTypes& types) {
+void registerViewerTypes(engine::ComponentTypes& types) {
     types.add<Ar_Manager>("Ar_Manager")
         .field("isUserControll", &Ar_Manager::isUserControll)
         .field("camera_H", &Ar_Manager::camera_H)
@@ -58,7 +37,6 @@ void registerContentTypes(engine::ComponentTypes& types) {
         .field("characters", &BookTemplate_Manager::characters)
         .field("captions", &BookTemplate_Manager::captions)
         .field("captionText", &BookTemplate_Manager::captionText);
-    types.add<AudioList>("AudioList").field("audioClip", &AudioList::audioClip);
     types.add<ObjCon>("ObjCon")
         .field("isStopIdle", &ObjCon::isStopIdle)
         .field("myNum", &ObjCon::myNum)
@@ -82,5 +60,4 @@ void registerContentTypes(engine::ComponentTypes& types) {
         .field("Dampening", &Zoom_Controll::Dampening)
         .field("steady", &Zoom_Controll::steady);
     types.add<TurnHint>("TurnHint");
-    registerLayoutTypes(types);
 }
