@@ -211,6 +211,38 @@ TEST_P(ChildScreens, TheEnginesVideoScreenAndThePermissionScreenToo) {
     expectChildFriendly(permission, 1, std::string(shape.name) + " permission");
 }
 
+// The camera screen when the device has none: its notice with the way back keeps a child's
+// rules and its card is whole on both shapes.
+TEST_P(ChildScreens, TheCameraScreenWithoutACameraToo) {
+    const Shape& shape = GetParam();
+    testing_support::DemoRoot root;
+    ASSERT_TRUE(root.ok());
+    DemoService demo(root.path());
+    TempDir dir;
+    std::string script = "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\n"
+                         "tap AR_Popup/Card/Left_Btn\nwait 0.3s\ntap Item_2/Book_Front/DownLoad_Button\nuntil dialog timeout 5\n"
+                         "dialog press \"확인\"\nuntil event item_state slot=2 state=DownLoad timeout 30\nwait 0.3s\n"
+                         "tap Item_2/Book_Front/Camera_Btn\nuntil event no_camera timeout 30\nwait 0.5s\n" +
+                         look(shape, "17-no-camera") + "quit\n";
+    RunResult run = runShaped(dir, script, shape, demo.flag() + " --camera webcam:99");
+    ASSERT_EQ(run.exitCode, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
+    expectChildFriendly(run, 1, std::string(shape.name) + " no camera");
+    int cards = 0;
+    for (const auto& e : run.trace) {
+        if (e["event"] != "layout") continue;
+        ScreenLayout layout(e);
+        const auto* card = layout.find("NoCamera/Card");
+        ASSERT_NE(card, nullptr) << "the notice is seen";
+        ++cards;
+        EXPECT_TRUE(card->x >= 0 && card->y >= 0 && card->x + card->w <= layout.width && card->y + card->h <= layout.height)
+            << ScreenLayout::describe(*card);
+        const auto* back = layout.find("NoCamera/Card/BackBtn");
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->tappable);
+    }
+    EXPECT_EQ(cards, 1);
+}
+
 namespace {
 
 // Whether a picture is all one colour: every pixel within a small distance of the first.
