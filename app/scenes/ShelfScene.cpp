@@ -12,6 +12,7 @@
 #include "app/scenes/ScreenAudio.h"
 #include "app/shelf/BookState_Controller.h"
 #include "app/shelf/FingerSwipe_Controll.h"
+#include "app/shelf/ShelfGeometry.h"
 #include "app/audio/ShelfSounds.h"
 #include "app/shelf/Swipe_Controll.h"
 #include "app/shelf/qel_Main_ObjectManager.h"
@@ -35,9 +36,9 @@ using Placement = OrientationLayout::Placement;
 constexpr float kUnitsPerWorld = 100;
 constexpr Color kBackground{0.99f, 0.96f, 0.88f, 1};
 constexpr Color kSky{0.36f, 0.72f, 0.95f, 1};
-constexpr Vec2 kPageSize{626, 820};
-constexpr float kPageGap = 40;
-constexpr float kPagesY = 20;
+constexpr Vec2 kPageSize{ShelfGeometry::kPageWidth, ShelfGeometry::kPageHeight};
+constexpr float kPageGap = ShelfGeometry::kPageGap;
+constexpr float kPagesY = ShelfGeometry::kPagesY;
 // The window onto the pages: the page shown and nothing of its neighbours.
 constexpr Vec2 kWindowSize{700, 860};
 // On a wide screen the pages are shown at three quarters of their size, beside their arrows

@@ -15,6 +15,7 @@
 #include "app/core/PrefsValues.h"
 #include "app/shelf/BookState_Controller.h"
 #include "app/shelf/SamplePicture.h"
+#include "app/shelf/ShelfGeometry.h"
 #include "app/audio/ShelfSounds.h"
 #include "app/shelf/Swipe_Controll.h"
 #include "engine/core/Engine.h"
@@ -94,7 +95,7 @@ void qel_Main_ObjectManager::collectPages() {
         for (engine::GameObject* child : page->children()) {
             if (auto* item = child->getComponent<BookState_Controller>()) itemBookState_ControllerList.push_back(item);
             float k = static_cast<float>(pageX.size());
-            pageX.push_back(-(k * 626 + k * 40));
+            pageX.push_back(-(k * ShelfGeometry::kPageWidth + k * ShelfGeometry::kPageGap));
         }
     }
     maxPageNum = static_cast<int>(pageList.size());
@@ -262,7 +263,7 @@ void qel_Main_ObjectManager::arrangeRing() {
 }
 
 void qel_Main_ObjectManager::ItemParentReset() {
-    if (itemParent_RT) itemParent_RT->transform().setLocalPosition({0, 20, 0});
+    if (itemParent_RT) itemParent_RT->transform().setLocalPosition({0, ShelfGeometry::kPagesY, 0});
 }
 
 // --- the information line and the trash button ---

@@ -8,6 +8,7 @@
 
 #include "app/content/BookItemState.h"
 #include "app/content/ShelfHooks.h"
+#include "app/shelf/ShelfGeometry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/NativeDialog.h"
@@ -68,7 +69,7 @@ public:
     bool isMove = false;
     bool isDownLoading = false;
     std::vector<float> pageX;
-    float pageWidth = 666;
+    float pageWidth = ShelfGeometry::kPageStep;
     std::string projectFolder;
     AudioList* audioList = nullptr;
     Audio_Controller* audioCon = nullptr;
