@@ -109,32 +109,49 @@ void SpriteBatch::begin(int width, int height) {
     recording_.height = height;
     recording_.vertices.clear();
     recording_.runs.clear();
+    clip_.reset();
 }
 
 void SpriteBatch::draw(const GpuTexture* picture, const Rect& dest, const Rect& uv, Color tint) {
-    const GpuTexture* texture = picture ? picture : white_.get();
-    auto& runs = recording_.runs;
-    if (runs.empty() || runs.back().picture != texture || runs.back().quads == kMaxQuads)
-        runs.push_back({texture, nullptr, recording_.vertices.size() / 4, 0});
-    pushQuad(dest, uv, tint);
+    pushQuad({picture ? picture : white_.get(), nullptr}, dest, uv, tint);
 }
 
-void SpriteBatch::pushQuad(const Rect& dest, const Rect& uv, Color tint) {
+void SpriteBatch::pushQuad(const Run& source, const Rect& dest, const Rect& uv, Color tint) {
     std::uint8_t r = channel(tint.r), g = channel(tint.g), b = channel(tint.b), a = channel(tint.a);
     float left = dest.x, right = dest.x + dest.width, bottom = dest.y, top = dest.y + dest.height;
     // v grows downwards in the picture, y upwards on the screen.
     float u0 = uv.x, u1 = uv.x + uv.width, vTop = uv.y, vBottom = uv.y + uv.height;
+    if (clip_) {
+        if (dest.width <= 0 || dest.height <= 0 || clip_->width <= 0 || clip_->height <= 0) return;
+        float clipRight = clip_->x + clip_->width, clipTop = clip_->y + clip_->height;
+        if (right <= clip_->x || left >= clipRight || top <= clip_->y || bottom >= clipTop) return;
+        // The picture is cut in proportion to the quad.
+        auto cut = [](float& edge, float limit, float& uvEdge, float uvPerPixel) {
+            uvEdge += (limit - edge) * uvPerPixel;
+            edge = limit;
+        };
+        float uPerPixel = (u1 - u0) / dest.width, vPerPixel = (vBottom - vTop) / dest.height;
+        if (left < clip_->x) cut(left, clip_->x, u0, uPerPixel);
+        if (right > clipRight) cut(right, clipRight, u1, uPerPixel);
+        if (top > clipTop) cut(top, clipTop, vTop, -vPerPixel);
+        if (bottom < clip_->y) cut(bottom, clip_->y, vBottom, -vPerPixel);
+    }
+    // A video frame is a run of its own; pictures share one until the picture changes or
+    // the batch is full.
+    auto& runs = recording_.runs;
+    if (source.video || runs.empty() || runs.back().video || runs.back().picture != source.picture ||
+        runs.back().quads == kMaxQuads)
+        runs.push_back({source.picture, source.video, recording_.vertices.size() / 4, 0});
     auto& vertices = recording_.vertices;
     vertices.push_back({left, top, u0, vTop, r, g, b, a});
     vertices.push_back({right, top, u1, vTop, r, g, b, a});
     vertices.push_back({left, bottom, u0, vBottom, r, g, b, a});
     vertices.push_back({right, bottom, u1, vBottom, r, g, b, a});
-    ++recording_.runs.back().quads;
+    ++runs.back().quads;
 }
 
 void SpriteBatch::drawVideo(const YuvTexture& frame, const Rect& dest, Color tint) {
-    recording_.runs.push_back({nullptr, &frame, recording_.vertices.size() / 4, 0});
-    pushQuad(dest, {0, 0, 1, 1}, tint);
+    pushQuad({nullptr, &frame}, dest, {0, 0, 1, 1}, tint);
 }
 
 bool SpriteBatch::sameAsLastDrawn() const {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
     // A video frame's YUV planes over `dest`, turned into colour as they are drawn, in its
     // place in the order.
     void drawVideo(const YuvTexture& frame, const Rect& dest, Color tint);
+    // From now on only what falls inside the rectangle (screen pixels) is drawn: a quad
+    // across its edge is cut there, with the part of its picture that stays; none for all.
+    void setClip(std::optional<Rect> clip) { clip_ = clip; }
     // Whether the frame recorded is the one last drawn, quad for quad and picture for
     // picture (what the pictures hold is for their owner to know).
     bool sameAsLastDrawn() const;
@@ -74,7 +78,8 @@ private:
     };
 
     SpriteBatch() = default;
-    void pushQuad(const Rect& dest, const Rect& uv, Color tint);
+    // Records a quad of the run's picture or video frame, cut to the clip.
+    void pushQuad(const Run& source, const Rect& dest, const Rect& uv, Color tint);
     void drawRun(const Frame& frame, const Run& run);
 
     std::unique_ptr<ShaderProgram> program_;
@@ -88,6 +93,7 @@ private:
     Frame recording_;
     Frame drawn_;
     SpriteBatchStats stats_;
+    std::optional<Rect> clip_;
 };
 
 }  // namespace engine

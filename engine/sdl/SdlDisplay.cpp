@@ -16,6 +16,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/EglContext.h"
 #include "engine/sdl/SdlGlContext.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/ScreenCapture.h"
 
 namespace engine {
 
@@ -207,7 +209,9 @@ void SdlDisplay::draw(Engine& engine) {
     // before the engine it draws, so the engine never keeps a measure that is gone.
     engine.dialogs().setTextMeasure(painter_.get());
     drewLastFrame_ = false;
-    bool asked = pendingShot_.has_value();
+    auto* capture = engine.find<ScreenCapture>();
+    bool captureWanted = capture && capture->pending();
+    bool asked = pendingShot_.has_value() || captureWanted;
     if (drawing_ == Drawing::WhenAsked && !asked) return;
     int width = engine.screen().width();
     int height = engine.screen().height();
@@ -233,9 +237,19 @@ void SdlDisplay::draw(Engine& engine) {
     drewLastFrame_ = true;
     ++framesDrawn_;
     engine.frameDrawn();
+    if (captureWanted) fillCaptures(capture->take());
     if (!pendingShot_) return;
     shotResult_ = savePng(*pendingShot_);
     pendingShot_.reset();
+}
+
+void SdlDisplay::fillCaptures(const std::vector<std::shared_ptr<Texture>>& textures) const {
+    if (textures.empty()) return;
+    auto pixels = frame_->readPixels();
+    for (const auto& texture : textures) {
+        texture->resize(frame_->width(), frame_->height());
+        texture->pixels.assign(pixels.begin(), pixels.end());
+    }
 }
 
 bool SdlDisplay::savePng(const std::string& path) const {

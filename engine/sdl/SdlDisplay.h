@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Forward.h"
 #include "engine/render/Framebuffer.h"
@@ -75,6 +76,8 @@ private:
     std::pair<int, int> fitToDesktop(int width, int height) const;
     void fitScreenToWindow(SimulatedScreen& screen);
     bool savePng(const std::string& path) const;
+    // The frame just drawn, into each texture asked for.
+    void fillCaptures(const std::vector<std::shared_ptr<Texture>>& textures) const;
 
     Kind kind_;
     Log& log_;
