@@ -19,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/ScreenCapture.h"
 #include "engine/ui/Text.h"
 #include "engine/video/VideoTexturePlayer.h"
 #include "engine/world/Camera.h"
@@ -154,6 +155,15 @@ TEST_F(Redraw, AVideoDrawsAtItsOwnRateNotTheLoops) {
     // The clip has 25 pictures a second, each shown at its time: none is ahead of the clock.
     EXPECT_LE(player.frameIndex() + 1, static_cast<std::int64_t>(std::ceil(25 * player.time())) + 1);
     EXPECT_EQ(rig.engine().secondsUntilDue(), 0) << "a playing video asks for every frame";
+}
+
+TEST_F(Redraw, APictureOfTheScreenAskedForOnAnIdleScreenIsDrawnInTheNextFrame) {
+    auto shot = std::make_shared<engine::Texture>();
+    rig.engine().find<engine::ScreenCapture>()->request(shot);
+    EXPECT_EQ(drawnIn(1), 1u) << "the picture is the same as the last drawn, but asked for";
+    EXPECT_EQ(shot->width, 720);
+    EXPECT_EQ(shot->height, 1280);
+    EXPECT_EQ(drawnIn(30), 0u);
 }
 
 TEST(RedrawWindow, AWindowEventDrawsOnceAndIdleFramesShowNothingNew) {
