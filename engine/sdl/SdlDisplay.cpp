@@ -244,11 +244,10 @@ void SdlDisplay::draw(Engine& engine) {
 }
 
 void SdlDisplay::fillCaptures(const std::vector<std::shared_ptr<Texture>>& textures) const {
-    if (textures.empty()) return;
-    auto pixels = frame_->readPixels();
+    // Each is read into its own pixels, whose storage a capture taken again reuses.
     for (const auto& texture : textures) {
         texture->resize(frame_->width(), frame_->height());
-        texture->pixels.assign(pixels.begin(), pixels.end());
+        frame_->readPixels(texture->pixels);
     }
 }
 

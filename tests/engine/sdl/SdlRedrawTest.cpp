@@ -163,7 +163,17 @@ TEST_F(Redraw, APictureOfTheScreenAskedForOnAnIdleScreenIsDrawnInTheNextFrame) {
     EXPECT_EQ(drawnIn(1), 1u) << "the picture is the same as the last drawn, but asked for";
     EXPECT_EQ(shot->width, 720);
     EXPECT_EQ(shot->height, 1280);
+    std::size_t middle = (640 * 720 + 360) * 4;
+    ASSERT_EQ(shot->pixels.size(), 720u * 1280u * 4u);
+    EXPECT_EQ(shot->pixels[middle], 255) << "the red element in the middle of the screen";
+    EXPECT_EQ(shot->pixels[middle + 2], 0);
     EXPECT_EQ(drawnIn(30), 0u);
+    const std::uint8_t* storage = shot->pixels.data();
+    std::uint64_t generation = shot->generation;
+    rig.engine().find<engine::ScreenCapture>()->request(shot);
+    EXPECT_EQ(drawnIn(1), 1u);
+    EXPECT_GT(shot->generation, generation);
+    EXPECT_EQ(shot->pixels.data(), storage) << "a picture taken again reuses its memory";
 }
 
 TEST(RedrawWindow, AWindowEventDrawsOnceAndIdleFramesShowNothingNew) {
