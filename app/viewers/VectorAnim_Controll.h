@@ -6,7 +6,7 @@
 
 // A character drawn by the vector-animation player: it loops "idle_1", plays "play_1" once
 // when the child taps a collider tagged "COLLECT", and goes back to "idle_1" after it. A tap
-// during "play_1" does nothing.
+// during "play_1" does nothing. A clip without "idle_1" loops whole, and a tap does nothing.
 class VectorAnim_Controll : public engine::Component {
 public:
     engine::Ref<engine::VectorAnimationPlayer> clip;

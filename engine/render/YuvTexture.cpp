@@ -2,11 +2,79 @@
 
 #include <epoxy/gl.h>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
 #include "engine/core/Verify.h"
+#include "engine/render/ShaderProgram.h"
 
 namespace engine {
 
 namespace {
+// The luma weights of red and blue of each matrix.
+glm::vec2 weights(VideoColour::Matrix matrix) {
+    switch (matrix) {
+        case VideoColour::Matrix::Bt709: return {0.2126f, 0.0722f};
+        case VideoColour::Matrix::Bt2020: return {0.2627f, 0.0593f};
+        default: return {0.299f, 0.114f};
+    }
+}
+
+// Y, Cb and Cr (offsets taken away) to R'G'B', with the range's scaling folded in.
+glm::mat3 conversion(const VideoColour& colour) {
+    glm::vec2 k = weights(colour.matrix);
+    float kr = k.x, kb = k.y, kg = 1 - kr - kb;
+    // Columns: what each of Y, Cb and Cr adds to R, G and B.
+    glm::mat3 m(glm::vec3(1, 1, 1), glm::vec3(0, -2 * (1 - kb) * kb / kg, 2 * (1 - kb)),
+                glm::vec3(2 * (1 - kr), -2 * (1 - kr) * kr / kg, 0));
+    float luma = colour.fullRange ? 1.0f : 255.0f / 219.0f;
+    float chroma = colour.fullRange ? 1.0f : 255.0f / 224.0f;
+    return m * glm::mat3(glm::vec3(luma, 0, 0), glm::vec3(0, chroma, 0), glm::vec3(0, 0, chroma));
+}
+
+// BT.2020's primaries to the screen's (BT.709), in linear light.
+const glm::mat3 kWideToScreen = glm::transpose(glm::mat3(1.6605f, -0.5876f, -0.0728f, -0.1246f, 1.1329f, -0.0083f, -0.0182f, -0.1006f,
+                                                         1.1187f));
+
+const char* kPlainShader = R"(
+uniform mat3 yuvMatrix;
+uniform vec3 yuvOffset;
+vec3 yuvColour(vec3 yuv) {
+    return clamp(yuvMatrix * (yuv - yuvOffset), 0.0, 1.0);
+}
+)";
+
+// Light, not its code: HDR's curves to the screen's white (203 cd/m2, where HDR puts the
+// white of SDR), BT.2020's primaries to the screen's, highlights eased under white, and
+// back to the screen's curve (gamma 2.4).
+const char* kWideShader = R"(
+uniform highp mat3 yuvMatrix;
+uniform highp vec3 yuvOffset;
+uniform highp mat3 yuvGamut;
+uniform int yuvTransfer;
+highp vec3 pqLight(highp vec3 e) {
+    highp vec3 p = pow(max(e, 0.0), vec3(1.0 / 78.84375));
+    return pow(max(p - 0.8359375, 0.0) / (18.8515625 - 18.6875 * p), vec3(1.0 / 0.1593017578125)) * (10000.0 / 203.0);
+}
+highp vec3 hlgLight(highp vec3 e) {
+    e = max(e, 0.0);
+    highp vec3 low = e * e / 3.0;
+    highp vec3 high = (exp((e - 0.55991073) / 0.17883277) + 0.28466892) / 12.0;
+    highp vec3 scene = mix(low, high, step(0.5, e));
+    // The display's light for a 1000 cd/m2 peak, channel by channel.
+    return pow(scene, vec3(1.2)) * (1000.0 / 203.0);
+}
+vec3 yuvColour(vec3 yuv) {
+    highp vec3 code = clamp(yuvMatrix * (yuv - yuvOffset), 0.0, 1.0);
+    highp vec3 light = yuvTransfer == 1 ? pqLight(code) : yuvTransfer == 2 ? hlgLight(code) : pow(code, vec3(2.4));
+    light = max(yuvGamut * light, 0.0);
+    highp float peak = max(max(light.r, light.g), light.b);
+    if (peak > 0.8) light *= (0.8 + 0.2 * (1.0 - exp((0.8 - peak) / 0.2))) / peak;
+    return pow(clamp(light, 0.0, 1.0), vec3(1.0 / 2.4));
+}
+)";
+
+
 void uploadPlane(GLuint texture, int width, int height, std::span<const std::uint8_t> bytes, int stride) {
     NURA_VERIFY(stride >= width && bytes.size() >= static_cast<std::size_t>(stride) * static_cast<std::size_t>(height - 1) +
                                                        static_cast<std::size_t>(width));
@@ -33,6 +101,20 @@ YuvTexture::YuvTexture(int width, int height) : width_(width), height_(height) {
 }
 
 YuvTexture::~YuvTexture() { glDeleteTextures(3, planes_); }
+
+std::string YuvTexture::colourShader(bool wide) { return wide ? kWideShader : kPlainShader; }
+
+void YuvTexture::setUniforms(const ShaderProgram& program) const {
+    glm::mat3 matrix = conversion(colour_);
+    float black = colour_.fullRange ? 0.0f : 16.0f / 255.0f;
+    glm::vec3 offset(black, 128.0f / 255.0f, 128.0f / 255.0f);
+    glUniformMatrix3fv(program.uniform("yuvMatrix"), 1, GL_FALSE, glm::value_ptr(matrix));
+    glUniform3fv(program.uniform("yuvOffset"), 1, glm::value_ptr(offset));
+    if (!wide()) return;
+    glm::mat3 gamut = colour_.widePrimaries ? kWideToScreen : glm::mat3(1.0f);
+    glUniformMatrix3fv(program.uniform("yuvGamut"), 1, GL_FALSE, glm::value_ptr(gamut));
+    glUniform1i(program.uniform("yuvTransfer"), static_cast<int>(colour_.transfer));
+}
 
 void YuvTexture::update(std::span<const std::uint8_t> y, int yStride, std::span<const std::uint8_t> u, int uStride,
                         std::span<const std::uint8_t> v, int vStride) {
