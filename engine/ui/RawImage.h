@@ -4,14 +4,16 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/VideoColour.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
 
 // Pixels that code fills (a video frame, the camera picture), rows from the top: RGBA, 8
 // bits a channel, or a video decoder's YUV 4:2:0 planes as they come (`pixels` the luma
-// plane, `u` and `v` the half-size chroma planes), which the renderer turns into colour.
-// The generation changes with every new picture, so a renderer knows when to upload it again.
+// plane, `u` and `v` the half-size chroma planes), which the renderer turns into colour by
+// the video's colour description. The generation changes with every new picture, so a
+// renderer knows when to upload it again.
 struct Texture {
     enum class Format { Rgba, Yuv420 };
     int width = 0;
@@ -19,6 +21,7 @@ struct Texture {
     Format format = Format::Rgba;
     std::vector<std::uint8_t> pixels;
     std::vector<std::uint8_t> u, v;
+    VideoColour colour;
     std::uint64_t generation = 0;
 
     static int chromaWidth(int w) { return (w + 1) / 2; }
@@ -50,10 +53,12 @@ struct Texture {
     }
 };
 
-// Shows a texture stretched over its rectangle.
+// Shows a texture stretched over its rectangle, or, keeping its shape, as large as fits
+// inside it, in its middle (a video's picture, portrait or landscape, in a frame).
 class RawImage : public Graphic {
 public:
     std::shared_ptr<Texture> texture;
+    bool preserveAspect = false;
 };
 
 }  // namespace engine

@@ -91,16 +91,18 @@ void AnimationPlayer::update() {
     // long it plays; several each turn on their own (in sample).
     if (longest > 0 && time_ > longest && (!loop || playing_.size() == 1))
         time_ = loop ? std::fmod(time_, static_cast<double>(longest)) : longest;
-    sample(time_);
+    place(time_, loop);
 }
 
-void AnimationPlayer::sample(double seconds) {
+void AnimationPlayer::sample(double seconds) { place(seconds, false); }
+
+void AnimationPlayer::place(double seconds, bool turning) {
     if (!model) return;
     std::vector<float> weights;
     for (std::size_t playing : playing_) {
         const ModelData::Animation& animation = model->animations[playing];
         double turn = animation.length;
-        double within = turn > 0 && seconds > turn ? (loop ? std::fmod(seconds, turn) : turn) : seconds;
+        double within = turning && turn > 0 && seconds > turn ? std::fmod(seconds, turn) : seconds;
         auto at = static_cast<float>(within);
         for (const Channel& channel : animation.channels) {
             if (channel.times.empty() || channel.node < 0 || static_cast<std::size_t>(channel.node) >= nodes.size()) continue;

@@ -37,7 +37,8 @@ public:
     float time() const { return static_cast<float>(time_); }
     // The length of what plays, in seconds (the longest, when several play).
     float length() const;
-    // Puts every animated object where the playing animations have it at this time.
+    // Puts every animated object where the playing animations have it at this time (each
+    // held at its end past it).
     void sample(double seconds);
 
 protected:
@@ -46,6 +47,8 @@ protected:
 
 private:
     bool drivenByAnimator() const;
+    // As sample, each looping animation turning within its own length when `turning`.
+    void place(double seconds, bool turning);
     std::vector<std::size_t> playing_;
     double time_ = 0;
 };
