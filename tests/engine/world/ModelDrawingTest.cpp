@@ -10,13 +10,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/MeshShapes.h"
+#include "engine/storage/BundleLoad.h"
+#include "engine/storage/BundleObjects.h"
+#include "engine/storage/ContentBundle.h"
+#include "engine/storage/ContentBundleWriter.h"
 #include "engine/storage/Picture.h"
+#include "engine/world/VectorAnimation.h"
 #include "engine/world/AnimationPlayer.h"
 #include "engine/world/Animator.h"
 #include "engine/world/Camera.h"
 #include "engine/world/ModelInstance.h"
 #include "tests/support/EngineRig.h"
 #include "tests/support/WorldPicture.h"
+#include "tools/LottieMaker.h"
 #include "tools/ModelMaker.h"
 
 using engine::ModelData;
@@ -332,4 +338,34 @@ TEST_F(ModelDrawing, ADracoCompressedModelIsDrawnAsItsPlainCopy) {
     for (std::size_t i = 0; i < seen[0].size(); ++i)
         differing += std::abs(seen[0][i][0] - seen[1][i][0]) + std::abs(seen[0][i][2] - seen[1][i][2]) > 60 ? 1 : 0;
     EXPECT_LE(differing, 8) << "at most a few edge pixels, from the compression's rounding";
+}
+
+TEST_F(ModelDrawing, ATextModelWithItsFilesAndAnAnimationNamedJsonComeFromABundle) {
+    testing_support::TempDir dir;
+    auto written = ModelMaker::writeModel({"Root", {spreadCube()}, {}}, false, false, "cube");
+    engine::ContentBundleWriter writer;
+    writer.addAsset("content", nlohmann::json::parse(R"({"name": "content", "children": [
+        {"name": "Box", "components": [{"type": "Model", "fields": {"model": {"asset": "files/cube.gltf"}}}]},
+        {"name": "Friend", "position": [0, 0, -50],
+         "components": [{"type": "SpriteRenderer"}, {"type": "VectorAnimationPlayer", "fields": {"clip": {"asset": "files/friend.json"}}}]}]})"));
+    writer.addFile("files/cube.gltf", written.model);
+    for (const auto& [name, bytes] : written.beside) writer.addFile("files/" + name, bytes);
+    std::string friendText = LottieMaker::friendAnimation({1, 1, 0, 1}).dump();
+    writer.addFile("files/friend.json", {friendText.begin(), friendText.end()});
+    std::string why;
+    ASSERT_TRUE(writer.write(dir.path() + "/c.bundle", why)) << why;
+    auto bundle = engine::ContentBundle::open(dir.path() + "/c.bundle", why);
+    ASSERT_TRUE(bundle) << why;
+    auto asset = engine::BundleLoad::loadNow(*bundle, "content", rig.engine().assetTypes(), why);
+    ASSERT_TRUE(asset) << why;
+    EXPECT_EQ(asset->files.at("files/cube.gltf").type, std::type_index(typeid(ModelData)));
+    EXPECT_EQ(asset->files.at("files/friend.json").type, std::type_index(typeid(engine::VectorClip)));
+    engine::GameObject& content = engine::BundleObjects::instantiate(rig.engine(), *asset, holder);
+    rig.frames(1);
+    picture->draw();
+    auto left = picture->at(kSize / 2 - 8, kSize / 2), right = picture->at(kSize / 2 + 8, kSize / 2);
+    EXPECT_TRUE(left[0] > 200 && left[2] < 50 && right[2] > 200 && right[0] < 50) << "its picture, read from the bundle";
+    auto* player = findUnder(content, "Friend")->getComponent<engine::VectorAnimationPlayer>();
+    ASSERT_TRUE(player && player->clip);
+    EXPECT_TRUE(player->isPlaying());
 }
