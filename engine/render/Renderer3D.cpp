@@ -88,7 +88,7 @@ void main() {
 #if PICTURE == 1
     vec4 c = texture(picture, vUv) * baseColour;
 #elif PICTURE >= 2
-    vec3 yuv = vec3(texture(picture, vUv).r, texture(planeU, vUv).r, texture(planeV, vUv).r);
+    vec3 yuv = vec3(yuvSample(picture, vUv), yuvSample(planeU, vUv), yuvSample(planeV, vUv));
     vec4 c = vec4(yuvColour(yuv), 1.0) * baseColour;
 #else
     vec4 c = baseColour;

@@ -46,7 +46,7 @@ uniform sampler2D planeU;
 uniform sampler2D planeV;
 out vec4 colour;
 void main() {
-    vec3 yuv = vec3(texture(planeY, vUv).r, texture(planeU, vUv).r, texture(planeV, vUv).r);
+    vec3 yuv = vec3(yuvSample(planeY, vUv), yuvSample(planeU, vUv), yuvSample(planeV, vUv));
     colour = vec4(yuvColour(yuv), 1.0) * vTint;
 }
 )";

@@ -302,13 +302,14 @@ const GpuTexture* UiPainter::rgbaTexture(const Texture& picture, CachedTexture& 
 
 const YuvTexture* UiPainter::videoTexture(const Texture& picture, CachedTexture& entry) {
     entry.texture.reset();
-    bool fresh = !entry.video || entry.video->width() != picture.width || entry.video->height() != picture.height;
-    if (fresh) entry.video = std::make_unique<YuvTexture>(picture.width, picture.height);
+    bool fresh = !entry.video || entry.video->width() != picture.width || entry.video->height() != picture.height ||
+                 entry.video->sampleBytes() != picture.sampleBytes;
+    if (fresh) entry.video = std::make_unique<YuvTexture>(picture.width, picture.height, picture.sampleBytes);
     entry.video->setColour(picture.colour);
     if (fresh || entry.generation != picture.generation) {
         // The decoder's planes go up as they are; the shader makes the colours.
-        int chroma = Texture::chromaWidth(picture.width);
-        entry.video->update(picture.pixels, picture.width, picture.u, chroma, picture.v, chroma);
+        int chroma = Texture::chromaWidth(picture.width) * picture.sampleBytes;
+        entry.video->update(picture.pixels, picture.width * picture.sampleBytes, picture.u, chroma, picture.v, chroma);
         entry.generation = picture.generation;
     }
     return entry.video.get();

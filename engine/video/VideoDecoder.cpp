@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/display.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -19,7 +20,8 @@ namespace engine {
 
 namespace {
 // Pictures decoded ahead of the clock: enough to ride out a slow frame, few enough that
-// the sound decoded beside them stays close.
+// the sound decoded beside them stays close. Pictures of two bytes a sample are half as
+// many, in the same memory.
 constexpr std::size_t kPicturesAhead = 8;
 
 std::string errorText(int code) {
@@ -43,6 +45,7 @@ struct VideoDecoder::Media {
     std::int64_t pictures = 0;
     double lastPictureTime = -1;
     int quarterTurns = 0;
+    int sampleBytes = 1;
     VideoColour colour;
     std::string soundLeftOut;
     // A picture as it is stored, before it is turned upright.
@@ -130,9 +133,11 @@ VideoColour colourOf(const AVCodecContext* codec) {
     return colour;
 }
 
-// A plane of `width` x `height` bytes (rows `stride` apart) turned clockwise by quarter
-// turns into `out`, whose rows are as long as its width, in tiles that stay in the cache.
-void turnPlane(const std::uint8_t* in, int stride, int width, int height, int quarterTurns, std::uint8_t* out) {
+// A plane of `width` x `height` samples (rows `stride` samples apart) turned clockwise by
+// quarter turns into `out`, whose rows are as long as its width, in tiles that stay in the
+// cache.
+template <class Sample>
+void turnPlane(const Sample* in, int stride, int width, int height, int quarterTurns, Sample* out) {
     constexpr int kTile = 32;
     int outWidth = quarterTurns % 2 ? height : width;
     for (int ty = 0; ty < height; ty += kTile)
@@ -216,9 +221,15 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
     }
     media->colour = colourOf(media->video);
     media->quarterTurns = quarterTurnsOf(media->format->streams[media->videoStream]);
+    // Colours that go through light (HDR, wide primaries) keep the depth of a deeper stream:
+    // eight bits lose a dark channel of a saturated colour.
+    const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(source);
+    bool wide = media->colour.transfer != VideoColour::Transfer::Sdr || media->colour.widePrimaries;
+    media->sampleBytes = wide && layout && layout->comp[0].depth > 8 ? 2 : 1;
     if (!planar420) {
+        AVPixelFormat shown = media->sampleBytes == 2 ? AV_PIX_FMT_YUV420P16LE : AV_PIX_FMT_YUV420P;
         media->scale = sws_getContext(media->video->width, media->video->height, source, media->video->width, media->video->height,
-                                      AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                      shown, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!media->scale) {
             why = "its pictures cannot be converted for showing";
             return nullptr;
@@ -248,27 +259,29 @@ VideoDecoder::VideoDecoder(std::unique_ptr<Media> media, double startAt) : media
     AVStream* stream = media_->format->streams[media_->videoStream];
     quarterTurns_ = media_->quarterTurns;
     colour_ = media_->colour;
+    sampleBytes_ = media_->sampleBytes;
     soundLeftOut_ = media_->soundLeftOut;
     // Turned a quarter, the pictures are as wide as they were high.
     width_ = quarterTurns_ % 2 ? media_->video->height : media_->video->width;
     height_ = quarterTurns_ % 2 ? media_->video->width : media_->video->height;
+    auto bytes = static_cast<std::size_t>(sampleBytes_);
     if (quarterTurns_ != 0)
         for (int plane = 0; plane < 3; ++plane) {
             int w = plane == 0 ? media_->video->width : (media_->video->width + 1) / 2;
             int h = plane == 0 ? media_->video->height : (media_->video->height + 1) / 2;
-            media_->stored[plane].resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+            media_->stored[plane].resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * bytes);
         }
     duration_ = media_->format->duration > 0 ? static_cast<double>(media_->format->duration) / AV_TIME_BASE : 0;
     AVRational rate = av_guess_frame_rate(media_->format, stream, nullptr);
     frameRate_ = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
     hasSound_ = media_->audio != nullptr;
     played_ = static_cast<std::int64_t>(startAt * kSampleRate);
-    for (std::size_t i = 0; i < kPicturesAhead; ++i) {
+    for (std::size_t i = 0; i < kPicturesAhead / bytes; ++i) {
         Picture p;
         p.width = width_;
         p.height = height_;
-        p.y.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-        p.u.resize(static_cast<std::size_t>((width_ + 1) / 2) * static_cast<std::size_t>((height_ + 1) / 2));
+        p.y.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * bytes);
+        p.u.resize(static_cast<std::size_t>((width_ + 1) / 2) * static_cast<std::size_t>((height_ + 1) / 2) * bytes);
         p.v.resize(p.u.size());
         spare_.push_back(std::move(p));
     }
@@ -358,7 +371,7 @@ void VideoDecoder::keepPicture() {
     bool turned = quarterTurns_ != 0;
     std::uint8_t* planes[] = {turned ? media_->stored[0].data() : picture.y.data(), turned ? media_->stored[1].data() : picture.u.data(),
                               turned ? media_->stored[2].data() : picture.v.data()};
-    int strides[] = {storedWidth, (storedWidth + 1) / 2, (storedWidth + 1) / 2};
+    int strides[] = {storedWidth * sampleBytes_, (storedWidth + 1) / 2 * sampleBytes_, (storedWidth + 1) / 2 * sampleBytes_};
     if (media_->scale) {
         sws_scale(media_->scale, frame->data, frame->linesize, 0, storedHeight, planes, strides);
     } else {
@@ -373,7 +386,12 @@ void VideoDecoder::keepPicture() {
         std::uint8_t* upright[] = {picture.y.data(), picture.u.data(), picture.v.data()};
         for (int plane = 0; plane < 3; ++plane) {
             int rows = plane == 0 ? storedHeight : (storedHeight + 1) / 2;
-            turnPlane(planes[plane], strides[plane], strides[plane], rows, quarterTurns_, upright[plane]);
+            int samples = strides[plane] / sampleBytes_;
+            if (sampleBytes_ == 2)
+                turnPlane(reinterpret_cast<const std::uint16_t*>(planes[plane]), samples, samples, rows, quarterTurns_,
+                          reinterpret_cast<std::uint16_t*>(upright[plane]));
+            else
+                turnPlane(planes[plane], samples, samples, rows, quarterTurns_, upright[plane]);
         }
     }
     picture.time = time;

@@ -32,7 +32,9 @@ public:
         int width = 0, height = 0;
         double time = 0;  // seconds from the start
         std::int64_t index = 0;
-        std::vector<std::uint8_t> y, u, v;  // planes of width, and half width, bytes a row
+        // Planes of width, and half width, samples a row; a sample a byte, or two (16 bits,
+        // the low byte first) as sampleBytes() says.
+        std::vector<std::uint8_t> y, u, v;
     };
 
     // Decoding starts at `startAt` seconds: from the key picture before it, giving the
@@ -48,6 +50,8 @@ public:
     // Quarter turns clockwise that make the stored pictures upright (0 to 3).
     int quarterTurns() const { return quarterTurns_; }
     const VideoColour& colour() const { return colour_; }
+    // 2 when the stream is deeper than 8 bits and its colours go through light, else 1.
+    int sampleBytes() const { return sampleBytes_; }
     // Why the file's sound is left out, when it has a sound track this app cannot play.
     const std::string& soundLeftOut() const { return soundLeftOut_; }
     // The file's length in seconds, or 0 when it does not say.
@@ -91,6 +95,7 @@ private:
     std::unique_ptr<Media> media_;
     int width_ = 0, height_ = 0;
     int quarterTurns_ = 0;
+    int sampleBytes_ = 1;
     VideoColour colour_;
     std::string soundLeftOut_;
     double duration_ = 0, frameRate_ = 0;

@@ -56,8 +56,8 @@ bool VideoPlayback::openAt(double seconds) {
         return false;
     }
     if (texture_->width != decoder_->width() || texture_->height != decoder_->height() ||
-        texture_->format != Texture::Format::Yuv420) {
-        texture_->resize(decoder_->width(), decoder_->height(), Texture::Format::Yuv420);
+        texture_->format != Texture::Format::Yuv420 || texture_->sampleBytes != decoder_->sampleBytes()) {
+        texture_->resize(decoder_->width(), decoder_->height(), Texture::Format::Yuv420, decoder_->sampleBytes());
         queue(Happening::Resize);
     }
     texture_->colour = decoder_->colour();
