@@ -62,6 +62,12 @@ bool treeFits(const nlohmann::json& root, std::string& why) {
 }
 }  // namespace
 
+std::set<std::string> BundleLoad::assetPaths(const nlohmann::json& description) {
+    std::set<std::string> paths;
+    collectAssets(description, paths);
+    return paths;
+}
+
 std::shared_ptr<BundleLoad> BundleLoad::start(std::shared_ptr<const ContentBundle> bundle, const std::string& asset,
                                               const AssetTypes& kinds) {
     auto load = std::shared_ptr<BundleLoad>(new BundleLoad(std::move(bundle), asset, kinds));
@@ -99,8 +105,7 @@ std::shared_ptr<const LoadedAsset> BundleLoad::read(const ContentBundle& bundle,
     asset->name = name;
     if (!bundle.description(name, asset->description, why)) return nullptr;
     if (!treeFits(asset->description, why)) return nullptr;
-    std::set<std::string> paths;
-    collectAssets(asset->description, paths);
+    std::set<std::string> paths = assetPaths(asset->description);
     struct Job {
         std::string path;
         const AssetTypes::Kind* kind;

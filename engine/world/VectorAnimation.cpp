@@ -80,7 +80,11 @@ private:
         std::string file = asset["p"].get<std::string>();
         if (file.rfind("data:", 0) == 0) return true;
         std::string folder = asset.contains("u") && asset["u"].is_string() ? asset["u"].get<std::string>() : "";
-        auto path = normaliseRelativePath(folderOfPath(name_) + "/" + folder + "/" + file);
+        // Beside the animation: its folder, the asset's (from there, whatever slash it starts
+        // with), the name.
+        while (!folder.empty() && folder.front() == '/') folder.erase(folder.begin());
+        std::string base = folderOfPath(name_);
+        auto path = normaliseRelativePath((base.empty() ? "" : base + "/") + folder + (folder.empty() ? "" : "/") + file);
         std::vector<std::uint8_t> bytes;
         std::string missing;
         if (!path || !neighbours_ || !neighbours_(*path, bytes, missing)) {
