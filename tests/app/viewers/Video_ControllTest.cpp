@@ -258,8 +258,8 @@ TEST(VideoScreen, APhonesPortraitVideoIsShownUprightInItsOwnShape) {
         dir, "stored.mp4", "-f lavfi -i color=red:s=64x72:d=1 -f lavfi -i color=blue:s=64x72:d=1 -filter_complex hstack "
                            "-c:v libx264 -preset ultrafast -pix_fmt yuv420p");
     ASSERT_FALSE(stored.empty());
-    std::string phone = dir.path() + "/phone.mp4";
-    ASSERT_EQ(std::system(("ffmpeg -v error -nostdin -y -i '" + stored + "' -c copy -metadata:s:v:0 rotate=270 '" + phone + "'").c_str()), 0);
+    std::string phone = testing_support::turnedVideo(dir, stored, "phone.mp4", 270);
+    ASSERT_FALSE(phone.empty());
     testing_support::StandAloneVideoScreen alone(buildVideoScene);
     auto& engine = alone.rig.engine();
     auto display = engine::SdlDisplay::openOffscreen(engine.screen().width(), engine.screen().height(), engine.log(),

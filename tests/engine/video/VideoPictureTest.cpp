@@ -87,10 +87,8 @@ TEST(VideoPicture, TheTurnOfTheDisplayMatrixIsAppliedAsPlayersApplyIt) {
                            "-c:v libx264 -qp 0 -pix_fmt yuv420p");
     ASSERT_FALSE(stored.empty());
     for (int rotate : {90, 180, 270}) {
-        std::string turned = dir.path() + "/turned" + std::to_string(rotate) + ".mp4";
-        std::string remux = "ffmpeg -v error -nostdin -y -i '" + stored + "' -c copy -metadata:s:v:0 rotate=" + std::to_string(rotate) +
-                            " '" + turned + "'";
-        ASSERT_EQ(std::system(remux.c_str()), 0);
+        std::string turned = testing_support::turnedVideo(dir, stored, "turned" + std::to_string(rotate) + ".mp4", rotate);
+        ASSERT_FALSE(turned.empty());
         // The ffmpeg tool's own upright picture, as players show it: where the red is.
         std::string shown = dir.path() + "/shown.rgb";
         std::string upright = "ffmpeg -v error -nostdin -y -i '" + turned + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 '" + shown + "'";
