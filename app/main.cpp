@@ -8,7 +8,7 @@
 #include "app/AppOptions.h"
 #include "app/core/ResourceFolder.h"
 #include "app/core/AppVersion.h"
-#include "app/content/ContentTypes.h"
+#include "app/AppTypes.h"
 #include "engine/core/ComponentTypes.h"
 #include "app/scenes/AppScenes.h"
 #include "engine/audio/AudioSystem.h"
@@ -55,6 +55,9 @@ engine::EngineSetup makeSetup(const AppOptions& options) {
     setup.permissions = makePermissions(options);
     // A person at the desktop gets links in their browser; headless runs only record them.
     if (!options.headless) setup.urlOpener = std::make_unique<engine::DesktopUrlOpener>();
+    // In a window the camera screen draws on while a frame is matched; a headless run
+    // waits for each frame's findings, so that it repeats frame for frame.
+    if (!options.headless) setup.settings["tracking"] = "while_drawing";
     setup.tracePath = options.trace;
     if (!options.service.empty()) setup.settings["service"] = options.service;
     if (!options.openContent.empty()) {
@@ -119,6 +122,10 @@ std::string resourceFolder() {
 int run(const AppOptions& options) {
     std::string resources = resourceFolder();
     if (resources.empty()) return 1;
+    if (options.dataDir.empty() && engine::defaultDataDir().empty()) {
+        std::cerr << "nura: no data folder: XDG_DATA_HOME and HOME name none and the user has no home folder; give --data-dir\n";
+        return 2;
+    }
     engine::EngineSetup setup = makeSetup(options);
     auto* screen = static_cast<engine::SimulatedScreen*>(setup.screen.get());
     auto built = engine::buildEngine(std::move(setup));
@@ -168,7 +175,7 @@ int run(const AppOptions& options) {
     engine.resources().setPictureFolder(sprites);
     engine.resources().loadTexts(resources + "/tracking", ".bytes");
     registerTrackingSetups(engine.resources());
-    registerContentTypes(engine.componentTypes());
+    registerAppTypes(engine.componentTypes());
     registerAppScenes(engine.scenes(), options.videoScreen);
     engine.scenes().loadScene(0);
 

@@ -15,18 +15,22 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
+#include <opencv2/flann.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "app/pages/PageNames.h"
 #include "tests/support/GeneratedPages.h"
 #include "tests/support/HardViews.h"
 #include "vision/pvAugmentedVision.h"
@@ -59,18 +63,22 @@ struct Frame {
 struct Outcome {
     int hits = 0;
     int falseFindings = 0;
+    std::vector<bool> hit;  // by frame: the expected page was found
     std::vector<double> milliseconds;
-    double median() {
+    double median() { return percentile(0.5); }
+    double percentile(double share) {
         if (milliseconds.empty()) return 0;
         std::sort(milliseconds.begin(), milliseconds.end());
-        return milliseconds[milliseconds.size() / 2];
+        return milliseconds[std::min(milliseconds.size() - 1, static_cast<std::size_t>(share * static_cast<double>(milliseconds.size())))];
     }
 };
 
 void score(Outcome& o, const std::vector<int>& found, int expected) {
     for (int id : found)
         if (id != expected) ++o.falseFindings;
-    if (expected >= 0 && std::find(found.begin(), found.end(), expected) != found.end()) ++o.hits;
+    bool hit = expected >= 0 && std::find(found.begin(), found.end(), expected) != found.end();
+    if (hit) ++o.hits;
+    o.hit.push_back(hit);
 }
 
 std::vector<Frame> generatedSet(int pages, int empties) {
@@ -139,54 +147,111 @@ std::vector<Frame> realSet(const std::vector<cv::Mat>& targets, const std::vecto
     return frames;
 }
 
+// A page's or a frame's features as OpenCV's usual pipeline takes them: grey, at 320 across.
+struct Described {
+    std::vector<cv::KeyPoint> points;
+    cv::Mat descriptors;
+};
+
+Described describe320(cv::Feature2D& features, const cv::Mat& bgr) {
+    cv::Mat grey, small;
+    cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+    cv::resize(grey, small, {320, std::max(8, 320 * bgr.rows / bgr.cols)}, 0, 0, cv::INTER_AREA);
+    Described d;
+    features.detectAndCompute(small, cv::noArray(), d.points, d.descriptors);
+    return d;
+}
+
+// Whether the page's matches hold a RANSAC homography with enough inliers.
+bool homographyHolds(const std::vector<cv::Point2f>& from, const std::vector<cv::Point2f>& to) {
+    if (from.size() < 10) return false;
+    std::vector<unsigned char> mask;
+    cv::Mat h = cv::findHomography(from, to, cv::RANSAC, 3.0, mask);
+    return !h.empty() && cv::countNonZero(mask) >= 12;
+}
+
 // OpenCV's usual pipeline: the pages' features at 320 across, each frame's at the
 // processing size, a ratio test per page, a RANSAC homography with enough inliers.
 class Reference {
 public:
     Reference(cv::Ptr<cv::Feature2D> features, int norm) : features_(std::move(features)), matcher_(cv::BFMatcher::create(norm)) {}
-    void add(const cv::Mat& page) {
-        cv::Mat grey, small;
-        cv::cvtColor(page, grey, cv::COLOR_BGR2GRAY);
-        cv::resize(grey, small, {320, std::max(8, 320 * page.rows / page.cols)}, 0, 0, cv::INTER_AREA);
-        Page p;
-        features_->detectAndCompute(small, cv::noArray(), p.points, p.descriptors);
-        pages_.push_back(std::move(p));
-    }
+    void add(const cv::Mat& page) { pages_.push_back(describe320(*features_, page)); }
     std::vector<int> find(const cv::Mat& bgr) {
-        cv::Mat grey, small;
-        cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
-        cv::resize(grey, small, {320, 240}, 0, 0, cv::INTER_AREA);
-        std::vector<cv::KeyPoint> points;
-        cv::Mat descriptors;
-        features_->detectAndCompute(small, cv::noArray(), points, descriptors);
+        Described frame = describe320(*features_, bgr);
         std::vector<int> found;
-        if (descriptors.empty()) return found;
+        if (frame.descriptors.empty()) return found;
         for (std::size_t t = 0; t < pages_.size(); ++t) {
             if (pages_[t].descriptors.empty()) continue;
             std::vector<std::vector<cv::DMatch>> knn;
-            matcher_->knnMatch(descriptors, pages_[t].descriptors, knn, 2);
+            matcher_->knnMatch(frame.descriptors, pages_[t].descriptors, knn, 2);
             std::vector<cv::Point2f> from, to;
             for (const auto& m : knn)
                 if (m.size() == 2 && m[0].distance < 0.75f * m[1].distance) {
                     from.push_back(pages_[t].points[static_cast<std::size_t>(m[0].trainIdx)].pt);
-                    to.push_back(points[static_cast<std::size_t>(m[0].queryIdx)].pt);
+                    to.push_back(frame.points[static_cast<std::size_t>(m[0].queryIdx)].pt);
                 }
-            if (from.size() < 10) continue;
-            std::vector<unsigned char> mask;
-            cv::Mat h = cv::findHomography(from, to, cv::RANSAC, 3.0, mask);
-            if (!h.empty() && cv::countNonZero(mask) >= 12) found.push_back(static_cast<int>(t));
+            if (homographyHolds(from, to)) found.push_back(static_cast<int>(t));
         }
         return found;
     }
 
 private:
-    struct Page {
-        std::vector<cv::KeyPoint> points;
-        cv::Mat descriptors;
-    };
     cv::Ptr<cv::Feature2D> features_;
     cv::Ptr<cv::DescriptorMatcher> matcher_;
-    std::vector<Page> pages_;
+    std::vector<Described> pages_;
+};
+
+// The same pipeline as a many-page system builds it: one index over every page's features
+// (hashing for ORB's binary ones, a forest of k-d trees for SIFT's), each frame feature's two
+// nearest among all pages with the ratio test, then a RANSAC homography for each page
+// that holds enough of those matches. ORB's hashing is set up as fast as it goes without
+// finding fewer pages (12 tables of 18-bit keys, no probing of neighbouring buckets: of the
+// settings tried, the fastest at 5 and at 51 pages, all finding the same); OpenCV's
+// documented setting (6 tables of 12-bit keys, probing one bit away) is printed beside it.
+class IndexedReference {
+public:
+    static IndexedReference orb() {
+        return {cv::ORB::create(1000), cv::makePtr<cv::FlannBasedMatcher>(cv::makePtr<cv::flann::LshIndexParams>(12, 18, 0))};
+    }
+    static IndexedReference orbDocumented() {
+        return {cv::ORB::create(1000), cv::makePtr<cv::FlannBasedMatcher>(cv::makePtr<cv::flann::LshIndexParams>(6, 12, 1))};
+    }
+    static IndexedReference sift() { return {cv::SIFT::create(), cv::makePtr<cv::FlannBasedMatcher>()}; }
+    IndexedReference(cv::Ptr<cv::Feature2D> features, cv::Ptr<cv::DescriptorMatcher> matcher)
+        : features_(std::move(features)), matcher_(std::move(matcher)) {}
+    // Pages are added before the first frame; the index is made once, outside the timing.
+    void add(const cv::Mat& page) {
+        pages_.push_back(describe320(*features_, page));
+        // A page without features keeps its number with a row that matches nothing well.
+        cv::Mat rows = pages_.back().descriptors;
+        if (rows.empty()) return;
+        matcher_->add(std::vector<cv::Mat>{rows});
+        pageOfImage_.push_back(static_cast<int>(pages_.size()) - 1);
+    }
+    void train() { matcher_->train(); }
+    std::vector<int> find(const cv::Mat& bgr) {
+        Described frame = describe320(*features_, bgr);
+        std::vector<int> found;
+        if (frame.descriptors.empty() || pageOfImage_.empty()) return found;
+        std::vector<std::vector<cv::DMatch>> knn;
+        matcher_->knnMatch(frame.descriptors, knn, 2);
+        std::vector<std::vector<cv::Point2f>> from(pages_.size()), to(pages_.size());
+        for (const auto& m : knn)
+            if (m.size() == 2 && m[0].distance < 0.75f * m[1].distance) {
+                auto page = static_cast<std::size_t>(pageOfImage_[static_cast<std::size_t>(m[0].imgIdx)]);
+                from[page].push_back(pages_[page].points[static_cast<std::size_t>(m[0].trainIdx)].pt);
+                to[page].push_back(frame.points[static_cast<std::size_t>(m[0].queryIdx)].pt);
+            }
+        for (std::size_t t = 0; t < pages_.size(); ++t)
+            if (homographyHolds(from[t], to[t])) found.push_back(static_cast<int>(t));
+        return found;
+    }
+
+private:
+    cv::Ptr<cv::Feature2D> features_;
+    cv::Ptr<cv::DescriptorMatcher> matcher_;
+    std::vector<Described> pages_;
+    std::vector<int> pageOfImage_;
 };
 
 template <class Find>
@@ -230,43 +295,74 @@ void load(const std::vector<std::vector<std::uint8_t>>& classifiers, std::size_t
 
 struct Comparison {
     Outcome ours, sift, orb;
+    // The references with one index over all pages.
+    Outcome orbIndexed, orbDocumented, siftIndexed;
 };
 
+template <class Add>
+void addAll(const std::vector<cv::Mat>& pages, Add add) {
+    for (const auto& p : pages) add(p);
+}
+
+// Which references that match each page alone run: they slow down with every page loaded.
+struct EachPageAlone {
+    bool sift = true, orb = true;
+};
+
+// The tracker and the references on the same frames.
 Comparison compare(const std::vector<cv::Mat>& pages, const std::vector<std::vector<std::uint8_t>>& classifiers,
-                   const std::vector<Frame>& frames) {
+                   const std::vector<Frame>& frames, EachPageAlone alone = {}) {
     Comparison c;
     load(classifiers, pages.size());
     c.ours = run(frames, [](const cv::Mat& f) { return trackOnce(f); });
-    Reference sift(cv::SIFT::create(), cv::NORM_L2), orb(cv::ORB::create(1000), cv::NORM_HAMMING);
-    for (const auto& p : pages) {
-        sift.add(p);
-        orb.add(p);
+    if (alone.sift) {
+        Reference sift(cv::SIFT::create(), cv::NORM_L2);
+        addAll(pages, [&](const cv::Mat& p) { sift.add(p); });
+        c.sift = run(frames, [&](const cv::Mat& f) { return sift.find(f); });
     }
-    c.sift = run(frames, [&](const cv::Mat& f) { return sift.find(f); });
-    c.orb = run(frames, [&](const cv::Mat& f) { return orb.find(f); });
+    if (alone.orb) {
+        Reference orb(cv::ORB::create(1000), cv::NORM_HAMMING);
+        addAll(pages, [&](const cv::Mat& p) { orb.add(p); });
+        c.orb = run(frames, [&](const cv::Mat& f) { return orb.find(f); });
+    }
+    auto indexed = [&](IndexedReference reference) {
+        addAll(pages, [&](const cv::Mat& p) { reference.add(p); });
+        reference.train();
+        return run(frames, [&](const cv::Mat& f) { return reference.find(f); });
+    };
+    c.orbIndexed = indexed(IndexedReference::orb());
+    c.orbDocumented = indexed(IndexedReference::orbDocumented());
+    c.siftIndexed = indexed(IndexedReference::sift());
     return c;
 }
 
-void print(const char* set, Comparison& c, const std::vector<Frame>& frames) {
-    auto positives = std::count_if(frames.begin(), frames.end(), [](const Frame& f) { return f.expected >= 0; });
-    std::cout << set << ": " << frames.size() << " frames (" << positives << " with a loaded page)\n";
-    std::cout << "  tracker: " << c.ours.hits << " found, " << c.ours.falseFindings << " false, median " << c.ours.median() << " ms\n";
-    std::cout << "  SIFT:    " << c.sift.hits << " found, " << c.sift.falseFindings << " false, median " << c.sift.median() << " ms\n";
-    std::cout << "  ORB:     " << c.orb.hits << " found, " << c.orb.falseFindings << " false, median " << c.orb.median() << " ms\n";
+void printLine(const char* who, Outcome& o) {
+    std::cout << "  " << who << o.hits << " found, " << o.falseFindings << " false, median " << o.median() << " ms, 90th percentile "
+              << o.percentile(0.9) << " ms\n";
 }
 
-// Which of the hard views the tracker and SIFT missed, for reading a full run.
-void printMisses(const std::vector<cv::Mat>& pages, const std::vector<std::vector<std::uint8_t>>& classifiers,
-                 const std::vector<Frame>& frames) {
+long positives(const std::vector<Frame>& frames) {
+    return std::count_if(frames.begin(), frames.end(), [](const Frame& f) { return f.expected >= 0; });
+}
+
+void print(const std::string& set, Comparison& c, const std::vector<Frame>& frames, EachPageAlone alone = {}) {
+    std::cout << set << ": " << frames.size() << " frames (" << positives(frames) << " with a loaded page)\n";
+    printLine("tracker:                        ", c.ours);
+    if (alone.sift) printLine("SIFT, each page alone:          ", c.sift);
+    if (alone.orb) printLine("ORB, each page alone:           ", c.orb);
+    printLine("SIFT, one index over all pages: ", c.siftIndexed);
+    printLine("ORB, one index over all pages:  ", c.orbIndexed);
+    printLine("ORB, the index as documented:   ", c.orbDocumented);
+}
+
+// Which of the hard views the tracker and SIFT missed, for reading a full run: the frames
+// of each target under every view come first, in the views' order.
+void printMisses(const Comparison& c, std::size_t pages) {
     auto views = testing_support::hardViews();
-    load(classifiers, pages.size());
-    Reference sift(cv::SIFT::create(), cv::NORM_L2);
-    for (const auto& p : pages) sift.add(p);
     std::vector<int> oursByView(views.size(), 0), siftByView(views.size(), 0);
-    for (std::size_t i = 0; i < pages.size() * views.size() && i < frames.size(); ++i) {
-        auto ours = trackOnce(frames[i].bgr), theirs = sift.find(frames[i].bgr);
-        if (std::find(ours.begin(), ours.end(), frames[i].expected) == ours.end()) ++oursByView[i % views.size()];
-        if (std::find(theirs.begin(), theirs.end(), frames[i].expected) == theirs.end()) ++siftByView[i % views.size()];
+    for (std::size_t i = 0; i < pages * views.size() && i < c.ours.hit.size(); ++i) {
+        if (!c.ours.hit[i]) ++oursByView[i % views.size()];
+        if (!c.sift.hit[i]) ++siftByView[i % views.size()];
     }
     std::cout << "  missed by view (tracker / SIFT):";
     for (std::size_t v = 0; v < views.size(); ++v) std::cout << (v ? ", " : " ") << views[v].name << " " << oursByView[v] << "/" << siftByView[v];
@@ -334,11 +430,57 @@ std::vector<int> timeToRecognition(const std::vector<cv::Mat>& pages, const std:
 
 }  // namespace
 
+// Every book's pages in the order the shelf's own camera button loads them, each with the
+// classifier the build trained for it.
+struct AppPages {
+    std::vector<std::string> names;
+    std::vector<cv::Mat> pictures;
+    std::vector<std::vector<std::uint8_t>> classifiers;
+};
+
+AppPages appPages() {
+    AppPages out;
+    for (const auto& [book, row] : PageNames::table())
+        for (const auto& [target, name] : row) {
+            std::string picture = PageNames::pictureOf(book, target);
+            // The demo books' pages, and the books' sample page among the sprites.
+            std::string png = std::string(NURA_DEMO_PAGES_DIR) + "/" + picture + ".png";
+            if (!fs::exists(png)) png = std::string(NURA_ASSETS_DIR) + "/sprites/" + picture + ".png";
+            cv::Mat bgr = cv::imread(png, cv::IMREAD_COLOR);
+            std::ifstream in(std::string(NURA_ASSETS_DIR) + "/tracking/" + picture + ".bytes", std::ios::binary);
+            std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+            if (bgr.empty() || bytes.empty()) continue;
+            out.names.push_back(picture);
+            out.pictures.push_back(testing_support::printed(bgr));
+            out.classifiers.push_back(std::move(bytes));
+        }
+    return out;
+}
+
+// Each of the app's pages under three of the hard views, in turn over all of them, then
+// pictures that are no page of the app (real ones and generated pages) and places alone.
+std::vector<Frame> appSet(const std::vector<cv::Mat>& pages, const std::vector<cv::Mat>& others, std::size_t count, int viewsEach) {
+    auto views = testing_support::hardViews();
+    std::vector<Frame> frames;
+    auto render = [&](const cv::Mat& page, std::size_t view, int n, int expected) {
+        Frame f{background(n), expected};
+        views[view].draw(f.bgr, page, views[view].corners(static_cast<float>(page.rows) / static_cast<float>(page.cols)));
+        frames.push_back(f);
+    };
+    for (std::size_t p = 0; p < count && p < pages.size(); ++p)
+        for (int v = 0; v < viewsEach; ++v) render(pages[p], (p + static_cast<std::size_t>(v) * 4) % views.size(), static_cast<int>(300 + p * 3) + v, static_cast<int>(p));
+    for (std::size_t o = 0; o < others.size(); ++o) render(others[o], (o * 3) % views.size(), static_cast<int>(500 + o), -1);
+    for (int e = 0; e < viewsEach * 2; ++e) frames.push_back({background(600 + e), -1});
+    return frames;
+}
+
+double ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
+
 int main(int argc, char** argv) {
     bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     cv::setNumThreads(1);
 
-    // The generated set, with 10 targets loaded, then the frame times with 5 and 51.
+    // The generated set, with 10 targets loaded, then with 5 and 51.
     int pages = quick ? 2 : 10;
     int many = quick ? 6 : 51;
     std::vector<Frame> generated = generatedSet(pages, quick ? 2 : 20);
@@ -346,17 +488,10 @@ int main(int argc, char** argv) {
     for (int p = 0; p < many; ++p) generatedPages.push_back(testing_support::generatedPage(p));
     // Classifiers are made ahead, as the app ships them; loading them is the timed part.
     auto generatedClassifiers = classifiersOf(generatedPages);
-    Comparison gen = compare({generatedPages.begin(), generatedPages.begin() + pages}, generatedClassifiers, generated);
-    auto timeWith = [&](int count) {
-        load(generatedClassifiers, static_cast<std::size_t>(count));
-        Outcome t = run(generated, [](const cv::Mat& f) { return trackOnce(f); });
-        Reference reference(cv::ORB::create(1000), cv::NORM_HAMMING);
-        for (int p = 0; p < count; ++p) reference.add(generatedPages[static_cast<std::size_t>(p)]);
-        Outcome o = run(generated, [&](const cv::Mat& f) { return reference.find(f); });
-        return std::pair<double, double>{t.median(), o.median()};
-    };
-    auto [ours5, orbTime5] = timeWith(5);
-    auto [oursMany, orbTimeMany] = timeWith(many);
+    auto firstOf = [&](int count) { return std::vector<cv::Mat>(generatedPages.begin(), generatedPages.begin() + count); };
+    Comparison gen = compare(firstOf(pages), generatedClassifiers, generated);
+    Comparison gen5 = compare(firstOf(5), generatedClassifiers, generated, {.sift = false});
+    Comparison genMany = compare(firstOf(many), generatedClassifiers, generated, {.sift = false});
     auto start = Clock::now();
     load(generatedClassifiers, static_cast<std::size_t>(many));
     trackOnce(generated.front().bgr);
@@ -372,9 +507,8 @@ int main(int argc, char** argv) {
     Comparison photos;
     std::vector<Frame> realFrames;
     std::vector<int> recognition;
-    std::vector<std::vector<std::uint8_t>> realClassifiers;
     if (real) {
-        realClassifiers = classifiersOf(realPages);
+        auto realClassifiers = classifiersOf(realPages);
         realFrames = realSet(realPages, distractors);
         photos = compare(realPages, realClassifiers, realFrames);
         // Pages made to be found, as a book's are: the real ones that rate 3 or better.
@@ -391,14 +525,25 @@ int main(int argc, char** argv) {
     if (bookPages.size() == 5)
         bookRecognition = timeToRecognition(bookPages, classifiersOf(bookPages), quick ? std::vector<std::size_t>{1} : std::vector<std::size_t>{0, 1, 2, 3, 4},
                                             quick ? 40 : 75);
+    // Every book's pages with every classifier loaded, as the shelf's own camera has them.
+    AppPages app = appPages();
+    Comparison appResult;
+    std::vector<Frame> appFrames;
+    if (!app.pictures.empty()) {
+        std::vector<cv::Mat> others(distractors.begin(), distractors.end());
+        for (int g = 0; g < (quick ? 1 : 6); ++g) others.push_back(testing_support::generatedPage(3000 + g));
+        appFrames = appSet(app.pictures, others, quick ? 3 : app.pictures.size(), quick ? 1 : 3);
+        appResult = compare(app.pictures, app.classifiers, appFrames, {.sift = false, .orb = false});
+    }
     pvNaturalImageRelease();
 
-    print("generated pages", gen, generated);
-    std::cout << "  tracker median frame with 5 targets: " << ours5 << " ms, with " << many << ": " << oursMany << " ms\n";
+    print("generated pages, " + std::to_string(pages) + " targets", gen, generated);
+    print("the same frames, 5 targets", gen5, generated, {.sift = false});
+    print("the same frames, " + std::to_string(many) + " targets", genMany, generated, {.sift = false});
     std::cout << "  Initialize to the first tracked frame with " << many << " targets: " << firstFrame << " ms\n";
     if (real) {
-        print("real pictures (mate-backgrounds)", photos, realFrames);
-        if (!quick) printMisses(realPages, realClassifiers, realFrames);
+        print("real pictures (mate-backgrounds), " + std::to_string(realPages.size()) + " targets", photos, realFrames);
+        if (!quick) printMisses(photos, realPages.size());
         std::cout << "  hand-held sequences, frames from the first full appearance to the report:";
         for (int f : recognition) std::cout << " " << f;
         std::cout << "\n";
@@ -409,16 +554,47 @@ int main(int argc, char** argv) {
         std::cout << "\n";
     }
     if (!real) std::cout << "real pictures: none under " << kRealPictures << " (install mate-backgrounds)\n";
+    if (!appFrames.empty())
+        print("the app's pages (" + std::string(NURA_DEMO_PAGES_DIR) + "), all " + std::to_string(app.pictures.size()) +
+                  " loaded as the shelf's camera loads them",
+              appResult, appFrames, {.sift = false, .orb = false});
 
-    auto rate = [](const Comparison& c) { return c.sift.hits ? static_cast<double>(c.ours.hits) / c.sift.hits : 0.0; };
-    std::cout << "recognition rate tracker/SIFT, generated pages (goal at least 1): " << rate(gen) << "\n";
+    auto rate = [](const Outcome& ours, const Outcome& theirs) { return theirs.hits ? static_cast<double>(ours.hits) / theirs.hits : 0.0; };
+    std::cout << "recognition rate tracker/SIFT, generated pages (goal at least 1): " << rate(gen.ours, gen.sift) << "\n";
     std::cout << "false findings of the tracker, generated pages (goal 0): " << gen.ours.falseFindings << "\n";
-    std::cout << "median frame time tracker/ORB, 5 targets (goal at most 1): " << ours5 / orbTime5 << "\n";
-    std::cout << "median frame time tracker/ORB, " << many << " targets (goal at most 1): " << oursMany / orbTimeMany << "\n";
+    std::cout << "pages found by the tracker with " << many << " targets loaded, generated pages (with " << pages
+              << ": " << gen.ours.hits << "): " << genMany.ours.hits << " of " << positives(generated)
+              << "\n";
+    std::cout << "median frame time tracker/ORB, 5 targets (goal at most 1): " << ratio(gen5.ours.median(), gen5.orb.median()) << "\n";
+    std::cout << "median frame time tracker/ORB, " << many << " targets (goal at most 1): " << ratio(genMany.ours.median(), genMany.orb.median())
+              << "\n";
+    std::cout << "median frame time tracker/ORB with one index over all pages, 5 targets (goal at most 1): "
+              << ratio(gen5.ours.median(), gen5.orbIndexed.median()) << "\n";
+    std::cout << "median frame time tracker/ORB with one index over all pages, " << many
+              << " targets (goal at most 1): " << ratio(genMany.ours.median(), genMany.orbIndexed.median()) << "\n";
+    std::cout << "median frame time tracker/ORB with the index as documented, 5 and " << many << " targets: "
+              << ratio(gen5.ours.median(), gen5.orbDocumented.median()) << ", " << ratio(genMany.ours.median(), genMany.orbDocumented.median())
+              << "\n";
+    std::cout << "median frame time tracker/SIFT, generated pages (goal at most 1): " << ratio(gen.ours.median(), gen.sift.median()) << "\n";
     if (real) {
-        std::cout << "recognition rate tracker/SIFT, real pictures (goal at least 1): " << rate(photos) << "\n";
+        std::cout << "recognition rate tracker/SIFT, real pictures (goal at least 1): " << rate(photos.ours, photos.sift) << "\n";
         std::cout << "false findings of the tracker, real pictures (goal 0): " << photos.ours.falseFindings << "\n";
-        std::cout << "median frame time tracker/ORB, real pictures (goal at most 1): " << photos.ours.median() / photos.orb.median() << "\n";
+        std::cout << "median frame time tracker/ORB, real pictures (goal at most 1): " << ratio(photos.ours.median(), photos.orb.median()) << "\n";
+        std::cout << "median frame time tracker/ORB with one index over all pages, real pictures (goal at most 1): "
+                  << ratio(photos.ours.median(), photos.orbIndexed.median()) << "\n";
+        std::cout << "median frame time tracker/SIFT, real pictures (goal at most 1): " << ratio(photos.ours.median(), photos.sift.median())
+                  << "\n";
+    }
+    if (!appFrames.empty()) {
+        std::cout << "recognition rate tracker/SIFT with one index, the app's pages (goal at least 1): "
+                  << rate(appResult.ours, appResult.siftIndexed) << "\n";
+        std::cout << "false findings of the tracker, the app's pages (goal 0): " << appResult.ours.falseFindings << "\n";
+        std::cout << "median frame time tracker/ORB with one index over all pages, the app's pages (goal at most 1): "
+                  << ratio(appResult.ours.median(), appResult.orbIndexed.median()) << "\n";
+        std::cout << "median frame time tracker/SIFT with one index, the app's pages (goal at most 1): "
+                  << ratio(appResult.ours.median(), appResult.siftIndexed.median()) << "\n";
+        std::cout << "frame time of the tracker with all " << app.pictures.size() << " of the app's pages loaded, median and 90th percentile (goal at most 33 ms): "
+                  << appResult.ours.median() << " ms, " << appResult.ours.percentile(0.9) << " ms\n";
     }
     std::vector<int> all = recognition;
     all.insert(all.end(), bookRecognition.begin(), bookRecognition.end());

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/content/ContentTypes.h"
+#include "app/AppTypes.h"
 #include "engine/core/ComponentTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -29,7 +29,7 @@ inline engine::Engine& sharedEngine() {
             auto setup = engine::headlessSetup(folder, 60.0);
             setup.echoLog = false;
             engine = engine::buildEngine(std::move(setup));
-            registerContentTypes(engine->componentTypes());
+            registerAppTypes(engine->componentTypes());
             engine->scenes().registerScene("fuzz", 0, [](engine::Scene&) {});
             engine->scenes().loadScene("fuzz");
             engine->step();

@@ -12,10 +12,10 @@
 #include "fuzz/FuzzEngine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto parsed = engine::parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!parsed.ok()) return 0;
     std::string why;
-    auto controller = engine::AnimatorController::parse(parsed.value, why);
+    auto parsed = engine::parseJson(std::string_view(reinterpret_cast<const char*>(data), size), why);
+    if (!parsed) return 0;
+    auto controller = engine::AnimatorController::parse(*parsed, why);
     if (!controller) return 0;
     auto& engine = fuzzing::sharedEngine();
     auto& holder = engine.createObject("animated");

@@ -20,5 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again.Parse(ini.ToString());
     auto pack = PackInfo::read(again);
     pack.firstBadName();
+    pack.whyNotAPack();
     return 0;
 }

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "engine/audio/WavFile.h"
+#include "engine/core/Verify.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string error;
-    engine::WavFile::decode(std::vector<unsigned char>(data, data + size), "fuzz", error);
+    // A file that is refused says why.
+    if (!engine::WavFile::decode(std::vector<unsigned char>(data, data + size), "fuzz", error)) NURA_VERIFY(!error.empty());
     return 0;
 }

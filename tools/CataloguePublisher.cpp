@@ -298,16 +298,18 @@ bool CataloguePublisher::readAnswers(std::string& why) {
         std::string listText;
         if (!readAnswer(entry.path() / "version.json", app.version, why) || !readAnswer(entry.path() / "list_cdn.json", listText, why))
             return false;
-        engine::ParsedJson version = engine::parseJson(app.version), list = engine::parseJson(listText);
-        if (!version.ok() || !version.value.is_object()) {
-            why = "the version answer of app " + appId + " is no JSON object" + (version.ok() ? "" : ": " + version.error);
+        std::string versionUnread, listUnread;
+        auto version = engine::parseJson(app.version, versionUnread);
+        auto list = engine::parseJson(listText, listUnread);
+        if (!version || !version->is_object()) {
+            why = "the version answer of app " + appId + " is no JSON object" + (version ? "" : ": " + versionUnread);
             return false;
         }
-        if (!list.ok() || !list.value.is_array()) {
-            why = "the book list of app " + appId + " is no JSON array" + (list.ok() ? "" : ": " + list.error);
+        if (!list || !list->is_array()) {
+            why = "the book list of app " + appId + " is no JSON array" + (list ? "" : ": " + listUnread);
             return false;
         }
-        app.list = std::move(list.value);
+        app.list = std::move(*list);
         apps_[appId] = std::move(app);
     }
     if (error) why = "cannot read '" + (root_ / "service").string() + "': " + error.message();

@@ -50,21 +50,21 @@ private:
         nlohmann::json list;  // the book list
     };
 
-    bool checkOptions(std::string& why);
-    bool readAnswers(std::string& why);
-    bool readAnswer(const std::filesystem::path& file, std::string& text, std::string& why);
-    bool publishPacks(const std::string& appId, App& app, std::string& why);
+    [[nodiscard]] bool checkOptions(std::string& why);
+    [[nodiscard]] bool readAnswers(std::string& why);
+    [[nodiscard]] bool readAnswer(const std::filesystem::path& file, std::string& text, std::string& why);
+    [[nodiscard]] bool publishPacks(const std::string& appId, App& app, std::string& why);
     // The folder of the web root that holds the pack of ROOT/relative, made when it is not
     // there yet; empty with the reason when the pack cannot be published.
-    std::string publishPack(const std::string& relative, std::string& why);
+    [[nodiscard]] std::string publishPack(const std::string& relative, std::string& why);
     // The files of a pack folder, in name order: plain files only, none through a link.
-    bool packFiles(const std::filesystem::path& source, std::vector<std::filesystem::path>& files, std::string& why);
+    [[nodiscard]] bool packFiles(const std::filesystem::path& source, std::vector<std::filesystem::path>& files, std::string& why);
     // "v" + the pack's version + "-" + the start of a digest of its files' names and bytes.
-    std::string folderName(const std::filesystem::path& source, const std::vector<std::filesystem::path>& files, std::string& why);
-    bool fillBase(const std::string& appId, nlohmann::json& list, std::string& why);
-    bool copyTheRest(std::string& why);
-    bool writeAnswers(std::string& why);
-    bool writeServerBlock(std::string& why);
+    [[nodiscard]] std::string folderName(const std::filesystem::path& source, const std::vector<std::filesystem::path>& files, std::string& why);
+    [[nodiscard]] bool fillBase(const std::string& appId, nlohmann::json& list, std::string& why);
+    [[nodiscard]] bool copyTheRest(std::string& why);
+    [[nodiscard]] bool writeAnswers(std::string& why);
+    [[nodiscard]] bool writeServerBlock(std::string& why);
     void warn(const std::string& text);
 
     Options options_;

@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -84,6 +85,7 @@ bool ConnectionGate::start(const std::string& host, int port) {
     wakeWrite_ = wake[1];
     workers_ = std::make_unique<httplib::ThreadPool>(service_limits::kWorkers);
     thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "nura-gate");
         try {
             run();
         } catch (const std::exception& e) {

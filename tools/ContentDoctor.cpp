@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/content/ContentTypes.h"
+#include "app/AppTypes.h"
 #include "app/content/IniFile.h"
 #include "app/content/PackInfo.h"
 #include "engine/audio/AudioClip.h"
@@ -74,9 +74,11 @@ Kind kindOf(const std::vector<std::uint8_t>& bytes, const std::string& ending) {
     if (startsWith(bytes, 0, "\x89PNG") || startsWith(bytes, 0, "\xff\xd8\xff")) return Kind::Picture;
     if (startsWith(bytes, 0, "OggS") || (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "WAVE"))) return Kind::Sound;
     if (bytes.empty() || (bytes.front() != '{' && bytes.front() != ' ' && bytes.front() != '\n' && bytes.front() != '\t')) return Kind::Other;
-    auto parsed = engine::parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (!parsed.ok() || !parsed.value.is_object()) return Kind::Other;
-    const auto& json = parsed.value;
+    // A text that is not JSON is no kind of content: the reason does not matter here.
+    std::string unread;
+    auto parsed = engine::parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), unread);
+    if (!parsed || !parsed->is_object()) return Kind::Other;
+    const auto& json = *parsed;
     if (json.contains("asset") && (json.contains("nodes") || json.contains("meshes") || json.contains("scenes"))) return Kind::Model;
     if (json.contains("layers")) return Kind::Animation;
     if (json.contains("states")) return Kind::Animator;
@@ -173,7 +175,7 @@ ContentDoctor::ContentDoctor() : dataDir_(temporaryFolder()) {
     auto setup = engine::headlessSetup(dataDir_, 60.0);
     setup.echoLog = false;
     engine_ = engine::buildEngine(std::move(setup));
-    registerContentTypes(engine_->componentTypes());
+    registerAppTypes(engine_->componentTypes());
     engine_->scenes().registerScene("doctor", 0, [](engine::Scene&) {});
     engine_->scenes().loadScene("doctor");
     engine_->step();

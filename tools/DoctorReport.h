@@ -13,5 +13,5 @@ class DoctorReport {
 public:
     static void writeText(const std::vector<DoctorFinding>& findings, std::ostream& out);
     // False, with the reason, when the folder or a file in it cannot be written.
-    static bool writeHtml(const std::vector<DoctorFinding>& findings, const std::string& folder, std::string& why);
+    [[nodiscard]] static bool writeHtml(const std::vector<DoctorFinding>& findings, const std::string& folder, std::string& why);
 };

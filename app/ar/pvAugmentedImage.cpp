@@ -30,6 +30,20 @@ void pvAugmentedImage::start() {
     m_image = {w, h, plane ? plane->buffer() : nullptr, 0, 4, 0, 0};
     PrepareCamera();
     LoadImages();
+    // The targets are in; from here on only the worker's thread calls the tracker, until
+    // the worker is gone.
+    int filterStrength = m_visionParameters.FilterStrength;
+    tracking_ = std::make_unique<engine::TrackingWorker>([filterStrength](const engine::TrackingWorker::Frame& frame) {
+        engine::TrackingWorker::Findings found;
+        pvImage image{frame.width, frame.height, const_cast<unsigned char*>(frame.rgba.data()), 0, 4, 0, 0};
+        if (pvNaturalImageTrack(&image, filterStrength) != 1) return found;
+        for (int i = 0; i < pvNaturalImageGetNumber(); ++i) {
+            pvMarkerInfo info{};
+            pvNaturalImageGetInfo(i, &info);
+            found.push_back(info);
+        }
+        return found;
+    });
 }
 
 void pvAugmentedImage::LoadImages() {
@@ -65,14 +79,26 @@ int pvAugmentedImage::linkOf(int markerID) const {
 void pvAugmentedImage::update() {
     baseUpdate();
     if (!UpdateCamera()) return;
+    // After a finding the picture stays as it was drawn.
     if (!isDetect) return;
-    pvNaturalImageTrack(&m_image, m_visionParameters.FilterStrength);
+    if (tracking_) {
+        if (m_visionParameters.TrackWhileDrawing) {
+            if (auto found = tracking_->take()) OnTracked(*found);
+            if (isDetect && !tracking_->busy()) tracking_->hand(m_image.m_imageData, m_image.m_width, m_image.m_height);
+        } else if (tracking_->hand(m_image.m_imageData, m_image.m_width, m_image.m_height)) {
+            tracking_->wait();
+            if (auto found = tracking_->take()) OnTracked(*found);
+        }
+    }
+    if (engine::pvVideoPlane* plane = capturePlane()) plane->ApplyTexture();
+    else engine().log().warning("m_capturePlane NULL");
+}
+
+void pvAugmentedImage::OnTracked(const engine::TrackingWorker::Findings& found) {
     DisableObjects();
     std::vector<pvMarkerInfo> findings;
     std::vector<int> links;
-    for (int i = 0; i < pvNaturalImageGetNumber(); ++i) {
-        pvMarkerInfo info{};
-        pvNaturalImageGetInfo(i, &info);
+    for (pvMarkerInfo info : found) {
         int link = linkOf(info.markerID);
         if (link >= static_cast<int>(m_visionParameters.ObjectPivotLinks.size()))
             engine().log().warning("the tracker found target " + std::to_string(info.markerID) +
@@ -92,8 +118,11 @@ void pvAugmentedImage::update() {
         isDetect = false;
         startTask(kDetectTask, DetectAR(info.markerID));
     }
-    if (engine::pvVideoPlane* plane = capturePlane()) plane->ApplyTexture();
-    else engine().log().warning("m_capturePlane NULL");
+    // The picture stays on the frame the page was found in, which a camera may have
+    // followed with others while it was tracked.
+    const engine::TrackingWorker::Frame& tracked = tracking_->frame();
+    if (!isDetect && m_image.m_imageData && tracked.width == m_image.m_width && tracked.height == m_image.m_height)
+        std::copy(tracked.rgba.begin(), tracked.rgba.end(), m_image.m_imageData);
 }
 
 void pvAugmentedImage::showRenderers(engine::GameObject& object, bool shown) {
@@ -149,5 +178,7 @@ void pvAugmentedImage::onDisable() {
     isDetect = false;
     stopTask(kDetectTask);
     baseDisable();
+    // The worker finishes the frame it is tracking before the tracker goes.
+    tracking_.reset();
     pvNaturalImageRelease();
 }

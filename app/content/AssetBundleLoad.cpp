@@ -1,10 +1,7 @@
 #include "app/content/AssetBundleLoad.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/InputLimits.h"
 #include "engine/core/Log.h"
-#include "engine/net/WebClient.h"
-#include "engine/net/WebRequest.h"
 #include "engine/storage/AssetBundle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -12,12 +9,6 @@
 #include "engine/ui/Text.h"
 
 engine::Ref<AssetBundleLoad> AssetBundleLoad::assetLoad;
-
-namespace {
-// A bundle file read through the web client: large, and from the disk; held in memory, so
-// no larger than a bundle may unpack to.
-constexpr engine::AnswerLimits kBundleAnswer{static_cast<std::size_t>(engine::limits::kBundleBytes), 120};
-}  // namespace
 
 void AssetBundleLoad::awake() {
     assetLoad = this;
@@ -62,15 +53,11 @@ bool AssetBundleLoad::ContentsChecking(const std::string& bundleName) {
 }
 
 engine::Task AssetBundleLoad::LoadAssetBundle(std::string bundleName) {
-    auto request = engine().web().get("file://" + assetFullFolder + "/" + bundleName, kBundleAnswer);
-    auto done = engine::until([request] { return request->isDone(); });
-    co_await done;
-    if (request->failed()) {
-        Log(LogType::Error, "다운로드 오류 : " + request->error());
-        co_return;
-    }
+    // The bundle is a file of the book folder, opened where it lies: the web client fetches
+    // only web addresses. The archive is read entry by entry within the bundle limits.
+    co_await engine::nextFrame();
     std::string why;
-    auto bundle = engine::AssetBundle::LoadFromMemory(engine(), request->bytes(), why);
+    auto bundle = engine::AssetBundle::LoadFromFile(engine(), assetFullFolder + "/" + bundleName, why);
     if (!bundle) {
         Log(LogType::Error, "다운로드 오류 : " + why);
         co_return;

@@ -7,8 +7,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
-// A second content loader on the same pack check: fetches a fixed bundle file of the book
-// folder through a web request and makes a list of named sub-objects from it, hidden, of
+// A second content loader on the same pack check: opens a fixed bundle file of the book
+// folder and makes a list of named sub-objects from it, hidden, of
 // which one at a time can be shown. No road of the app reaches it.
 class AssetBundleLoad : public engine::Component {
 public:

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "app/core/DataManager.h"
 #include "engine/core/Engine.h"
@@ -27,8 +28,10 @@ std::string stagingPath(engine::Engine& engine, int slot) {
     return engine.dataFolder().persistentDataPath() + stagingRootPath(slot);
 }
 
+std::string fetchingRootPath(int slot) { return "/Data/.fetching-" + twoDigits(slot); }
+
 std::string fetchingPath(engine::Engine& engine, int slot) {
-    return engine.dataFolder().persistentDataPath() + "/Data/.fetching-" + twoDigits(slot);
+    return engine.dataFolder().persistentDataPath() + fetchingRootPath(slot);
 }
 
 std::string trashPath(engine::Engine& engine, int slot) {
@@ -69,6 +72,36 @@ bool putBack(engine::Engine& engine, int slot, std::string& why) {
     return !error;
 }
 }  // namespace
+
+namespace {
+// False, with the reason, when the path is a link that cannot be removed.
+bool removeIfLink(engine::Engine& engine, const std::string& path, std::string& why) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) return true;
+    fs::remove(path, error);
+    if (error) {
+        why = "cannot remove the link " + path + ": " + error.message();
+        return false;
+    }
+    engine.log().warning(path + " was a link; it is removed, what it points to left alone");
+    return true;
+}
+}  // namespace
+
+bool removeLinks(engine::Engine& engine, int slot, std::string& why) {
+    const std::string folders[] = {fullPath(engine, slot), stagingPath(engine, slot), trashPath(engine, slot), fetchingPath(engine, slot)};
+    for (const auto& folder : folders)
+        if (!removeIfLink(engine, folder, why)) return false;
+    std::string staging = stagingPath(engine, slot);
+    if (!isFolder(staging)) return true;
+    std::vector<std::string> links;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(staging, error))
+        if (entry.is_symlink(error)) links.push_back(entry.path().string());
+    for (const auto& link : links)
+        if (!removeIfLink(engine, link, why)) return false;
+    return true;
+}
 
 bool replace(engine::Engine& engine, int slot, const std::string& packFolder, std::string& why) {
     if (!moveToTrash(engine, slot, why)) return false;

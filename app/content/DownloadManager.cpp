@@ -22,6 +22,7 @@ void DownloadManager::awake() {
 void DownloadManager::start() { AssetBundle_Content_Checking(); }
 
 void DownloadManager::FolderCheck() {
+    if (std::string why; !BookFolder::removeLinks(engine(), 0, why)) engine().log().error(why);
     std::error_code error;
     std::filesystem::create_directories(assetBundlePath, error);
     if (error) engine().log().error("cannot make " + assetBundlePath + ": " + error.message());
@@ -52,12 +53,16 @@ void DownloadManager::discardFetching() {
 }
 
 engine::Task DownloadManager::AssetBundleInfo_Download() {
+    if (std::string why; !BookFolder::removeLinks(engine(), 0, why)) {
+        engine().log().error(why + "; nothing is downloaded");
+        co_return;
+    }
     // What a process killed during an earlier fetch left is of no use.
     discardFetching();
     std::error_code error;
     std::filesystem::create_directories(fetchingPath, error);
     auto request = engine().web().download(downloadRootURL + assetBundleInfo, fetchingPath + "/" + assetBundleInfo,
-                                           {PackInfo::kMaxInfoFileBytes, 0});
+                                           {PackInfo::kMaxInfoFileBytes, engine::WebClient::kSmallAnswer.timeLimitSeconds});
     auto arrived = engine::until([request] { return request->isDone(); });
     co_await arrived;
     if (request->failed()) {
@@ -65,12 +70,9 @@ engine::Task DownloadManager::AssetBundleInfo_Download() {
         discardFetching();
         co_return;
     }
-    if (!moveIn(assetBundleInfo)) {
-        discardFetching();
-        co_return;
-    }
     co_await engine::nextFrame();
-    IniFile ini(engine(), "/Data/01/" + assetBundleInfo);
+    // Read where it arrived: only a pack's info file goes into the book folder.
+    IniFile ini(engine(), BookFolder::fetchingRootPath(0) + "/" + assetBundleInfo);
     co_await engine::nextFrame();
     if (!ini.loadError().empty()) {
         engine().log().error("the info file cannot be read: " + ini.loadError());
@@ -78,12 +80,21 @@ engine::Task DownloadManager::AssetBundleInfo_Download() {
         co_return;
     }
     PackInfo pack = PackInfo::read(ini);
+    if (std::string why = pack.whyNotAPack(); !why.empty()) {
+        engine().log().error("the info file is no pack's: " + why + "; nothing is downloaded");
+        discardFetching();
+        co_return;
+    }
     iniVer = pack.version;
     assetBundleNames = pack.bundleNames;
     int count = static_cast<int>(pack.bundleNames.size());
     // Names that would leave the book folder stop the pack before any of it is written.
     if (const std::string* bad = pack.firstBadName()) {
         engine().log().error("the pack lists the bad file name '" + *bad + "'; nothing is downloaded");
+        discardFetching();
+        co_return;
+    }
+    if (!moveIn(assetBundleInfo)) {
         discardFetching();
         co_return;
     }
@@ -94,7 +105,7 @@ engine::Task DownloadManager::AssetBundleInfo_Download() {
 engine::Task DownloadManager::AssetBundle_Download() {
     std::size_t completed = 0;
     for (const auto& name : assetBundleNames) {
-        auto request = engine().web().download(downloadRootURL + name, fetchingPath + "/" + name);
+        auto request = engine().web().download(downloadRootURL + engine::WebClient::pathSegment(name), fetchingPath + "/" + name);
         while (!request->isDone()) {
             if (!NetworkChecking()) {
                 // Nothing goes on writing beside the book folder once the task has ended.

@@ -83,6 +83,7 @@ public:
     std::shared_ptr<std::vector<std::uint8_t>> GetByteArray(
         const std::string& key, std::shared_ptr<std::vector<std::uint8_t>> defaultValue = nullptr) const;
 
+    // Of the file's interface; nothing in this build asks it.
     bool ContainsKey(const std::string& key) const { return mKeysMap.count(mCurrentGroup + key) != 0; }
     bool Remove(const std::string& key);
     bool RenameKey(const std::string& key, const std::string& newKey);

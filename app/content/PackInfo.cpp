@@ -45,6 +45,13 @@ void PackInfo::readChecks(IniFile& info, PackInfo& pack) {
     if (present && pack.checkProblem.empty()) pack.checks = std::move(checks);
 }
 
+std::string PackInfo::whyNotAPack() const {
+    // The store's version 0 means "none": a pack is of version 1 or later.
+    if (version < 1) return "it gives no version (VerSion/Ver of 1 or more)";
+    if (bundleNames.empty()) return "it lists no file (AssetBundleInfo/Bundle0, ...)";
+    return {};
+}
+
 const std::string* PackInfo::firstBadName() const {
     for (const auto& name : bundleNames)
         if (!BookFolder::isPlainFileName(name) || name == BookFolder::kInfoFile || PackStaging::isOwnName(name)) return &name;

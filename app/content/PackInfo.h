@@ -28,6 +28,10 @@ struct PackInfo {
     static constexpr const char* kCheckGroup = "BundleCheck";
 
     static PackInfo read(IniFile& info);
+    // Why the text read is no pack's info file (no version of 1 or more, or no bundle file:
+    // a captive portal's page, an empty answer, the bytes of a compressed one), or empty
+    // when it is one. Nothing of a pack that is not is used.
+    std::string whyNotAPack() const;
     // The first bundle name that would not stay inside the book folder (or is the info
     // file itself, or a name the staging keeps for itself), or nothing when every name is
     // a plain file name.

@@ -10,8 +10,9 @@
 #include "app/content/IniFile.h"
 #include "app/content/PackInfo.h"
 #include "app/core/DataManager.h"
-#include "app/shelf/ShelfSounds.h"
+#include "app/audio/ShelfSounds.h"
 #include "engine/core/Engine.h"
+#include "engine/core/InputLimits.h"
 #include "engine/net/Network.h"
 #include "engine/net/Sha256.h"
 #include "engine/net/WebClient.h"
@@ -29,6 +30,16 @@ const char* kBundleError = "다운로드에 실패하였습니다.네트워크 �
 const char* kBadPack = "콘텐츠 정보가 올바르지 않습니다.\n잠시 후 다시 시도하여 주십시요.";
 const char* kCannotStore = "콘텐츠를 저장하지 못하였습니다.\n저장 공간을 확인하여 주십시요.";
 const char* kNewVersion = "새로운 버젼이 있습니다.";
+
+// A transfer still under way when its task ends (a failure, a cancel, the screen left) is
+// ended with it, so that nothing writes into the staging folder behind the next request's back.
+struct EndsWithTask {
+    engine::WebClient& web;
+    std::shared_ptr<engine::WebRequest> request;
+    ~EndsWithTask() {
+        if (request && !request->isDone()) web.cancel(request);
+    }
+};
 }  // namespace
 
 void PackManager::start() {
@@ -57,9 +68,14 @@ void PackManager::check(int slot, engine::ProgressBar* bar, engine::Text* label,
         localVersion = manager->bookVersionList[static_cast<std::size_t>(selectBookNum)];
         downloadFullURL = packFolderUrl(selectBookNum);
     }
+    if (std::string why; !BookFolder::removeLinks(engine(), selectBookNum, why)) {
+        engine().log().error(why);
+        ErrorCall(kCannotStore, true);
+        return;
+    }
     FolderCheck();
     if (NetworkChecking()) {
-        startTask(AssetBundleInfo_Download());
+        startTask(kInfoTaskName, AssetBundleInfo_Download());
         return;
     }
     ErrorCall(kNoNetwork, true);
@@ -92,8 +108,9 @@ engine::Task PackManager::AssetBundleInfo_Download() {
     // whether it is of use.
     std::error_code error;
     fs::create_directories(stagingPath_, error);
-    auto request = engine().web().download(infoUrl(), stagingPath_ + "/" + assetBundleInfo,
-                                           {PackInfo::kMaxInfoFileBytes, 0});
+    EndsWithTask transfer{engine().web(), engine().web().download(infoUrl(), stagingPath_ + "/" + assetBundleInfo,
+                                                                  {PackInfo::kMaxInfoFileBytes, infoTimeLimitSeconds})};
+    auto request = transfer.request;
     auto arrived = engine::until([request] { return request->isDone(); });
     co_await arrived;
     if (request->answerTooLarge()) {
@@ -127,6 +144,11 @@ bool PackManager::readInfoFile() {
         return false;
     }
     pack_ = PackInfo::read(ini);
+    // Anything but a pack's info file (a captive portal's page, say) touches nothing.
+    if (std::string why = pack_.whyNotAPack(); !why.empty()) {
+        engine().log().error("the info file of book " + BookFolder::twoDigits(selectBookNum) + " is no pack's: " + why);
+        return false;
+    }
     iniVer = pack_.version;
     assetBundleNames = pack_.bundleNames;
     if (!pack_.checkProblem.empty())
@@ -220,6 +242,12 @@ std::uintmax_t PackManager::freeBytes() {
 }
 
 void PackManager::refuseForSpace(std::uint64_t needed, std::uintmax_t free) {
+    // An answer that did not say its length is known only to need more than there is room for.
+    if (needed <= free) {
+        engine().log().error("book " + BookFolder::twoDigits(selectBookNum) + ": a file needs more than the room in the " +
+                             std::to_string(free) + " bytes free");
+        return ErrorCall(kNoSpace, true);
+    }
     char amount[64];
     std::snprintf(amount, sizeof amount, "%.1f MB", static_cast<double>(needed - free) / (1024.0 * 1024.0));
     engine().log().error("book " + BookFolder::twoDigits(selectBookNum) + " needs " + std::to_string(needed) + " bytes, " +
@@ -245,18 +273,6 @@ bool PackManager::stillWhole(const std::string& name, const PackInfo::FileCheck*
     return bytes == static_cast<std::uint64_t>(check->size) && engine::Sha256::ofFile(staging_->pathOf(name)) == check->sha256;
 }
 
-namespace {
-// A transfer still under way when its task ends (a failure, the screen left) is ended with
-// it, so that nothing writes into the staging folder behind the next request's back.
-struct EndsWithTask {
-    engine::WebClient& web;
-    std::shared_ptr<engine::WebRequest> request;
-    ~EndsWithTask() {
-        if (request && !request->isDone()) web.cancel(request);
-    }
-};
-}  // namespace
-
 engine::Task PackManager::fetchBundle(std::size_t index, Fetch& outcome) {
     const std::string& name = assetBundleNames[index];
     const PackInfo::FileCheck* check = index < pack_.checks.size() ? &pack_.checks[index] : nullptr;
@@ -275,12 +291,19 @@ engine::Task PackManager::fetchBundle(std::size_t index, Fetch& outcome) {
         wanted.resumeFrom = kept;
         wanted.validator = staging_->file(name).validator;
     }
-    // An answer of 416 says the kept part is no part of the file: once more, from its start.
+    // An answer of 416, or a partial one that is not the rest, says the kept part is no part
+    // of the file: once more, from its start.
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool noted = false;
-        // Without sizes in the info file, the answer's length is held against the free space.
-        if (!check) wanted.room = std::max<std::uintmax_t>(1, freeBytes());
-        EndsWithTask transfer{engine().web(), engine().web().download(downloadFullURL + name, staging_->pathOf(name), {}, wanted)};
+        // Without sizes in the info file, the answer is held to the free space: by the length
+        // it says, or as it comes.
+        if (!check) {
+            spaceFree_ = freeBytes();
+            std::uint64_t spare = std::min<std::uint64_t>(spaceFree_, engine::limits::kUnsizedAnswerSpareBytes);
+            wanted.room = std::max<std::uint64_t>(1, spaceFree_ - spare);
+        }
+        EndsWithTask transfer{engine().web(), engine().web().download(downloadFullURL + engine::WebClient::pathSegment(name),
+                                                                      staging_->pathOf(name), {}, wanted)};
         auto& request = transfer.request;
         while (!request->isDone()) {
             if (!NetworkChecking()) {
@@ -301,11 +324,10 @@ engine::Task PackManager::fetchBundle(std::size_t index, Fetch& outcome) {
         if (request->roomLacking()) {
             staging_->forget(name);
             spaceNeeded_ = request->roomNeeded();
-            spaceFree_ = wanted.room;
             outcome = Fetch::NoSpace;
             co_return;
         }
-        if (request->status() == 416 && wanted.resumeFrom > 0) {
+        if ((request->status() == 416 || request->rangeRefused()) && wanted.resumeFrom > 0) {
             staging_->forget(name);
             wanted.resumeFrom = 0;
             wanted.validator.clear();
@@ -413,6 +435,16 @@ void PackManager::ErrorCall(const std::string& msg, bool isPopup) {
             if (self) self->restore();
         });
     }
+    restore();
+    afterRestore();
+}
+
+void PackManager::CancelRequest() {
+    if (!IsRequesting()) return;
+    stopTask(kInfoTaskName);
+    stopTask(kTaskName);
+    engine().log().info("the pack request of book " + BookFolder::twoDigits(selectBookNum) + " is cancelled");
+    tidyStaging();
     restore();
     afterRestore();
 }

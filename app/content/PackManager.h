@@ -8,8 +8,9 @@
 
 #include "app/content/PackInfo.h"
 #include "app/content/PackStaging.h"
-#include "app/shelf/ShelfHooks.h"
+#include "app/content/ShelfHooks.h"
 #include "engine/core/Component.h"
+#include "engine/net/WebClient.h"
 #include "engine/platform/NativeDialog.h"
 
 // What both content-pack managers do for one book: fetch the pack's info file, compare its
@@ -23,8 +24,17 @@
 class PackManager : public engine::Component {
 public:
     void ErrorCall(const std::string& msg, bool isPopup = true);
+    // Ends the request under way at once, as its user asked: the transfer stops, what arrived
+    // stays for the next request of the same version, the item and the shelf are given back.
+    // Nothing when no request runs.
+    void CancelRequest();
+    // True from the request's start until its end, but for the question whether to fetch.
+    bool IsRequesting() const { return isTaskRunning(kInfoTaskName) || isTaskRunning(kTaskName); }
+    // The item whose request runs or ran last.
+    BookItemHooks* requestItem() const { return bookState_Controller; }
     virtual void ContentsCall() = 0;
     void FolderCheck();
+    // Of the managers' interface; nothing in this build asks it.
     bool IsUseUpdatePopup() const { return isUseUpdatePopup; }
     void SetIsUseUpdatePopup(bool ask) { isUseUpdatePopup = ask; }
 
@@ -47,6 +57,10 @@ public:
     bool isCameraClick = false;
 
     static constexpr const char* kTaskName = "AssetBundle_Download";
+    static constexpr const char* kInfoTaskName = "AssetBundleInfo_Download";
+    // The info file is held to the whole-answer bound of the service's small answers, so
+    // that one trickling in never keeps the shelf covered; a test may shorten it.
+    long infoTimeLimitSeconds = engine::WebClient::kSmallAnswer.timeLimitSeconds;
     static constexpr const char* kNoSpace = "저장 공간이 부족합니다.";
     // The bytes free where the pack is gathered; the file system's own figure unless a test
     // stands in for it.

@@ -19,7 +19,8 @@ void PackStaging::open(int version, const std::string& keep) {
     // The record is outside input like any file of the data folder: read by its fields'
     // types, and a record that does not hold together is as good as none.
     std::ifstream in(pathOf(kStateFile), std::ios::binary);
-    auto state = engine::parseJson(std::string(std::istreambuf_iterator<char>(in), {})).value;
+    std::string unread;  // a record that is not JSON is as none: the staging starts afresh
+    nlohmann::json state = engine::parseJson(std::string(std::istreambuf_iterator<char>(in), {}), unread).value_or(nlohmann::json());
     int ver = -1;
     engine::JsonFields fields(state, "the staging record");
     bool same = fields.integer("ver", ver).ok() && ver == version && state.contains("files") && state["files"].is_object();

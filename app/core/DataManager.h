@@ -94,6 +94,7 @@ public:
     void OnMessageClose_BookListCheck();
 
     void ServerGetURL(const std::string& url, int id, Callback action, Parameters parameters);
+    // Of the manager's interface, beside ServerGetURL; nothing in this build posts.
     void ServerPost(int id, const WWWHelper::FormFields& data, Callback action, Parameters parameters);
     void ServerPostURL(const std::string& url, int id, const WWWHelper::FormFields& data, Callback action,
                        Parameters parameters);

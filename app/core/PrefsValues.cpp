@@ -38,11 +38,11 @@ std::optional<bool> parseBool(std::string_view text) {
 std::string intArrayText(const std::vector<int>& values) { return nlohmann::json(values).dump(); }
 
 std::optional<std::vector<int>> parseIntArray(std::string_view text) {
-    auto parsed = engine::parseJson(text);
-    const nlohmann::json& json = parsed.value;
-    if (!json.is_array()) return std::nullopt;
+    std::string why;
+    auto json = engine::parseJson(text, why);
+    if (!json || !json->is_array()) return std::nullopt;
     std::vector<int> values;
-    for (const auto& item : json) {
+    for (const auto& item : *json) {
         if (!item.is_number_integer()) return std::nullopt;
         auto value = item.get<long long>();
         if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include "app/core/AndroidPermissionCheckCallback.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Verify.h"
 #include "engine/platform/DialogService.h"
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/Permissions.h"
@@ -19,7 +20,7 @@ std::string RequestPermission::androidPermissionName(PermissionType type) {
         case PermissionType::Mic: return "android.permission.RECORD_AUDIO";
         case PermissionType::Bluetooth: return "android.permission.BLUETOOTH";
     }
-    return "";
+    NURA_VERIFY_NOT_REACHED();
 }
 
 void RequestPermission::awake() {

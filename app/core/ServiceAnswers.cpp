@@ -80,21 +80,21 @@ ServiceAnswers::Version ServiceAnswers::readVersion(const engine::WebRequest& re
 ServiceAnswers::Version ServiceAnswers::readVersionText(std::string_view text) {
     Version answer;
     if (text.empty()) return answer;
-    auto parsed = engine::parseJson(std::string(text));
-    if (!parsed.ok()) {
-        answer.problem = "version answer is not JSON (" + parsed.error + ")";
+    std::string why;
+    auto parsed = engine::parseJson(text, why);
+    if (!parsed) {
+        answer.problem = "version answer is not JSON (" + why + ")";
         return answer;
     }
-    if (!parsed.value.is_object()) {
+    if (!parsed->is_object()) {
         answer.kind = Version::Kind::NotAnObject;
-        answer.problem = "version answer is " + engine::jsonKind(parsed.value) +
-                         ", not an object: " + engine::excerpt(text, 100);
+        answer.problem = "version answer is " + engine::jsonKind(*parsed) + ", not an object: " + engine::excerpt(text, 100);
         return answer;
     }
     answer.kind = Version::Kind::Object;
-    answer.storeLink = readText(parsed.value, "upDataURL");
-    auto version = parsed.value.find("Version");
-    if (version != parsed.value.end()) answer.version = readInteger(*version);
+    answer.storeLink = readText(*parsed, "upDataURL");
+    auto version = parsed->find("Version");
+    if (version != parsed->end()) answer.version = readInteger(*version);
     return answer;
 }
 
@@ -109,16 +109,17 @@ ServiceAnswers::BookList ServiceAnswers::readBookListText(std::string_view text)
         list.problem = "an empty answer";
         return list;
     }
-    auto parsed = engine::parseJson(std::string(text));
-    if (!parsed.ok()) {
-        list.problem = "not JSON: " + parsed.error;
+    std::string why;
+    auto parsed = engine::parseJson(text, why);
+    if (!parsed) {
+        list.problem = "not JSON: " + why;
         return list;
     }
-    if (!parsed.value.is_array()) {
-        list.problem = "not a JSON array but " + engine::jsonKind(parsed.value);
+    if (!parsed->is_array()) {
+        list.problem = "not a JSON array but " + engine::jsonKind(*parsed);
         return list;
     }
-    for (const auto& item : parsed.value) {
+    for (const auto& item : *parsed) {
         if (item.is_object()) list.items.emplace_back(readBook(item));
         else list.items.emplace_back(std::nullopt);
     }

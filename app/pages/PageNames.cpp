@@ -25,6 +25,14 @@ const PageNames::Table& PageNames::table() {
     return table;
 }
 
+std::string PageNames::pictureOf(int book, int target) {
+    if (book == 1 && target == 5) return "qel_000_03_3D";
+    auto row = table().find(book);
+    if (row == table().end()) return {};
+    auto name = row->second.find(target);
+    return name == row->second.end() ? std::string() : name->second;
+}
+
 std::map<std::string, std::string> PageNames::videos() {
     std::map<std::string, std::string> names{{"qel_000_03_3D", "qel_031_04_3D_2M"}};
     for (const auto& [book, row] : table())

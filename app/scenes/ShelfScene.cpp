@@ -10,7 +10,7 @@
 #include "app/scenes/ScreenAudio.h"
 #include "app/shelf/BookState_Controller.h"
 #include "app/shelf/FingerSwipe_Controll.h"
-#include "app/shelf/ShelfSounds.h"
+#include "app/audio/ShelfSounds.h"
 #include "app/shelf/Swipe_Controll.h"
 #include "app/shelf/qel_Main_ObjectManager.h"
 #include "engine/core/Layers.h"
@@ -245,7 +245,7 @@ void buildShelfScene(Scene& scene) {
     buildNavigation(scene, canvas, shelf);
     buildBottomBar(scene, canvas, shelf);
     // The cover: over the shelf's controls, under the popups, which stay usable. A tap on
-    // it clicks, and during a download asks the child to wait for it.
+    // it clicks, and during a download asks the child to wait for it, or to end it.
     auto& cover = Layout::fill(scene, canvas, "Dupge", {1, 1, 1, 0});
     shelf.dupgeObject = &cover;
     auto& message = cover.addComponent<DupgeMessage>();
@@ -256,7 +256,7 @@ void buildShelfScene(Scene& scene) {
         if (!self) return;
         // In the shelf's first frames, before its sounds are in place, the tap is silent.
         if (ShelfSounds::clip(self->engine(), "touch")) self->TouchSndFn();
-        if (self->IsDownLoading() && waitMessage) waitMessage->DupgeMsg();
+        if (self->IsDownLoading() && waitMessage) waitMessage->DupgeMsg(self->RequestCancel());
     });
     // The first-run help comes first, over the AR popup that waits under it.
     buildStartPopups(scene, canvas, shelf);

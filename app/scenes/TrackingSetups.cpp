@@ -3,6 +3,7 @@
 #include "app/ar/pvAugmentedImage.h"
 #include "app/ar/qel_AR_ObjectManager.h"
 #include "app/content/BookFolder.h"
+#include "app/pages/PageNames.h"
 #include "app/core/DataManager.h"
 #include "app/scenes/AppScenes.h"
 #include "engine/core/Engine.h"
@@ -14,10 +15,6 @@
 #include "engine/world/MeshRenderer.h"
 
 namespace {
-
-// The picture behind a target: its page's own, except book 1's sixth target, which is the
-// books' sample page picture.
-std::string pictureOf(int book, int target, const std::string& name) { return book == 1 && target == 5 ? "qel_000_03_3D" : name; }
 
 // A soft frame laid over a found page, one unit wide, so that the user sees what was found.
 void addPageFrame(engine::Scene& scene, engine::GameObject& pivot) {
@@ -52,13 +49,14 @@ engine::GameObject& buildSetUp(engine::Scene& scene, const std::string& objectNa
     driver.m_videoParameters.CameraVerticalFOV = 50;
     driver.m_videoParameters.videoPlaneFittingMode = engine::pvVideoPlaneFittingMode::FitScreenVertically;
     driver.m_visionParameters.FilterStrength = 1;
+    driver.m_visionParameters.TrackWhileDrawing = scene.engine().setting("tracking") == "while_drawing";
     for (const Target& t : targets) {
         auto& pivot = scene.createObject(t.name, &setUp);
         pivot.setActive(false);
         addPageFrame(scene, pivot);
         engine::pvObjectPivotLink link;
         link.ScenePivot = &pivot;
-        std::string picture = pictureOf(t.book, t.target, t.name);
+        std::string picture = PageNames::pictureOf(t.book, t.target);
         link.Classifier = scene.engine().resources().text(picture);
         if (!link.Classifier) scene.engine().log().warning("no classifier for the page picture " + picture);
         link.ObjectRealWidth = 1;

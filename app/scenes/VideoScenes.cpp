@@ -1,4 +1,4 @@
-#include "app/audio/SoundToggleSetting_Video.h"
+#include "app/ui/SoundToggleSetting_Video.h"
 #include "app/scenes/AppScenes.h"
 #include "app/scenes/Layout.h"
 #include "app/scenes/ScreenAudio.h"

@@ -5,7 +5,7 @@
 #include "app/audio/SoundDelayCall.h"
 #include "app/content/AssetBundle_Manager.h"
 #include "app/core/DataManager.h"
-#include "app/shelf/ShelfSounds.h"
+#include "app/audio/ShelfSounds.h"
 #include "app/ui/EffectYoYo_Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

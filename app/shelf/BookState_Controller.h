@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shelf/BookItemState.h"
-#include "app/shelf/ShelfHooks.h"
+#include "app/content/BookItemState.h"
+#include "app/content/ShelfHooks.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"

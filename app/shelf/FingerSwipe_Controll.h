@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/shelf/ShelfHooks.h"
+#include "app/content/ShelfHooks.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/gestures/Gestures.h"

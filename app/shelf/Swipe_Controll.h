@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/shelf/ShelfHooks.h"
+#include "app/content/ShelfHooks.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

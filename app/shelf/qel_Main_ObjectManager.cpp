@@ -16,7 +16,7 @@
 #include "app/core/DataManager.h"
 #include "app/core/PrefsValues.h"
 #include "app/shelf/BookState_Controller.h"
-#include "app/shelf/ShelfSounds.h"
+#include "app/audio/ShelfSounds.h"
 #include "app/shelf/Swipe_Controll.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -39,6 +39,7 @@ constexpr const char* kSaveTask = "TakeScreenshotAndSave";
 constexpr const char* kSaved = "이미지가 저장되었습니다.";
 constexpr const char* kNotSaved = "이미지가 정상적으로 저장되지 않았습니다.";
 constexpr const char* kNoBook = "책을 먼저 담아 주세요.";
+constexpr const char* kNotDeleted = "콘텐츠를 삭제하지 못하였습니다.\n저장 공간을 확인하여 주십시요.";
 
 void setShown(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (object) object->setActive(shown);
@@ -420,19 +421,24 @@ void qel_Main_ObjectManager::Delete_Book(int _deleteBookNum) {
         setCover(false);
         return SetIsSwipe(true);
     }
-    manager->bookDownLoadList[slot] = 0;
-    manager->bookVersionList[slot] = 0;
+    int downloaded = manager->bookDownLoadList[slot], version = manager->bookVersionList[slot];
     projectFolder = manager->projectFolder;
     // The store says "not downloaded" before a file goes, and the folder leaves in one step
     // before it is removed: a process killed on the way leaves a book that is whole or gone.
-    manager->SaveList_PP("bookDownLoad", manager->bookDownLoadList);
-    manager->SaveList_PP("bookVersion", manager->bookVersionList);
-    engine().prefs().save();
+    storeBook(slot, 0, 0);
     int bookSlot = static_cast<int>(slot);
     std::string why;
-    bool removed = BookFolder::moveToTrash(engine(), bookSlot, why);
-    if (!removed) engine().log().error(why);
-    removed = DeleteDirectory(removed ? BookFolder::trashPath(engine(), bookSlot) : BookFolder::fullPath(engine(), bookSlot)) && removed;
+    if (!BookFolder::moveToTrash(engine(), bookSlot, why)) {
+        // Nothing of the book went (a data folder that is read-only): it stays downloaded,
+        // and the user hears so.
+        engine().log().error("book " + std::to_string(_deleteBookNum) + " is not deleted: " + why);
+        storeBook(slot, downloaded, version);
+        if (slot < itemBookState_ControllerList.size()) itemBookState_ControllerList[slot]->SetBookState(BookItemState::Delete);
+        if (engine::isDevice(engine().platform())) showNotice(kNotDeleted);
+        setCover(false);
+        return SetIsSwipe(true);
+    }
+    bool removed = DeleteDirectory(BookFolder::trashPath(engine(), bookSlot));
     removed = DeleteDirectory(BookFolder::stagingPath(engine(), bookSlot)) && removed;
     if (!removed)
         engine().log().error("book " + std::to_string(_deleteBookNum) +
@@ -440,6 +446,27 @@ void qel_Main_ObjectManager::Delete_Book(int _deleteBookNum) {
     if (slot < itemBookState_ControllerList.size()) itemBookState_ControllerList[slot]->SetBookState(BookItemState::DeleteComplete);
     setCover(false);
     SetIsSwipe(true);
+}
+
+void qel_Main_ObjectManager::storeBook(std::size_t slot, int downloaded, int version) {
+    DataManager& manager = *DataManager::current;
+    manager.bookDownLoadList[slot] = downloaded;
+    manager.bookVersionList[slot] = version;
+    manager.SaveList_PP("bookDownLoad", manager.bookDownLoadList);
+    manager.SaveList_PP("bookVersion", manager.bookVersionList);
+    engine().prefs().save();
+}
+
+std::function<void()> qel_Main_ObjectManager::RequestCancel() {
+    for (PackManager* packs : {static_cast<PackManager*>(assetBundle_Manager), static_cast<PackManager*>(update_assetBundle_Manager)})
+        if (packs && packs->IsRequesting()) {
+            engine::Ref<PackManager> running(packs);
+            BookItemHooks* item = packs->requestItem();
+            return [running, item] {
+                if (running && running->IsRequesting() && running->requestItem() == item) running->CancelRequest();
+            };
+        }
+    return nullptr;
 }
 
 bool qel_Main_ObjectManager::DeleteDirectory(const std::string& target_dir) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shelf/BookItemState.h"
-#include "app/shelf/ShelfHooks.h"
+#include "app/content/BookItemState.h"
+#include "app/content/ShelfHooks.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/NativeDialog.h"
@@ -96,6 +96,9 @@ public:
     void Updating_InfoMsg(bool _bool) override;
     void CompleteDownLoadCheck() override;
     void Delete_Book(int _deleteBookNum) override;
+    // What ends the pack request under way, for its item (nothing once it is over), or
+    // null when none runs.
+    std::function<void()> RequestCancel();
 
     void LeftPage() { PageBtnClick("LEFT"); }
     void RightPage() { PageBtnClick("RIGHT"); }
@@ -149,6 +152,8 @@ private:
     void showInfo(const std::string& text);
     void showHelpPicture(int p);
     void setCover(bool shown);
+    // The book's downloaded flag and version, stored and committed at once.
+    void storeBook(std::size_t slot, int downloaded, int version);
     void showNotice(const std::string& message);
     void prepareGallery();
     engine::Task TakeScreenshotAndSave(engine::Picture ss);

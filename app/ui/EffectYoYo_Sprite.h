@@ -15,7 +15,6 @@ public:
     engine::Ref<engine::SpriteRenderer> currentImg;
 
     bool IsDelay() const { return isDelay; }
-    void setIsDelay(bool value) { isDelay = value; }
 
     void ResetEffect(bool delay);
     void CancleTween();

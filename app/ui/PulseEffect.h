@@ -14,7 +14,6 @@ public:
     engine::Ref<engine::Image> currentImg;
 
     bool IsDelay() const { return isDelay; }
-    void setIsDelay(bool value) { isDelay = value; }
 
     // Starts, or starts again, the pulse: yoyoCount pulses there and back (0 or less:
     // without end), after a random delay of up to 0.3 s when `delay`.

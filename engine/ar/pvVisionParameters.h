@@ -13,6 +13,10 @@ struct pvVisionParameters {
     std::vector<pvObjectPivotLink> ObjectPivotLinks;
     bool RecursiveFilter = false;
     int FilterStrength = 1;
+    // Frames are matched on a thread of their own while the screen keeps drawing, their
+    // findings taken in a later frame; otherwise each frame waits for its own findings,
+    // so that a run repeats frame for frame.
+    bool TrackWhileDrawing = false;
 };
 
 }  // namespace engine

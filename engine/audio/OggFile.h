@@ -11,10 +11,10 @@ namespace engine {
 // Ogg Vorbis files, decoded whole to float samples, and encoded from them.
 namespace OggFile {
 
-std::shared_ptr<AudioClip> read(const std::string& path, const std::string& clipName, std::string& error);
-std::shared_ptr<AudioClip> decode(const std::vector<unsigned char>& bytes, const std::string& clipName, std::string& error);
+[[nodiscard]] std::shared_ptr<AudioClip> read(const std::string& path, const std::string& clipName, std::string& error);
+[[nodiscard]] std::shared_ptr<AudioClip> decode(const std::vector<unsigned char>& bytes, const std::string& clipName, std::string& error);
 // `quality` from -0.1 (smallest) to 1 (best); empty, with the reason, when it cannot encode.
-std::vector<unsigned char> encode(const AudioClip& clip, float quality, std::string& error);
+[[nodiscard]] std::vector<unsigned char> encode(const AudioClip& clip, float quality, std::string& error);
 
 }  // namespace OggFile
 

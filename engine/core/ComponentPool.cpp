@@ -24,8 +24,8 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
-// Components are made and destroyed on the main thread, but a worker may let go of the
-// last owner of one; the lock is uncontended in practice.
+// Components are made and destroyed on the main thread; the lock, never contended so, keeps
+// the pool whole should a component ever be let go elsewhere.
 struct Pool {
     std::mutex lock;
     std::array<FreeBlock*, kLargest / kGrain + 1> free{};

@@ -30,7 +30,7 @@ public:
     virtual GameObject* object(const std::string& path) const = 0;
     // The asset at a path of the tree's store as the given type; null, with the reason, when
     // there is none or it is of another kind.
-    virtual std::shared_ptr<const void> asset(const std::string& path, std::type_index type, std::string& why) const = 0;
+    [[nodiscard]] virtual std::shared_ptr<const void> asset(const std::string& path, std::type_index type, std::string& why) const = 0;
     // The same input for another value (an item of a list).
     virtual std::unique_ptr<FieldInput> with(const nlohmann::json& value) const = 0;
     // An operation of a component of the tree, to be run later (a button's press); empty,
@@ -43,24 +43,24 @@ private:
 };
 
 // Field readers: each says why when the value does not fit.
-bool readField(const FieldInput& in, bool& out, std::string& why);
-bool readField(const FieldInput& in, int& out, std::string& why);
-bool readField(const FieldInput& in, float& out, std::string& why);
-bool readField(const FieldInput& in, double& out, std::string& why);
-bool readField(const FieldInput& in, std::string& out, std::string& why);
-bool readField(const FieldInput& in, Vec2& out, std::string& why);
-bool readField(const FieldInput& in, Vec3& out, std::string& why);
-bool readField(const FieldInput& in, Color& out, std::string& why);
+[[nodiscard]] bool readField(const FieldInput& in, bool& out, std::string& why);
+[[nodiscard]] bool readField(const FieldInput& in, int& out, std::string& why);
+[[nodiscard]] bool readField(const FieldInput& in, float& out, std::string& why);
+[[nodiscard]] bool readField(const FieldInput& in, double& out, std::string& why);
+[[nodiscard]] bool readField(const FieldInput& in, std::string& out, std::string& why);
+[[nodiscard]] bool readField(const FieldInput& in, Vec2& out, std::string& why);
+[[nodiscard]] bool readField(const FieldInput& in, Vec3& out, std::string& why);
+[[nodiscard]] bool readField(const FieldInput& in, Color& out, std::string& why);
 // An object of the tree: {"ref": "Path/To/Object"}, or null for none.
-bool readField(const FieldInput& in, Ref<GameObject>& out, std::string& why);
-bool readObjectPointer(const FieldInput& in, GameObject*& out, std::string& why);
+[[nodiscard]] bool readField(const FieldInput& in, Ref<GameObject>& out, std::string& why);
+[[nodiscard]] bool readObjectPointer(const FieldInput& in, GameObject*& out, std::string& why);
 // An operation of a component: {"ref": PATH, "type": TYPE, "call": OPERATION}.
-bool readField(const FieldInput& in, std::function<void()>& out, std::string& why);
+[[nodiscard]] bool readField(const FieldInput& in, std::function<void()>& out, std::string& why);
 
 // A component on an object of the tree: {"ref": "Path"}, its first component of the type.
 template <class T>
     requires std::is_base_of_v<Component, T>
-bool readField(const FieldInput& in, Ref<T>& out, std::string& why) {
+[[nodiscard]] bool readField(const FieldInput& in, Ref<T>& out, std::string& why) {
     GameObject* object = nullptr;
     if (!readObjectPointer(in, object, why)) return false;
     T* component = object ? object->getComponent<T>() : nullptr;
@@ -74,7 +74,7 @@ bool readField(const FieldInput& in, Ref<T>& out, std::string& why) {
 
 // An asset of the tree's store: {"asset": "files/earth.glb"}, or null for none.
 template <class T>
-bool readField(const FieldInput& in, std::shared_ptr<const T>& out, std::string& why) {
+[[nodiscard]] bool readField(const FieldInput& in, std::shared_ptr<const T>& out, std::string& why) {
     if (in.value().is_null()) {
         out.reset();
         return true;
@@ -90,7 +90,7 @@ bool readField(const FieldInput& in, std::shared_ptr<const T>& out, std::string&
 }
 
 template <class T>
-bool readField(const FieldInput& in, std::vector<T>& out, std::string& why) {
+[[nodiscard]] bool readField(const FieldInput& in, std::vector<T>& out, std::string& why) {
     if (!in.value().is_array()) {
         why = "expected a list";
         return false;
@@ -110,7 +110,7 @@ bool readField(const FieldInput& in, std::vector<T>& out, std::string& why) {
 
 // A table of texts to values: a JSON object.
 template <class T>
-bool readField(const FieldInput& in, std::map<std::string, T>& out, std::string& why) {
+[[nodiscard]] bool readField(const FieldInput& in, std::map<std::string, T>& out, std::string& why) {
     if (!in.value().is_object()) {
         why = "expected an object";
         return false;
@@ -195,7 +195,7 @@ public:
     // Adds a component of a registered type to the object; null when the type is unknown.
     Component* create(const std::string& name, GameObject& object) const;
     // Sets one field; false, with the reason, for an unknown field or a value that does not fit.
-    bool setField(const std::string& type, Component& component, const std::string& field, const FieldInput& in,
+    [[nodiscard]] bool setField(const std::string& type, Component& component, const std::string& field, const FieldInput& in,
                   std::string& why) const;
     // An operation of the object's component of that type, bound to it for later: it does
     // nothing once the component is gone. Empty, with the reason, when there is none.

@@ -68,10 +68,12 @@ struct CoreSetup {
 enum class FramePhase { Input, Tweens, Drawing, AfterFrame, Count };
 
 // The engine: objects and their components, tasks, scenes, time, and the services other
-// folders install. One frame, in this order: input; set-up and start of new components;
-// every-frame calls; tasks waiting for a frame, for seconds or for a condition; after-update
-// calls; tweens; drawing; end-of-frame tasks; deferred destroys; scene switch-over; the
-// after-frame hooks (the store's commit).
+// folders install. A component is set up when it is added to an active object (after its
+// scene's builder, for a scene's; when its object first becomes active, for an inactive
+// one's), whatever the moment in the frame. One frame, in this order: posted actions and
+// input; the start of components set up since the last; every-frame calls; tasks waiting for
+// a frame, for seconds or for a condition; after-update calls; tweens; drawing; end-of-frame
+// tasks; deferred destroys; scene switch-over; the after-frame hooks (the store's commit).
 class Engine {
 public:
     explicit Engine(CoreSetup setup);
@@ -150,7 +152,9 @@ public:
     AssetTypes& assetTypes() { return get<AssetTypes>(); }
     PlatformKind platform() const { return get<PlatformKind>(); }
 
-    // Runs an action on the main thread at the start of the next frame.
+    // Runs an action at the start of the next frame, after the present call has unwound.
+    // For the main thread only (the list is not locked): a worker thread hands its results
+    // over through a queue of its own, which the main thread reads.
     void post(std::function<void()> action) { posted_.push_back(std::move(action)); }
     // The app gained or lost the system's focus.
     void setFocus(bool focused);

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // The limits on what comes from outside the app (content bundles and the files in them,
-// pictures, videos, animations), each with the reason for its size. A reader that meets
+// pictures, videos, animations, downloads), each with the reason for its size. A reader that meets
 // more refuses the input with a reason that names the limit; none cuts the input short and
 // goes on as if it were whole.
 namespace engine::limits {
@@ -81,5 +81,12 @@ inline constexpr std::uint64_t kClipSamples = 10ull * 60 * 48000 * 2;
 // Events an animator raises in one update: a looping state shorter than a frame would
 // otherwise raise its events thousands of times a frame.
 inline constexpr std::size_t kAnimationEventsPerUpdate = 64;
+
+// --- Downloads ---
+
+// Bytes kept free while an answer of unsaid length comes: it is held to the free space less
+// these, so that the records written beside it (a staging record, an info file) still find
+// room, and the refusal is "no room" rather than a failed write.
+inline constexpr std::uint64_t kUnsizedAnswerSpareBytes = 64ull << 10;
 
 }  // namespace engine::limits

@@ -87,14 +87,14 @@ private:
 };
 }  // namespace
 
-ParsedJson parseJson(std::string_view text, std::size_t depthLimit) {
+std::optional<nlohmann::json> parseJson(std::string_view text, std::string& why, std::size_t depthLimit) {
     CheckingReader reader(depthLimit);
     if (!Json::sax_parse(text, &reader) || !reader.error().empty()) {
-        std::string error = reader.error();
-        return {Json(), error.empty() ? "not JSON" : error};
+        why = reader.error().empty() ? "not JSON" : reader.error();
+        return std::nullopt;
     }
     // Checked: the value is no deeper than the limit, so building it is safe.
-    return {Json::parse(text, nullptr, false), {}};
+    return Json::parse(text, nullptr, false);
 }
 
 std::string jsonKind(const nlohmann::json& value) {

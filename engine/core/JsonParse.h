@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,16 +12,12 @@ namespace engine {
 // Outside JSON (a web answer, a stored value) read safely: nesting deeper than the limit
 // is refused, so that nothing that later walks the value (printing it, copying it) can
 // recurse without bound; a failure says where in the document it is, by item number and
-// field name, and quotes no more than a short excerpt of the text.
-struct ParsedJson {
-    nlohmann::json value;  // null when the text was refused
-    std::string error;     // empty when the text was read
-    bool ok() const { return error.empty(); }
-};
-
+// field name, and quotes no more than a short excerpt of the text. Returns the value, or
+// nothing with the reason in `why`.
 constexpr std::size_t kJsonDepthLimit = 64;
 
-ParsedJson parseJson(std::string_view text, std::size_t depthLimit = kJsonDepthLimit);
+[[nodiscard]] std::optional<nlohmann::json> parseJson(std::string_view text, std::string& why,
+                                                      std::size_t depthLimit = kJsonDepthLimit);
 
 // "an object", "an array", "a number" ...: what a value is, for a log line.
 std::string jsonKind(const nlohmann::json& value);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Trace.h"
+#include "engine/core/Verify.h"
 
 namespace engine {
 
@@ -14,7 +15,7 @@ const char* logLevelName(LogLevel level) {
         case LogLevel::Warning: return "warning";
         case LogLevel::Error: return "error";
     }
-    return "info";
+    NURA_VERIFY_NOT_REACHED();
 }
 
 std::string excerpt(std::string_view text, std::size_t limit) {

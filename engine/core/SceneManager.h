@@ -35,7 +35,9 @@ public:
     // scene is registered.
     bool loadScene(std::string_view name);
     bool loadScene(int buildIndex);
-    // Loads in the background; null (and logged) when no such scene is registered.
+    // Loads over the next frames, on the main thread: the load's progress rises frame by
+    // frame and holds at 0.9 until the switch-over is allowed, and the scene is built at the
+    // switch-over. Null (and logged) when no such scene is registered.
     std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name, SwitchOver switchOver = SwitchOver::Allowed);
     std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
     bool isLoading() const { return !queue_.empty(); }

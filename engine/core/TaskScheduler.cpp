@@ -4,6 +4,7 @@
 
 #include "engine/core/FrameTime.h"
 #include "engine/core/Log.h"
+#include "engine/core/Verify.h"
 
 namespace engine {
 
@@ -181,7 +182,7 @@ bool TaskScheduler::isDue(TaskRecord& record) {
         case TaskWait::EndOfFrame:
         case TaskWait::None: return false;
     }
-    return false;
+    NURA_VERIFY_NOT_REACHED();
 }
 
 void TaskScheduler::resume(TaskRecord& record) {

@@ -12,3 +12,7 @@ namespace engine {
 // on with a broken state; what can fail for outside reasons returns a result instead.
 #define NURA_VERIFY(condition) \
     ((condition) ? static_cast<void>(0) : ::engine::verifyFailed(#condition, __FILE__, __LINE__))
+
+// Marks a place the code cannot reach: after a switch over every value of an enum of the
+// program's own, say. Reaching it stops the program as a failed check does.
+#define NURA_VERIFY_NOT_REACHED() ::engine::verifyFailed("not reached", __FILE__, __LINE__)

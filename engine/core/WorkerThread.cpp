@@ -1,13 +1,16 @@
 #include "engine/core/WorkerThread.h"
 
+#include <pthread.h>
+
 #include <exception>
 
 namespace engine {
 
 WorkerThread::~WorkerThread() { stop(); }
 
-void WorkerThread::start(std::function<void()> work) {
-    thread_ = std::thread([this, work = std::move(work)] {
+void WorkerThread::start(const std::string& name, std::function<void()> work) {
+    thread_ = std::thread([this, name = name.substr(0, 15), work = std::move(work)] {
+        pthread_setname_np(pthread_self(), name.c_str());
         std::string failed;
         try {
             work();

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-// A thread of its own for one piece of background work, and the stop such work needs done
+// A named thread of its own for one piece of background work, and the stop such work needs done
 // right: the stop is set under the same lock the work waits under and every wait wakes for
 // it, so no wake-up is lost between a check and a wait; destroying the thread stops it and
 // joins it. Whatever the work throws is caught at the thread's entry and kept as a reason
@@ -21,7 +21,9 @@ public:
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    void start(std::function<void()> work);
+    // Runs the work on a thread named `name` (as a debugger and the system's process list
+    // show it; the system keeps its first 15 bytes).
+    void start(const std::string& name, std::function<void()> work);
     // Asks the work to stop, wakes every wait and joins. Calling it again does nothing.
     void stop();
     // Waits for the work to end by itself.

@@ -42,8 +42,8 @@ public:
 
     // Adds an action; "dialog press" is the verb "dialog" with the words "press", "...".
     void addAction(std::string verb, Parser parser);
-    bool loadFile(const std::string& path, std::string& error);
-    bool parse(std::string_view text, std::string& error);
+    [[nodiscard]] bool loadFile(const std::string& path, std::string& error);
+    [[nodiscard]] bool parse(std::string_view text, std::string& error);
 
     // Runs what is due before the next frame; call once before every Engine::step.
     void tick(Engine& engine);
@@ -58,7 +58,7 @@ public:
     static constexpr double kMostFrames = kLongestWait * 60;
 
     // Splits a line into words; "double quoted" words may hold spaces, \" and \\.
-    static bool splitWords(std::string_view line, std::vector<std::string>& words, std::string& error);
+    [[nodiscard]] static bool splitWords(std::string_view line, std::vector<std::string>& words, std::string& error);
 
     // The trace's events that the script's "until event" lines wait for.
     struct EventHistory;

@@ -5,7 +5,7 @@
 namespace engine {
 
 BackgroundDigest::BackgroundDigest() {
-    worker_.start([this] { run(); });
+    worker_.start("nura-digest", [this] { run(); });
 }
 
 BackgroundDigest::~BackgroundDigest() { worker_.stop(); }

@@ -1,5 +1,7 @@
 #include "engine/net/Network.h"
 
+#include "engine/core/Verify.h"
+
 namespace engine {
 
 std::optional<Reachability> parseReachability(std::string_view text) {
@@ -15,7 +17,7 @@ const char* reachabilityName(Reachability r) {
         case Reachability::CarrierData: return "carrier";
         case Reachability::LocalNetwork: return "local";
     }
-    return "none";
+    NURA_VERIFY_NOT_REACHED();
 }
 
 }  // namespace engine

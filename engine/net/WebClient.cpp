@@ -1,6 +1,8 @@
 #include "engine/net/WebClient.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -59,22 +61,99 @@ std::string encode(CURL* easy, const std::string& text) {
     curl_free(escaped);
     return result;
 }
-}  // namespace
 
-// The first bytes of a download's body: an answer that goes on from the bytes in the file
-// (206) is appended to them; any other starts the file again.
-bool WebClient::startBody(WebRequest& request) {
-    request.bodyStarted_ = true;
-    if (request.offset_ == 0) return true;
-    if (request.answerStatus_ == 206) {
-        request.resumed_ = true;
+// Whether the partial answer whose headers arrived runs from its first byte to the end of
+// the file, as an answer to "from byte N on" must.
+bool runsToTheEnd(std::int64_t first, std::int64_t last, std::int64_t size) {
+    return first >= 0 && last >= first && (size < 0 || last + 1 == size);
+}
+
+// "bytes FIRST-LAST/SIZE" (SIZE may be "*"); false for anything else, "bytes */SIZE" included.
+bool parseContentRange(const std::string& value, std::int64_t& first, std::int64_t& last, std::int64_t& size) {
+    constexpr std::string_view kUnit = "bytes ";
+    std::string_view rest(value);
+    if (!rest.starts_with(kUnit)) return false;
+    rest.remove_prefix(kUnit.size());
+    auto number = [&rest](std::int64_t& out) {
+        auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), out);
+        if (ec != std::errc() || out < 0) return false;
+        rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
+        return true;
+    };
+    if (!number(first) || !rest.starts_with('-')) return false;
+    rest.remove_prefix(1);
+    if (!number(last) || !rest.starts_with('/')) return false;
+    rest.remove_prefix(1);
+    if (rest == "*") {
+        size = -1;
         return true;
     }
+    return number(size) && rest.empty();
+}
+
+// Only the web's own protocols are fetched: an address of any other scheme (a local file)
+// from a book list or a redirect never reaches the transfer library.
+bool isWebAddress(const std::string& url) {
+    CURLU* parsed = curl_url();
+    bool web = false;
+    char* scheme = nullptr;
+    if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK)
+        web = std::strcmp(scheme, "http") == 0 || std::strcmp(scheme, "https") == 0;
+    curl_free(scheme);
+    curl_url_cleanup(parsed);
+    return web;
+}
+}  // namespace
+
+std::string WebClient::pathSegment(const std::string& name) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string segment;
+    for (unsigned char c : name) {
+        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                          c == '_' || c == '~';
+        if (unreserved) {
+            segment += static_cast<char>(c);
+            continue;
+        }
+        segment += '%';
+        segment += kHex[c >> 4];
+        segment += kHex[c & 15];
+    }
+    return segment;
+}
+
+// The first bytes of a download's body. A partial answer (206) must be the rest of the file
+// from the byte the file stands at, or the whole file from its first byte; one that is
+// neither is refused, since its bytes have no place in the file. Any other answer starts
+// the file again.
+bool WebClient::startBody(WebRequest& request) {
+    request.bodyStarted_ = true;
+    if (request.answerStatus_ == 206) {
+        auto first = request.rangeFirst_;
+        bool fits = runsToTheEnd(first, request.rangeLast_, request.rangeSize_) &&
+                    (first == static_cast<std::int64_t>(request.offset_) || first == 0);
+        if (!fits) {
+            request.rangeError_ = first < 0 ? std::string("a partial answer without the range it holds")
+                                            : "a partial answer from byte " + std::to_string(first) + " to " +
+                                                  std::to_string(request.rangeLast_) + ", not the rest from byte " +
+                                                  std::to_string(request.offset_);
+            return false;
+        }
+        if (request.offset_ > 0 && first > 0) {
+            request.resumed_ = true;
+            return true;
+        }
+    }
+    if (request.offset_ == 0) return true;
     request.offset_ = 0;
-    request.file_ = std::freopen(request.filePath_.c_str(), "wb", request.file_);
     if (request.digest_) request.digest_->reset();
-    if (!request.file_) request.writeError_ = "cannot write " + request.filePath_ + ": " + std::strerror(errno);
-    return request.file_ != nullptr;
+    // Emptied through the open file, never by its name, which a link may have taken meanwhile.
+    if (std::fflush(request.file_) != 0 || ftruncate(fileno(request.file_), 0) != 0) {
+        request.writeError_ = "cannot write " + request.filePath_ + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 std::size_t WebClient::receive(char* data, std::size_t size, std::size_t count, void* target) {
@@ -86,6 +165,12 @@ std::size_t WebClient::receive(char* data, std::size_t size, std::size_t count, 
         return 0;  // ends the transfer before a byte past the bound is kept
     }
     const DownloadCheck& check = request->check_;
+    // An answer that did not say its length (or said less) is held to the room as it comes.
+    if (check.room > 0 && request->received_ + bytes > check.room) {
+        request->roomPassed_ = true;
+        request->limitError_ = "the answer is larger than the " + std::to_string(check.room) + " bytes there is room for";
+        return 0;
+    }
     if (check.size >= 0 && request->fileBytes() + bytes > static_cast<std::uint64_t>(check.size)) {
         request->limitError_ = "the file is larger than the " + std::to_string(check.size) + " bytes it should be";
         return 0;
@@ -114,10 +199,14 @@ std::size_t WebClient::receiveHeader(char* data, std::size_t size, std::size_t c
         request->announcedOk_ = space != std::string_view::npos && line.substr(space + 1).starts_with("2");
         request->answerStatus_ = 0;
         if (space != std::string_view::npos) std::from_chars(line.data() + space + 1, line.data() + line.size(), request->answerStatus_);
+        request->rangeFirst_ = request->rangeLast_ = request->rangeSize_ = -1;
         return bytes;
     }
     if (std::string value; headerValue(line, "etag:", value)) request->etag_ = value;
     else if (headerValue(line, "last-modified:", value)) request->lastModified_ = value;
+    else if (headerValue(line, "content-range:", value) &&
+             !parseContentRange(value, request->rangeFirst_, request->rangeLast_, request->rangeSize_))
+        request->rangeFirst_ = request->rangeLast_ = request->rangeSize_ = -1;
     constexpr std::string_view kLength = "content-length:";
     if (std::string value; request->check_.room > 0 && request->announcedOk_ && headerValue(line, kLength, value)) {
         unsigned long long announced = 0;
@@ -173,6 +262,7 @@ std::shared_ptr<WebRequest> WebClient::download(const std::string& url, const st
                                                 AnswerLimits limits, DownloadCheck check) {
     auto request = std::make_shared<WebRequest>(WebRequest::Method::Get, url);
     request->filePath_ = filePath;
+    if (!isWebAddress(url)) return endAtOnce(std::move(request), kNotAWebAddress);
     if (!check.sha256.empty()) request->digest_ = std::make_unique<BackgroundDigest>();
     // Resumed only from bytes that are there; the digest takes them in on its own thread.
     std::error_code sizeError;
@@ -183,22 +273,38 @@ std::shared_ptr<WebRequest> WebClient::download(const std::string& url, const st
     if (check.resumeFrom > 0 && request->digest_) request->digest_->addFilePrefix(filePath, check.resumeFrom);
     request->offset_ = check.resumeFrom;
     request->check_ = std::move(check);
-    if (request->offset_ > 0) {
-        // The bytes past the resume point, if any, go.
-        std::error_code ignored;
-        std::filesystem::resize_file(filePath, request->offset_, ignored);
-    }
-    request->file_ = std::fopen(filePath.c_str(), request->offset_ > 0 ? "ab" : "wb");
+    request->file_ = openForWriting(filePath, request->offset_);
+    // Nothing to fetch into: the request ends at once, failed.
     if (!request->file_) {
-        // Nothing to fetch into: the request ends at once, failed.
-        request->writeError_ = "cannot write " + filePath + ": " + std::strerror(errno);
-        request->error_ = request->writeError_;
-        request->done_ = true;
-        trace_.emit("request", {{"method", "GET"}, {"url", url}, {"status", 0}, {"error", request->error_}, {"bytes", 0}});
-        log_.warning("GET " + url + ": " + request->error_);
-        return request;
+        std::string error = "cannot write " + filePath + ": " + std::strerror(errno);
+        request->writeError_ = error;
+        return endAtOnce(std::move(request), error);
     }
     return start(std::move(request), limits);
+}
+
+// The file a download writes, never through a link that stands in its place; the bytes past
+// `keep` go (all of them when it is 0).
+std::FILE* WebClient::openForWriting(const std::string& path, std::uint64_t keep) {
+    int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (keep > 0 ? O_APPEND : O_TRUNC);
+    int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) return nullptr;
+    if (keep > 0 && ftruncate(fd, static_cast<off_t>(keep)) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, keep > 0 ? "ab" : "wb");
+    if (!file) ::close(fd);
+    return file;
+}
+
+std::shared_ptr<WebRequest> WebClient::endAtOnce(std::shared_ptr<WebRequest> request, const std::string& error) {
+    request->error_ = error;
+    request->done_ = true;
+    trace_.emit("request",
+                {{"method", request->methodName()}, {"url", request->url()}, {"status", 0}, {"error", error}, {"bytes", 0}});
+    log_.warning(std::string(request->methodName()) + " " + request->url() + ": " + error);
+    return request;
 }
 
 std::shared_ptr<WebRequest> WebClient::postForm(const std::string& url,
@@ -215,6 +321,7 @@ std::shared_ptr<WebRequest> WebClient::postForm(const std::string& url,
 }
 
 std::shared_ptr<WebRequest> WebClient::start(std::shared_ptr<WebRequest> request, AnswerLimits limits) {
+    if (!isWebAddress(request->url())) return endAtOnce(std::move(request), kNotAWebAddress);
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
     request->limits_ = limits;
@@ -230,7 +337,7 @@ std::shared_ptr<WebRequest> WebClient::start(std::shared_ptr<WebRequest> request
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeout);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -292,6 +399,7 @@ std::string WebClient::errorText(const Transfer& transfer, int curlCode) {
     switch (curlCode) {
         case CURLE_WRITE_ERROR:
             if (!request.limitError_.empty()) return request.limitError_;
+            if (!request.rangeError_.empty()) return request.rangeError_;
             break;
         case CURLE_OPERATION_TIMEDOUT: {
             double elapsed = 0;
@@ -329,7 +437,8 @@ void WebClient::finish(Transfer& transfer, int curlCode) {
     if (!request.writeError_.empty()) request.error_ = request.writeError_;
     else if (curlCode != CURLE_OK) request.error_ = errorText(transfer, curlCode);
     else if (request.status_ >= 400) request.error_ = "HTTP error " + std::to_string(request.status_);
-    if (!request.filePath_.empty() && !request.bodyStarted_ && request.error_.empty()) startBody(request);
+    if (!request.filePath_.empty() && !request.bodyStarted_ && request.error_.empty() && !startBody(request))
+        request.error_ = request.rangeError_.empty() ? request.writeError_ : request.rangeError_;
     if (request.file_) {
         bool closed = std::fclose(request.file_) == 0;
         request.file_ = nullptr;
@@ -338,7 +447,8 @@ void WebClient::finish(Transfer& transfer, int curlCode) {
         // A failed download leaves nothing half-written behind, but for a transfer cut
         // short whose caller resumes: what arrived is sound and stays.
         bool resumable = request.check_.keepPartial && request.writeError_.empty() && request.limitError_.empty() &&
-                         !request.integrityFailed_ && request.status_ < 400 && curlCode != CURLE_OK;
+                         request.rangeError_.empty() && !request.integrityFailed_ && request.status_ < 400 &&
+                         curlCode != CURLE_OK;
         if (request.failed() && !resumable) std::remove(request.filePath_.c_str());
     }
     request.done_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,7 +12,8 @@
 namespace engine {
 
 // Runs web requests without blocking the frame: libcurl's multi interface, polled once a
-// frame. Time-outs: a connection must be made within kConnectTimeout seconds, and a transfer
+// frame. Only http and https addresses are fetched, also along redirects; any other ends the
+// request at once, failed. Time-outs: a connection must be made within kConnectTimeout seconds, and a transfer
 // that moves less than one byte a second for kStallTimeout seconds ends with an error.
 // An answer kept in memory is small by nature (the service's JSON): by default it may be
 // at most kSmallAnswer's size and take at most its time. A download to a file has no
@@ -35,6 +37,7 @@ public:
     // them (an answer past the size is cut off). A request that fails (a cut body, a refused
     // write, a file not as its check says) leaves no file behind, unless the check keeps a
     // cut transfer's bytes for a resume, which asks for the rest with Range and If-Range.
+    // A link in the file's place is never written through: the request fails.
     std::shared_ptr<WebRequest> download(const std::string& url, const std::string& filePath,
                                          AnswerLimits limits = {}, DownloadCheck check = {});
     std::size_t pendingCount() const { return transfers_.size(); }
@@ -48,6 +51,11 @@ public:
     // (kStallTimeout unless changed).
     void setStallTimeout(long seconds) { stallSeconds_ = seconds; }
 
+    // A file name made fit for one segment of an address's path: every byte but letters,
+    // digits and "-._~" percent-encoded, so that a space, "#" or "?" is part of the name.
+    static std::string pathSegment(const std::string& name);
+
+    static constexpr const char* kNotAWebAddress = "only http and https addresses are fetched";
     static constexpr long kConnectTimeout = 10;
     static constexpr long kStallTimeout = 30;
     static constexpr long kReadBuffer = 512 * 1024;
@@ -55,6 +63,9 @@ public:
 private:
     struct Transfer;
     std::shared_ptr<WebRequest> start(std::shared_ptr<WebRequest> request, AnswerLimits limits);
+    // Done and failed before any transfer, traced and logged as a finished request is.
+    std::shared_ptr<WebRequest> endAtOnce(std::shared_ptr<WebRequest> request, const std::string& error);
+    static std::FILE* openForWriting(const std::string& path, std::uint64_t keep);
     static std::string errorText(const Transfer& transfer, int curlCode);
     void finish(Transfer& transfer, int curlCode);
     static std::size_t receive(char* data, std::size_t size, std::size_t count, void* request);

@@ -30,7 +30,8 @@ struct DownloadCheck {
     std::string validator;
     bool keepPartial = false;  // a transfer cut short keeps what arrived, for a later resume
     // The bytes there is room for, 0 for no bound: an answer that announces more is refused
-    // before a byte of it is written.
+    // before a byte of it is written, and one that does not say its length is cut off, failed,
+    // where it passes the bound.
     std::uint64_t room = 0;
 };
 
@@ -79,9 +80,13 @@ public:
     double totalBytes() const;
     // True when the file arrived whole but not as its check says (size or hash).
     bool integrityFailed() const { return integrityFailed_; }
-    // True when the answer announced more than the check's room; then the bytes it needed.
-    bool roomLacking() const { return roomNeeded_ > 0; }
+    // True when the answer needed more than the check's room; then the bytes it announced,
+    // or 0 when it did not say and went past the room.
+    bool roomLacking() const { return roomNeeded_ > 0 || roomPassed_; }
     std::uint64_t roomNeeded() const { return roomNeeded_; }
+    // True when a partial answer (206) was not the rest of the file from where the file
+    // stood, nor the whole file: it was refused and the file is gone, to be fetched again whole.
+    bool rangeRefused() const { return !rangeError_.empty(); }
 
 private:
     friend class WebClient;
@@ -108,6 +113,11 @@ private:
     bool resumed_ = false;
     bool integrityFailed_ = false;
     std::uint64_t roomNeeded_ = 0;
+    bool roomPassed_ = false;
+    // The Content-Range of the answer whose headers arrive: its first and last byte and the
+    // file's size (-1 where it gives none).
+    std::int64_t rangeFirst_ = -1, rangeLast_ = -1, rangeSize_ = -1;
+    std::string rangeError_;
     std::uint64_t offset_ = 0;  // bytes the file had before this answer's body
     std::string etag_;
     std::string lastModified_;

@@ -1,5 +1,7 @@
 #include "engine/platform/PlatformKind.h"
 
+#include "engine/core/Verify.h"
+
 namespace engine {
 
 std::optional<PlatformKind> parsePlatformKind(std::string_view text) {
@@ -17,7 +19,7 @@ const char* platformKindName(PlatformKind kind) {
         case PlatformKind::Editor: return "editor";
         case PlatformKind::Other: return "other";
     }
-    return "other";
+    NURA_VERIFY_NOT_REACHED();
 }
 
 }  // namespace engine

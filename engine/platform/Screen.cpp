@@ -1,5 +1,7 @@
 #include "engine/platform/Screen.h"
 
+#include "engine/core/Verify.h"
+
 namespace engine {
 
 bool AutoRotationFlags::allows(ScreenOrientation o) const {
@@ -10,7 +12,7 @@ bool AutoRotationFlags::allows(ScreenOrientation o) const {
         case ScreenOrientation::LandscapeRight: return landscapeRight;
         case ScreenOrientation::AutoRotation: return false;
     }
-    return false;
+    NURA_VERIFY_NOT_REACHED();
 }
 
 }  // namespace engine

@@ -13,7 +13,7 @@ namespace engine {
 class EglContext : public GpuContext {
 public:
     // Null, with the reason, when no such context can be had.
-    static std::unique_ptr<EglContext> create(std::string& error);
+    [[nodiscard]] static std::unique_ptr<EglContext> create(std::string& error);
     ~EglContext() override;
     EglContext(const EglContext&) = delete;
     EglContext& operator=(const EglContext&) = delete;

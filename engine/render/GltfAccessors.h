@@ -17,8 +17,8 @@ class GltfAccessors {
 public:
     GltfAccessors(const tinygltf::Model& model, std::string& error) : model_(model), error_(error) {}
 
-    bool floats(int index, int components, std::size_t most, std::vector<float>& out);
-    bool integers(int index, int components, std::size_t most, std::vector<std::uint32_t>& out);
+    [[nodiscard]] bool floats(int index, int components, std::size_t most, std::vector<float>& out);
+    [[nodiscard]] bool integers(int index, int components, std::size_t most, std::vector<std::uint32_t>& out);
     // The accessor's element count, 0 for none.
     std::size_t count(int index) const;
 

@@ -74,12 +74,9 @@ std::optional<GltfSource> GltfSource::prepare(std::span<const std::uint8_t> byte
 }
 
 bool GltfSource::takeDracoAside(std::string& json, std::string& why) {
-    ParsedJson parsed = parseJson(json);
-    if (!parsed.ok()) {
-        why = parsed.error;
-        return false;
-    }
-    nlohmann::json& root = parsed.value;
+    std::optional<nlohmann::json> parsed = parseJson(json, why);
+    if (!parsed) return false;
+    nlohmann::json& root = *parsed;
     if (!root.is_object() || !root.contains("meshes") || !root["meshes"].is_array()) return true;
     auto& meshes = root["meshes"];
     for (std::size_t m = 0; m < meshes.size(); ++m) {

@@ -33,7 +33,7 @@ public:
 
     // Nothing, with the reason, for a binary file whose chunks do not hold together, or a
     // text whose Draco primitives cannot be found for a JSON error.
-    static std::optional<GltfSource> prepare(std::span<const std::uint8_t> bytes, std::string& why);
+    [[nodiscard]] static std::optional<GltfSource> prepare(std::span<const std::uint8_t> bytes, std::string& why);
 
     bool binary() const { return binary_; }
     // The bytes to give the library (the file's own when nothing was taken aside).
@@ -45,7 +45,7 @@ public:
 
 private:
     GltfSource() = default;
-    bool takeDracoAside(std::string& json, std::string& why);
+    [[nodiscard]] bool takeDracoAside(std::string& json, std::string& why);
 
     std::span<const std::uint8_t> original_;
     std::vector<std::uint8_t> rewritten_;

@@ -35,7 +35,7 @@ class Mesh {
 public:
     // Null, with the reason, when the data does not hold together (lists of different
     // lengths, an index past the corners, no triangles).
-    static std::unique_ptr<Mesh> upload(const MeshData& data, std::string& error);
+    [[nodiscard]] static std::unique_ptr<Mesh> upload(const MeshData& data, std::string& error);
     ~Mesh();
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;

@@ -103,13 +103,13 @@ struct ModelData {
 
     // Reads a .glb or .gltf file (the kind from its first bytes), and the files it names
     // beside it.
-    static std::optional<ModelData> load(const std::string& path, std::string& error);
+    [[nodiscard]] static std::optional<ModelData> load(const std::string& path, std::string& error);
     // A model file's bytes (the kind from its first bytes): `path` is where it is among the
     // files `neighbours` reads (its folder is where the files it names are looked for).
-    static std::optional<ModelData> read(std::span<const std::uint8_t> bytes, const std::string& path, const ReadFile& neighbours,
-                                         std::string& error);
+    [[nodiscard]] static std::optional<ModelData> read(std::span<const std::uint8_t> bytes, const std::string& path,
+                                                       const ReadFile& neighbours, std::string& error);
     // A .glb that names no other file.
-    static std::optional<ModelData> loadBinary(const std::vector<std::uint8_t>& bytes, std::string& error);
+    [[nodiscard]] static std::optional<ModelData> loadBinary(const std::vector<std::uint8_t>& bytes, std::string& error);
 };
 
 }  // namespace engine

@@ -58,7 +58,7 @@ public:
     // A skinned mesh has at most this many joints: as many as a model's skin may have.
     static constexpr std::size_t kMaxJoints = limits::kModelJoints;
 
-    static std::unique_ptr<Renderer3D> create(std::string& error);
+    [[nodiscard]] static std::unique_ptr<Renderer3D> create(std::string& error);
     ~Renderer3D();
     Renderer3D(const Renderer3D&) = delete;
     Renderer3D& operator=(const Renderer3D&) = delete;

@@ -9,7 +9,7 @@ namespace engine {
 // program and the driver's message, never a crash.
 class ShaderProgram {
 public:
-    static std::unique_ptr<ShaderProgram> build(const std::string& vertexSource, const std::string& fragmentSource,
+    [[nodiscard]] static std::unique_ptr<ShaderProgram> build(const std::string& vertexSource, const std::string& fragmentSource,
                                                 std::string& error);
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;

@@ -30,7 +30,7 @@ public:
     static constexpr std::size_t kMaxQuads = 4096;
 
     // Null, with the reason, when its shaders cannot be built.
-    static std::unique_ptr<SpriteBatch> create(std::string& error);
+    [[nodiscard]] static std::unique_ptr<SpriteBatch> create(std::string& error);
     ~SpriteBatch();
     SpriteBatch(const SpriteBatch&) = delete;
     SpriteBatch& operator=(const SpriteBatch&) = delete;

@@ -36,12 +36,8 @@ std::string clipName(const std::string& path) {
 void registerAssets(AssetTypes& assets) {
     assets.add<AnimatorController>(".controller", [](Bytes bytes, const std::string&, std::string& why)
                                                       -> std::shared_ptr<const AnimatorController> {
-        auto parsed = parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        if (!parsed.ok()) {
-            why = parsed.error;
-            return nullptr;
-        }
-        return AnimatorController::parse(parsed.value, why);
+        auto parsed = parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), why);
+        return parsed ? AnimatorController::parse(*parsed, why) : nullptr;
     });
     // A vector animation is a Lottie file under either of its usual names; its images may be
     // files of the bundle.

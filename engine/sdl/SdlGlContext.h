@@ -16,7 +16,7 @@ public:
     // Sets what the window's context must be; call before the window is made.
     static void askForGlEs();
     // Null, with the reason, when the window cannot have one.
-    static std::unique_ptr<SdlGlContext> create(SDL_Window* window, std::string& error);
+    [[nodiscard]] static std::unique_ptr<SdlGlContext> create(SDL_Window* window, std::string& error);
     ~SdlGlContext() override;
     SdlGlContext(const SdlGlContext&) = delete;
     SdlGlContext& operator=(const SdlGlContext&) = delete;

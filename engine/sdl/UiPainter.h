@@ -31,7 +31,7 @@ namespace engine {
 class UiPainter : public TextMeasure {
 public:
     // Null, with the reason, when the drawing path cannot be built.
-    static std::unique_ptr<UiPainter> create(Log& log, std::string spritesDir, std::string& error);
+    [[nodiscard]] static std::unique_ptr<UiPainter> create(Log& log, std::string spritesDir, std::string& error);
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;

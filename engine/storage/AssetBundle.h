@@ -17,15 +17,15 @@ class ContentBundle;
 class AssetBundle {
 public:
     // Null, with the reason, when the file is not a bundle this app can read.
-    static std::unique_ptr<AssetBundle> LoadFromFile(Engine& engine, const std::string& path, std::string& why);
+    [[nodiscard]] static std::unique_ptr<AssetBundle> LoadFromFile(Engine& engine, const std::string& path, std::string& why);
     // The same from a bundle file's bytes, as a web request gave them.
-    static std::unique_ptr<AssetBundle> LoadFromMemory(Engine& engine, std::vector<std::uint8_t> bytes, std::string& why);
+    [[nodiscard]] static std::unique_ptr<AssetBundle> LoadFromMemory(Engine& engine, std::vector<std::uint8_t> bytes, std::string& why);
 
     bool Contains(const std::string& asset) const;
     // Null once unloaded.
     std::shared_ptr<BundleLoad> LoadAssetAsync(const std::string& asset);
     // The same here and now; null, with the reason, when it cannot be loaded.
-    std::shared_ptr<const LoadedAsset> LoadAsset(const std::string& asset, std::string& why);
+    [[nodiscard]] std::shared_ptr<const LoadedAsset> LoadAsset(const std::string& asset, std::string& why);
     // The objects of a loaded asset, in the active scene.
     GameObject& Instantiate(const LoadedAsset& asset, GameObject* parent = nullptr);
     void Unload();

@@ -71,7 +71,7 @@ std::set<std::string> BundleLoad::assetPaths(const nlohmann::json& description) 
 std::shared_ptr<BundleLoad> BundleLoad::start(std::shared_ptr<const ContentBundle> bundle, const std::string& asset,
                                               const AssetTypes& kinds) {
     auto load = std::shared_ptr<BundleLoad>(new BundleLoad(std::move(bundle), asset, kinds));
-    load->worker_.start([raw = load.get()] { raw->run(); });
+    load->worker_.start("nura-bundle", [raw = load.get()] { raw->run(); });
     return load;
 }
 
@@ -180,7 +180,7 @@ std::shared_ptr<const LoadedAsset> BundleLoad::read(const ContentBundle& bundle,
     };
     std::size_t helpers = std::min<std::size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), kDecodeThreads});
     std::list<WorkerThread> threads;
-    for (std::size_t t = 1; t < helpers; ++t) threads.emplace_back().start(work);
+    for (std::size_t t = 1; t < helpers; ++t) threads.emplace_back().start("nura-decode", work);
     work();
     for (auto& t : threads) t.join();
     for (const auto& job : jobs) {

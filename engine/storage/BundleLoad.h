@@ -47,7 +47,7 @@ public:
     // The files a description uses: every {"asset": PATH} in it.
     static std::set<std::string> assetPaths(const nlohmann::json& description);
     // The same, here and now.
-    static std::shared_ptr<const LoadedAsset> loadNow(const ContentBundle& bundle, const std::string& asset, const AssetTypes& kinds,
+    [[nodiscard]] static std::shared_ptr<const LoadedAsset> loadNow(const ContentBundle& bundle, const std::string& asset, const AssetTypes& kinds,
                                                       std::string& why);
 
     float progress() const { return progress_; }
@@ -60,7 +60,7 @@ private:
     BundleLoad(std::shared_ptr<const ContentBundle> bundle, std::string asset, AssetTypes kinds);
     void run();
     // Progress goes to `progress`; a stop of `worker` ends it between files.
-    static std::shared_ptr<const LoadedAsset> read(const ContentBundle& bundle, const std::string& name, const AssetTypes& kinds,
+    [[nodiscard]] static std::shared_ptr<const LoadedAsset> read(const ContentBundle& bundle, const std::string& name, const AssetTypes& kinds,
                                                    std::atomic<float>* progress, const WorkerThread* worker, std::string& why);
 
     std::shared_ptr<const ContentBundle> bundle_;

@@ -126,13 +126,14 @@ bool ContentBundle::readHeader(std::string& why) {
         why = "no header: " + why;
         return false;
     }
-    auto parsed = parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    const auto& header = parsed.value;
+    std::string unread;
+    const nlohmann::json header =
+        parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), unread).value_or(nlohmann::json());
     std::string format;
     int version = 0;
     JsonFields fields(header, "its header");
     fields.text("format", format).integer("version", version);
-    if (!parsed.ok() || !header.is_object() || format != kFormat) {
+    if (!header.is_object() || format != kFormat) {
         why = "its header is not a bundle's";
         return false;
     }
@@ -208,12 +209,13 @@ bool ContentBundle::description(const std::string& asset, nlohmann::json& out, s
     }
     std::vector<std::uint8_t> bytes;
     if (!readText(descriptionEntry(asset), bytes, why)) return false;
-    auto parsed = parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (!parsed.ok() || !parsed.value.is_object()) {
-        why = "the description of '" + asset + "' is not an object tree: " + (parsed.ok() ? jsonKind(parsed.value) : parsed.error);
+    std::string unread;
+    auto parsed = parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), unread);
+    if (!parsed || !parsed->is_object()) {
+        why = "the description of '" + asset + "' is not an object tree: " + (parsed ? jsonKind(*parsed) : unread);
         return false;
     }
-    out = std::move(parsed.value);
+    out = std::move(*parsed);
     return true;
 }
 

@@ -38,9 +38,9 @@ public:
     static constexpr const char* kHeader = "bundle.json";
     // Null, with the reason, when the file is not a bundle this app can read.
     using Limits = ContentBundleLimits;
-    static std::unique_ptr<ContentBundle> open(const std::string& path, std::string& why, Limits limits = Limits());
+    [[nodiscard]] static std::unique_ptr<ContentBundle> open(const std::string& path, std::string& why, Limits limits = Limits());
     // The same from a bundle file's bytes (a web answer).
-    static std::unique_ptr<ContentBundle> openBytes(std::vector<std::uint8_t> bytes, std::string& why, Limits limits = Limits());
+    [[nodiscard]] static std::unique_ptr<ContentBundle> openBytes(std::vector<std::uint8_t> bytes, std::string& why, Limits limits = Limits());
     ~ContentBundle();
     ContentBundle(const ContentBundle&) = delete;
     ContentBundle& operator=(const ContentBundle&) = delete;
@@ -52,9 +52,9 @@ public:
     std::uint64_t entrySize(const std::string& entry) const;
 
     // The whole entry; false, with the reason, when it is missing or does not read whole.
-    bool read(const std::string& entry, std::vector<std::uint8_t>& bytes, std::string& why) const;
+    [[nodiscard]] bool read(const std::string& entry, std::vector<std::uint8_t>& bytes, std::string& why) const;
     // The description of a named asset, read and parsed.
-    bool description(const std::string& asset, nlohmann::json& out, std::string& why) const;
+    [[nodiscard]] bool description(const std::string& asset, nlohmann::json& out, std::string& why) const;
 
     static std::string descriptionEntry(const std::string& asset) { return "assets/" + asset + ".json"; }
     // A path that stays inside the archive: relative, "/" between non-empty parts, none "."
@@ -64,11 +64,11 @@ public:
 private:
     ContentBundle(std::string path, zip_t* archive, std::vector<std::uint8_t> bytes = {})
         : path_(std::move(path)), archive_(archive), bytes_(std::move(bytes)) {}
-    static std::unique_ptr<ContentBundle> checked(std::unique_ptr<ContentBundle> bundle, const Limits& limits, std::string& why);
-    bool checkEntries(const Limits& limits, std::string& why);
-    bool readHeader(std::string& why);
+    [[nodiscard]] static std::unique_ptr<ContentBundle> checked(std::unique_ptr<ContentBundle> bundle, const Limits& limits, std::string& why);
+    [[nodiscard]] bool checkEntries(const Limits& limits, std::string& why);
+    [[nodiscard]] bool readHeader(std::string& why);
     // An entry read as a text (the header, a description), refused beyond their limit.
-    bool readText(const std::string& entry, std::vector<std::uint8_t>& bytes, std::string& why) const;
+    [[nodiscard]] bool readText(const std::string& entry, std::vector<std::uint8_t>& bytes, std::string& why) const;
 
     std::string path_;
     zip_t* archive_;

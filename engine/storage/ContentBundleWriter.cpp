@@ -29,10 +29,11 @@ bool ContentBundleWriter::addFolder(const std::string& folder, std::string& why)
     fs::path root(folder);
     fs::path treePath = root / "tree.json";
     auto treeBytes = readFileBytes(treePath.string());
-    auto tree = treeBytes ? parseJson(std::string_view(reinterpret_cast<const char*>(treeBytes->data()), treeBytes->size()))
-                          : ParsedJson{};
-    if (!treeBytes || !tree.ok() || !tree.value.is_object()) {
-        why = "'" + treePath.string() + "' is not an object tree" + (treeBytes && !tree.ok() ? ": " + tree.error : "");
+    std::string unread;
+    auto tree = treeBytes ? parseJson(std::string_view(reinterpret_cast<const char*>(treeBytes->data()), treeBytes->size()), unread)
+                          : std::nullopt;
+    if (!tree || !tree->is_object()) {
+        why = "'" + treePath.string() + "' is not an object tree" + (unread.empty() ? "" : ": " + unread);
         return false;
     }
     std::error_code error;
@@ -46,7 +47,7 @@ bool ContentBundleWriter::addFolder(const std::string& folder, std::string& why)
     std::sort(files.begin(), files.end());
     std::string name = fs::path(folder).filename().string();
     if (name.empty()) name = fs::path(folder).parent_path().filename().string();
-    addAsset(name, tree.value);
+    addAsset(name, *tree);
     for (const auto& file : files) {
         auto bytes = readFileBytes(file.string());
         if (!bytes) {

@@ -17,10 +17,10 @@ public:
     // A content folder: its "tree.json" as the asset named after the folder, and every other
     // file under it, by its path there. False, with the reason, when the tree is not an
     // object tree or the folder cannot be read.
-    bool addFolder(const std::string& folder, std::string& why);
+    [[nodiscard]] bool addFolder(const std::string& folder, std::string& why);
     // False, with the reason, when the archive cannot be written or an entry's path would
     // leave it.
-    bool write(const std::string& path, std::string& why) const;
+    [[nodiscard]] bool write(const std::string& path, std::string& why) const;
 
 private:
     struct Entry {

@@ -18,7 +18,7 @@ struct Picture {
     static std::optional<Picture> load(const std::string& path);
     // The same from a file's bytes, with the reason when it is nothing. A picture whose
     // header gives a size beyond the limits is refused before it is decoded.
-    static std::optional<Picture> decode(std::span<const std::uint8_t> bytes, std::string& why);
+    [[nodiscard]] static std::optional<Picture> decode(std::span<const std::uint8_t> bytes, std::string& why);
     // The picture as PNG file bytes; empty when it holds no pixels.
     std::vector<std::uint8_t> encodePng() const;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -57,6 +58,7 @@ std::string secondsText(double seconds) { return std::to_string(static_cast<long
 PrefsStore::PrefsStore(std::string path, Log& log, double lockWaitSeconds) : path_(std::move(path)), log_(log) {
     std::error_code ignored;
     fs::create_directories(fs::path(path_).parent_path(), ignored);
+    removeLinks();
     OpenResult result = openAndLoad(kFirstBusyWaitMs);
     if (result == OpenResult::Locked) {
         log_.warning("preferences store '" + path_ + "' is locked by another program; waiting up to " +
@@ -138,6 +140,21 @@ void PrefsStore::startInMemory(const std::string& why) {
     values_.clear();
     if (sqlite3_open(":memory:", &db_) == SQLITE_OK)
         exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+}
+
+void PrefsStore::removeLinks() {
+    // A link in the store's place (or a journal's) would have the store written into a file
+    // elsewhere, or made where the link points: the link goes, and the store is made here.
+    // Links further up the path (a data folder on another disk) are the user's and stay.
+    std::vector<std::string> names{path_};
+    for (const char* suffix : kJournalSuffixes) names.push_back(path_ + suffix);
+    for (const auto& name : names) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(name, error))) continue;
+        fs::remove(name, error);
+        if (error) log_.error("preferences store: cannot remove the link '" + name + "': " + error.message());
+        else log_.warning("preferences store: '" + name + "' was a link; it is removed, and what it points to left alone");
+    }
 }
 
 void PrefsStore::removeIfLeftEmpty() {

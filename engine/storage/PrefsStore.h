@@ -22,7 +22,8 @@ namespace engine {
 // ".corrupt-..." name and replaced by an empty store. A file that another program holds
 // locked is waited for, up to a bound; still locked, this run keeps its values in memory
 // and leaves the file alone. A full disk, or a file that cannot be opened, also leaves the
-// values in memory for this run; an empty file that a failed creation left is removed.
+// values in memory for this run; an empty file that a failed creation left is removed. A
+// link in the file's place is removed, never followed.
 class PrefsStore {
 public:
     static constexpr double kLockWaitSeconds = 10.0;
@@ -57,6 +58,7 @@ private:
     OpenResult openAndLoad(int busyWaitMs);
     OpenResult classify(int code);
     void startInMemory(const std::string& why);
+    void removeLinks();
     void removeIfLeftEmpty();
     void quarantine();
     void close();

@@ -285,7 +285,7 @@ VideoDecoder::VideoDecoder(std::unique_ptr<Media> media, double startAt) : media
         p.v.resize(p.u.size());
         spare_.push_back(std::move(p));
     }
-    worker_.start([this] { run(); });
+    worker_.start("nura-video", [this] { run(); });
 }
 
 VideoDecoder::~VideoDecoder() { worker_.stop(); }
@@ -441,7 +441,8 @@ bool VideoDecoder::takePicture(double clock, Picture& into) {
         spare_.push_back(std::move(ready_.front()));
         ready_.pop_front();
     }
-    // The caller's old buffers become a spare one, so that no picture is ever allocated.
+    // The caller's old buffers become a spare one, so that a playing video allocates no
+    // picture; only buffers not of the picture's size (the caller's first) are made afresh.
     Picture& due = ready_.front();
     std::swap(into, due);
     if (due.y.size() == into.y.size() && due.u.size() == into.u.size()) spare_.push_back(std::move(due));

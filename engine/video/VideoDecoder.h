@@ -39,7 +39,7 @@ public:
 
     // Decoding starts at `startAt` seconds: from the key picture before it, giving the
     // pictures from there on and the sound from about there (what comes before is silence).
-    static std::unique_ptr<VideoDecoder> open(const std::string& path, std::string& why, double startAt = 0);
+    [[nodiscard]] static std::unique_ptr<VideoDecoder> open(const std::string& path, std::string& why, double startAt = 0);
     ~VideoDecoder() override;
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;

@@ -49,7 +49,7 @@ struct AnimatorController {
     // "interruptible", "events": [{"time", "name"}]}],
     // "transitions": [{"from", "trigger", "to"}]}; null, with the reason, when it does not hold
     // together (no states, a transition or default naming no state).
-    static std::shared_ptr<const AnimatorController> parse(const nlohmann::json& json, std::string& why);
+    [[nodiscard]] static std::shared_ptr<const AnimatorController> parse(const nlohmann::json& json, std::string& why);
 };
 
 // Moves through a controller's states: a trigger set now takes effect at its next update

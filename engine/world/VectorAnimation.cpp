@@ -47,8 +47,9 @@ public:
     // False, with the reason, when an image is beyond the picture limits.
     bool prepare(std::string& json, std::string& why) {
         // Read checked first: the order-keeping reader below walks only what passed it.
-        ParsedJson checked = parseJson(json);
-        if (!checked.ok() || !checked.value.is_object()) return true;
+        std::string unread;
+        std::optional<nlohmann::json> checked = parseJson(json, unread);
+        if (!checked || !checked->is_object()) return true;
         auto ordered = nlohmann::ordered_json::parse(json, nullptr, false);
         if (ordered.is_discarded()) return true;
         noteText(ordered);

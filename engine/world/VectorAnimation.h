@@ -34,10 +34,10 @@ public:
 
     // Null, with the reason, when the text is not an animation the player can draw. `name`
     // is where it is among the files `neighbours` reads.
-    static std::shared_ptr<const VectorClip> parse(const std::string& json, const std::string& name, const ReadFile& neighbours,
-                                                   std::string& why);
+    [[nodiscard]] static std::shared_ptr<const VectorClip> parse(const std::string& json, const std::string& name,
+                                                                 const ReadFile& neighbours, std::string& why);
     // One that names no other file.
-    static std::shared_ptr<const VectorClip> parse(const std::string& json, const std::string& name, std::string& why);
+    [[nodiscard]] static std::shared_ptr<const VectorClip> parse(const std::string& json, const std::string& name, std::string& why);
     ~VectorClip();
 
     const std::vector<Sequence>& sequences() const { return sequences_; }

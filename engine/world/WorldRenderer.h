@@ -24,7 +24,7 @@ class SpriteRenderer;
 // current.
 class WorldRenderer {
 public:
-    static std::unique_ptr<WorldRenderer> create(Log& log, std::string& error);
+    [[nodiscard]] static std::unique_ptr<WorldRenderer> create(Log& log, std::string& error);
 
     // False when there is no active camera, so nothing was drawn.
     bool draw(Engine& engine, int width, int height);

@@ -18,9 +18,12 @@
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
+#include "app/core/AppVersion.h"
 #include "app/core/DataManager.h"
+#include "engine/platform/DialogService.h"
 #include "engine/storage/PrefsStore.h"
 #include "tests/support/AppProcess.h"
+#include "tests/support/AppRig.h"
 #include "tests/support/CuttingProxy.h"
 #include "tests/support/DemoRoot.h"
 #include "tests/support/PackFiles.h"
@@ -500,6 +503,16 @@ TEST(HeadlessRun, VersionPrintsTheNameAndTheCodeTheVersionCheckCompares) {
     while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
     int status = pclose(pipe);
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(output, std::string("nura ") + NURA_VERSION_NAME + " (version code " + std::to_string(NURA_VERSION_CODE) + ")\n");
-    EXPECT_EQ(DataManager().AppVer[engine::PlatformKind::Android], NURA_VERSION_CODE);
+    EXPECT_EQ(output, std::string("nura ") + AppVersion::kName + " (version code " + std::to_string(AppVersion::kCode) + ")\n");
+    // The version check compares the printed code: an answer of that code is no update, one
+    // past it is.
+    int printed = std::stoi(output.substr(output.find("version code ") + 13));
+    for (int offered : {printed, printed + 1}) {
+        testing_support::FakeService service;
+        service.version = R"({"Version":)" + std::to_string(offered) + R"(,"upDataURL":""})";
+        testing_support::AppRig app(service.address());
+        app.start();
+        ASSERT_TRUE(app.runUntil([&] { return app.engine().scenes().activeSceneName() == "qel_Main" || app.engine().dialogs().anyShowing(); }));
+        EXPECT_EQ(app.engine().dialogs().anyShowing(), offered > printed) << "offered " << offered;
+    }
 }

@@ -11,7 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/content/ContentTypes.h"
+#include "app/AppTypes.h"
+#include "app/core/AppVersion.h"
 #include "app/core/DataManager.h"
 #include "engine/core/ComponentTypes.h"
 #include "app/core/WWWHelper.h"
@@ -22,39 +23,9 @@
 #include "engine/storage/Resources.h"
 #include "tests/support/BareShelfScene.h"
 #include "tests/support/EngineRig.h"
-#include "tests/support/TestHttpServer.h"
+#include "tests/support/FakeService.h"
 
 namespace testing_support {
-
-// The web service for app tests: answers the version check and the book list with what a
-// test sets, and counts the requests.
-class FakeService {
-public:
-    std::string version = R"({"Version":13,"upDataURL":""})";
-    std::string bookList = "[]";
-    int versionStatus = 200;
-    std::vector<std::string> asked;
-
-    FakeService() {
-        http_.server.Get("/service/version.aspx", [this](const httplib::Request& req, httplib::Response& res) {
-            asked.push_back("version?appid=" + req.get_param_value("appid"));
-            res.status = versionStatus;
-            res.set_content(version, "application/json");
-        });
-        http_.server.Get("/service/list_cdn.aspx", [this](const httplib::Request& req, httplib::Response& res) {
-            asked.push_back("list?appid=" + req.get_param_value("appid"));
-            res.set_content(bookList, "application/json");
-        });
-        http_.start();
-    }
-    std::string address() const {
-        std::string url = http_.url("/");
-        return url.substr(0, url.size() - 1);
-    }
-
-private:
-    TestHttpServer http_;
-};
 
 // A set-up tweak: the device has no network.
 inline void offline(engine::EngineSetup& setup) {
@@ -93,7 +64,7 @@ public:
         registerAppScenes(rig_.engine().scenes());
         rig_.engine().resources().loadTexts(std::string(NURA_ASSETS_DIR) + "/tracking", ".bytes");
         registerTrackingSetups(rig_.engine().resources());
-        registerContentTypes(rig_.engine().componentTypes());
+        registerAppTypes(rig_.engine().componentTypes());
         rig_.engine().resources().setPictureFolder(std::string(NURA_ASSETS_DIR) + "/sprites");
         if (shelf == ShelfScreen::Bare) rig_.engine().scenes().registerScene("qel_Main", 2, buildBareShelfScene);
     }

@@ -3,7 +3,7 @@
 #include "app/audio/Audio_Controller.h"
 #include "app/scenes/Layout.h"
 #include "app/scenes/ScreenAudio.h"
-#include "app/shelf/ShelfSounds.h"
+#include "app/audio/ShelfSounds.h"
 #include "engine/core/Scene.h"
 
 namespace testing_support {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/audio/Audio_Controller.h"
-#include "app/shelf/ShelfHooks.h"
+#include "app/content/ShelfHooks.h"
 #include "engine/core/Component.h"
 
 namespace testing_support {

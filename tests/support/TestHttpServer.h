@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,9 +23,12 @@ class TestHttpServer {
 public:
     httplib::Server server;
 
+    // Returns once the server listens: a stop asked before that would be lost (the server
+    // library only stops a server that runs), and the end of the test would wait for ever.
     void start() {
         port_ = server.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server.listen_after_bind(); });
+        for (int i = 0; i < 10000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~TestHttpServer() {
         server.stop();

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "app/core/AppVersion.h"
 #include "app/core/ResourceFolder.h"
 #include "tests/support/EngineRig.h"
 
@@ -110,7 +111,7 @@ TEST(Install, ThePackageHoldsWhatTheMenuEntryNeedsAndItsFilesValidate) {
     TempDir dir;
     Ran packed = runCommand("cd '" + dir.path() + "' && cpack -G DEB --config '" + NURA_BUILD_DIR + "/CPackConfig.cmake' -B '" + dir.path() + "' -D CPACK_OUTPUT_FILE_PREFIX='" + dir.path() + "'");
     ASSERT_EQ(packed.code, 0) << packed.output;
-    std::string deb = dir.path() + "/nura_" + NURA_VERSION_NAME + "_amd64.deb";
+    std::string deb = dir.path() + "/nura_" + AppVersion::kName + "_amd64.deb";
     ASSERT_TRUE(fs::exists(deb)) << packed.output;
     Ran files = runCommand("dpkg-deb -c '" + deb + "'");
     ASSERT_EQ(files.code, 0) << files.output;
@@ -124,7 +125,7 @@ TEST(Install, ThePackageHoldsWhatTheMenuEntryNeedsAndItsFilesValidate) {
         EXPECT_NE(files.output.find(" " + icon + "\n"), std::string::npos) << icon;
     }
     Ran control = runCommand("dpkg-deb -f '" + deb + "' Version Depends");
-    EXPECT_NE(control.output.find(std::string("Version: ") + NURA_VERSION_NAME), std::string::npos) << control.output;
+    EXPECT_NE(control.output.find(std::string("Version: ") + AppVersion::kName), std::string::npos) << control.output;
     EXPECT_NE(control.output.find("libsdl2-2.0-0"), std::string::npos) << "computed from the links: " << control.output;
     EXPECT_NE(control.output.find("fonts-nanum"), std::string::npos) << control.output;
 

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "tests/support/HardViews.h"
 #include "vision/pvAugmentedVision.h"
 #include "vision/src/FrameFit.h"
 #include "vision/src/PageTrainer.h"
@@ -51,6 +54,37 @@ TEST(DemoPages, EachIsFoundAsItselfAndNoOtherWithAllOfThemLoaded) {
         cv::Mat page;
         cv::resize(pictures[i], page, {800, 600});
         cv::warpPerspective(page, frame, cv::getPerspectiveTransform(from, corners), frame.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+        cv::Mat rgba;
+        cv::cvtColor(frame, rgba, cv::COLOR_BGR2RGBA);
+        pvImage image{640, 480, rgba.data, 0, 4, 0, 0};
+        ASSERT_EQ(pvNaturalImageTrack(&image, 0), 1);
+        std::vector<int> found;
+        for (int n = 0; n < pvNaturalImageGetNumber(); ++n) {
+            pvMarkerInfo info{};
+            pvNaturalImageGetInfo(n, &info);
+            found.push_back(info.markerID);
+        }
+        EXPECT_EQ(found, std::vector<int>{static_cast<int>(i)}) << pages[i].filename();
+    }
+    pvNaturalImageRelease();
+}
+
+TEST(DemoPages, EachTiltedFarBackBeforeACrowdIsFoundAsItselfWithEveryBookLoaded) {
+    // Every page with the classifier the build trained for it, as the shelf's own camera
+    // loads them all: the books' pages share borders, buttons and lettering, and a page
+    // tilted 50 degrees back shows little else.
+    auto pages = demoPages();
+    ASSERT_EQ(pvNaturalImageInitialize(640, 480, 320, 240, 50 * 3.1415f / 180), 1);
+    std::vector<cv::Mat> pictures;
+    for (const auto& path : pages) {
+        pictures.push_back(cv::imread(path.string(), cv::IMREAD_COLOR));
+        std::ifstream in(std::string(NURA_ASSETS_DIR) + "/tracking/" + path.stem().string() + ".bytes", std::ios::binary);
+        std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_EQ(pvNaturalImageAddTarget(bytes.data(), static_cast<int32_t>(bytes.size()), 1), 1) << path.filename();
+    }
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        cv::Mat frame = testing_support::stadium(60 + static_cast<unsigned>(i));
+        testing_support::paste(frame, pictures[i], vision::FrameFit::placed(0.75f, 420, 320, 250, 8, 50));
         cv::Mat rgba;
         cv::cvtColor(frame, rgba, cv::COLOR_BGR2RGBA);
         pvImage image{640, 480, rgba.data, 0, 4, 0, 0};

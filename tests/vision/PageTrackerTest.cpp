@@ -408,6 +408,38 @@ TEST_F(BookThree, APageHeldBeforeABusyPhotoInPerspectiveIsFoundWithItsPose) {
     EXPECT_LT(degreesApart(halfTurn * r * halfTurn, rotationOf(info)), 8.0);
 }
 
+TEST(TrackerInABusyPlace, AFinelyTexturedPageBlurredByAMovingHandIsFoundAndNotTakenForItsLikes) {
+    // Four pages of fine grass, alike to a glance; each held small before a stadium's crowd,
+    // whose sharp corners far outshine the page's, and blurred along the hand's way.
+    std::vector<cv::Mat> pages;
+    ASSERT_EQ(pvNaturalImageInitialize(640, 480, 320, 240, 60 * 3.1415f / 180), 1);
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        pages.push_back(testing_support::grassPage(seed));
+        auto bytes = vision::PageTrainer::train(pages.back()).toBytes();
+        ASSERT_EQ(pvNaturalImageAddTarget(bytes.data(), static_cast<int32_t>(bytes.size()), 1), 1);
+    }
+    for (int page = 0; page < 3; ++page)
+        for (int blur : {3, 5, 7})
+            for (float width : {270.0f, 300.0f}) {
+                cv::Mat frame = testing_support::stadium(40 + static_cast<unsigned>(page));
+                testing_support::paste(frame, pages[static_cast<std::size_t>(page)], vision::FrameFit::placed(500.0f / 800, width, 330, 250, 4, 15));
+                testing_support::motionBlur(frame, blur, 30);
+                testing_support::noise(frame, 5, 3);
+                cv::Mat rgba;
+                cv::cvtColor(frame, rgba, cv::COLOR_BGR2RGBA);
+                pvImage image{640, 480, rgba.data, 0, 4, 0, 0};
+                ASSERT_EQ(pvNaturalImageTrack(&image, 0), 1);
+                std::vector<int> found;
+                for (int n = 0; n < pvNaturalImageGetNumber(); ++n) {
+                    pvMarkerInfo info{};
+                    pvNaturalImageGetInfo(n, &info);
+                    found.push_back(info.markerID);
+                }
+                EXPECT_EQ(found, std::vector<int>{page}) << "page " << page << ", blurred " << blur << " px, " << width << " px wide";
+            }
+    pvNaturalImageRelease();
+}
+
 TEST_F(BookThree, NearMissesAreRefusedAndClearFindingsKept) {
     load({0, 1, 2, 3});
     float aspect = 0.75f;

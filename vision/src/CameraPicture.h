@@ -20,9 +20,9 @@ public:
     static constexpr long long kLargestFilePixels = 16384LL * 16384;
 
     // The picture as BGR, shrunk to kLargestSide; empty, with the reason, when it cannot be.
-    static cv::Mat read(const std::string& path, std::string& why);
+    [[nodiscard]] static cv::Mat read(const std::string& path, std::string& why);
     // Whether the file is a picture that read() takes, from its header alone.
-    static bool check(const std::string& path, std::string& why);
+    [[nodiscard]] static bool check(const std::string& path, std::string& why);
 };
 
 }  // namespace vision

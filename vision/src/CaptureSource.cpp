@@ -1,5 +1,7 @@
 #include "vision/src/CaptureSource.h"
 
+#include <pthread.h>
+
 #include <chrono>
 
 #include "vision/src/FrameFit.h"
@@ -29,6 +31,7 @@ std::unique_ptr<CaptureSource> CaptureSource::video(const std::string& path, std
 CaptureSource::CaptureSource(cv::VideoCapture capture, bool isVideo, std::string description)
     : capture_(std::move(capture)), isVideo_(isVideo), description_(std::move(description)) {
     reader_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "nura-camera");
         // A capture library that throws stops the camera's pictures, not the process.
         try {
             read();

@@ -14,8 +14,8 @@ namespace vision {
 // up the caller. A video plays at its own rate and starts again at its end.
 class CaptureSource : public CameraSource {
 public:
-    static std::unique_ptr<CaptureSource> webcam(int index, int width, int height, std::string& why);
-    static std::unique_ptr<CaptureSource> video(const std::string& path, std::string& why);
+    [[nodiscard]] static std::unique_ptr<CaptureSource> webcam(int index, int width, int height, std::string& why);
+    [[nodiscard]] static std::unique_ptr<CaptureSource> video(const std::string& path, std::string& why);
     ~CaptureSource() override;
 
     bool frame(int viewWidth, int viewHeight, cv::Mat& upright, std::uint64_t& serial) override;

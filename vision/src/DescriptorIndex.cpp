@@ -2,20 +2,27 @@
 
 #include <algorithm>
 #include <cstring>
-#include <queue>
+#include <functional>
+
+// The functions that count bits are made twice where it pays: with the processor's own
+// population count and without, the one to run chosen when the program starts.
+#if defined(__x86_64__) && !defined(NURA_ADDRESS_SANITIZER)
+#define NURA_POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define NURA_POPCOUNT_CLONES
+#endif
 
 namespace vision {
 
 namespace {
-// Children of a branch, and the most descriptors a leaf holds.
+// Children of a branch at most, the most descriptors a leaf holds, and the rounds that
+// move each branch's centres to the middle of their members.
 constexpr int kBranching = 16;
-constexpr int kLeafSize = 48;
+constexpr int kLeafSize = 96;
+constexpr int kRefinements = 2;
 
-// The processor's own population count where it has one, chosen when the program starts.
-#if defined(__x86_64__) && !defined(NURA_ADDRESS_SANITIZER)
-__attribute__((target_clones("popcnt", "default")))
-#endif
-int bitsApart(const std::uint64_t* a, const std::uint64_t* b) {
+// Inlined into the functions that count bits, so that each of their versions counts its own way.
+inline __attribute__((always_inline)) int bitsApart(const std::uint64_t* a, const std::uint64_t* b) {
     return __builtin_popcountll(a[0] ^ b[0]) + __builtin_popcountll(a[1] ^ b[1]) + __builtin_popcountll(a[2] ^ b[2]) +
            __builtin_popcountll(a[3] ^ b[3]);
 }
@@ -33,6 +40,7 @@ std::uint64_t next(std::uint64_t& seed) {
 }
 }  // namespace
 
+NURA_POPCOUNT_CLONES
 int DescriptorIndex::distance(const Descriptor& a, const Descriptor& b) { return bitsApart(a.data(), b.data()); }
 
 int DescriptorIndex::distance(const std::uint8_t* a, const std::uint8_t* b) { return distance(load(a), load(b)); }
@@ -52,31 +60,83 @@ void DescriptorIndex::build(const cv::Mat& descriptors) {
     buildNode(0, seed);
 }
 
+NURA_POPCOUNT_CLONES
+void DescriptorIndex::assign(int begin, const std::vector<Descriptor>& centres, std::vector<int>& cluster, std::vector<int>& sizes) const {
+    std::fill(sizes.begin(), sizes.end(), 0);
+    for (std::size_t i = 0; i < cluster.size(); ++i) {
+        const Descriptor& d = descriptors_[static_cast<std::size_t>(begin) + i];
+        int nearest = 0, bits = 257;
+        for (std::size_t c = 0; c < centres.size(); ++c)
+            if (int b = bitsApart(d.data(), centres[c].data()); b < bits) {
+                bits = b;
+                nearest = static_cast<int>(c);
+            }
+        cluster[i] = nearest;
+        ++sizes[static_cast<std::size_t>(nearest)];
+    }
+}
+
+void DescriptorIndex::moveCentres(int begin, const std::vector<int>& cluster, const std::vector<int>& sizes,
+                                  std::vector<Descriptor>& centres) const {
+    // Each bit of a centre is the one most of its members have. The ones are counted
+    // eight bits of a word at a time, in byte-wide lanes of a 64-bit counter (bit j of each
+    // byte in counter j), which are emptied into the totals before a lane could overflow.
+    constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+    struct Counts {
+        std::array<std::array<std::uint64_t, 8>, 4> lanes{};
+        int pending = 0;
+        std::array<int, 256> ones{};
+        void flush() {
+            for (std::size_t word = 0; word < 4; ++word)
+                for (std::size_t j = 0; j < 8; ++j) {
+                    for (std::size_t lane = 0; lane < 8; ++lane) ones[word * 64 + lane * 8 + j] += static_cast<int>((lanes[word][j] >> (8 * lane)) & 0xffu);
+                    lanes[word][j] = 0;
+                }
+            pending = 0;
+        }
+    };
+    std::vector<Counts> counts(centres.size());
+    for (std::size_t i = 0; i < cluster.size(); ++i) {
+        const Descriptor& d = descriptors_[static_cast<std::size_t>(begin) + i];
+        Counts& c = counts[static_cast<std::size_t>(cluster[i])];
+        for (std::size_t word = 0; word < 4; ++word)
+            for (std::size_t j = 0; j < 8; ++j) c.lanes[word][j] += (d[word] >> j) & kLowBits;
+        if (++c.pending == 255) c.flush();
+    }
+    for (std::size_t c = 0; c < centres.size(); ++c) {
+        if (sizes[c] == 0) continue;
+        counts[c].flush();
+        Descriptor middle{};
+        for (std::size_t bit = 0; bit < 256; ++bit)
+            if (2 * counts[c].ones[bit] > sizes[c]) middle[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        centres[c] = middle;
+    }
+}
+
 void DescriptorIndex::buildNode(int self, std::uint64_t& seed) {
     int begin = nodes_[static_cast<std::size_t>(self)].begin, end = nodes_[static_cast<std::size_t>(self)].end;
     int count = end - begin;
     if (count <= kLeafSize) return;
-    // Centres are members picked at random; each member goes to its nearest centre.
+    // As many children as there are leaves to fill, up to a full branch: a node just over
+    // a leaf's size splits in two rather than into sixteen crumbs that a search must each
+    // step into. Centres start at members picked at random, each member goes to its
+    // nearest, and the centres move to the middle of their members a few times, which
+    // makes clusters of like descriptors, more even in size.
+    int branches = std::clamp((count + kLeafSize - 1) / kLeafSize, 2, kBranching);
     std::vector<Descriptor> centres;
-    for (int i = 0; i < kBranching; ++i) centres.push_back(descriptors_[static_cast<std::size_t>(begin + static_cast<int>(next(seed) % static_cast<std::uint64_t>(count)))]);
+    for (int i = 0; i < branches; ++i) centres.push_back(descriptors_[static_cast<std::size_t>(begin + static_cast<int>(next(seed) % static_cast<std::uint64_t>(count)))]);
     std::vector<int> cluster(static_cast<std::size_t>(count));
-    std::vector<int> sizes(kBranching, 0);
-    for (int i = 0; i < count; ++i) {
-        const Descriptor& d = descriptors_[static_cast<std::size_t>(begin + i)];
-        int nearest = 0, bits = 257;
-        for (int c = 0; c < kBranching; ++c)
-            if (int b = distance(d, centres[static_cast<std::size_t>(c)]); b < bits) {
-                bits = b;
-                nearest = c;
-            }
-        cluster[static_cast<std::size_t>(i)] = nearest;
-        ++sizes[static_cast<std::size_t>(nearest)];
+    std::vector<int> sizes(static_cast<std::size_t>(branches), 0);
+    assign(begin, centres, cluster, sizes);
+    for (int round = 0; round < kRefinements; ++round) {
+        moveCentres(begin, cluster, sizes, centres);
+        assign(begin, centres, cluster, sizes);
     }
     // Members all alike (the same descriptor many times): the node stays a leaf.
     if (*std::max_element(sizes.begin(), sizes.end()) == count) return;
     // Members in the order of their clusters: each cluster's run is a child.
-    std::vector<int> starts(kBranching + 1, 0);
-    for (int c = 0; c < kBranching; ++c) starts[static_cast<std::size_t>(c + 1)] = starts[static_cast<std::size_t>(c)] + sizes[static_cast<std::size_t>(c)];
+    std::vector<int> starts(static_cast<std::size_t>(branches) + 1, 0);
+    for (std::size_t c = 0; c < sizes.size(); ++c) starts[c + 1] = starts[c] + sizes[c];
     std::vector<Descriptor> sorted(static_cast<std::size_t>(count));
     std::vector<int> sortedRows(static_cast<std::size_t>(count));
     std::vector<int> fill(starts.begin(), starts.end() - 1);
@@ -89,62 +149,78 @@ void DescriptorIndex::buildNode(int self, std::uint64_t& seed) {
     std::copy(sortedRows.begin(), sortedRows.end(), rows_.begin() + begin);
     // Children take consecutive nodes, so a branch names only its first.
     int first = static_cast<int>(nodes_.size());
-    for (int c = 0; c < kBranching; ++c)
-        if (sizes[static_cast<std::size_t>(c)] > 0)
-            nodes_.push_back({centres[static_cast<std::size_t>(c)], -1, 0, begin + starts[static_cast<std::size_t>(c)],
-                              begin + starts[static_cast<std::size_t>(c + 1)]});
+    for (std::size_t c = 0; c < sizes.size(); ++c)
+        if (sizes[c] > 0) nodes_.push_back({centres[c], -1, 0, begin + starts[c], begin + starts[c + 1]});
     int children = static_cast<int>(nodes_.size()) - first;
     nodes_[static_cast<std::size_t>(self)].firstChild = first;
     nodes_[static_cast<std::size_t>(self)].children = children;
     for (int i = 0; i < children; ++i) buildNode(first + i, seed);
 }
 
-void DescriptorIndex::search(const cv::Mat& queries, int k, int checks, std::vector<std::vector<cv::DMatch>>& out) const {
-    out.assign(static_cast<std::size_t>(queries.rows), {});
-    if (empty() || queries.cols != 32 || queries.type() != CV_8U) return;
-    for (int q = 0; q < queries.rows; ++q) searchOne(load(queries.ptr<std::uint8_t>(q)), q, k, checks, out[static_cast<std::size_t>(q)]);
-}
-
-void DescriptorIndex::searchOne(const Descriptor& query, int queryRow, int k, int checks, std::vector<cv::DMatch>& best) const {
-    // Branches not taken wait, nearest centre first.
-    using Waiting = std::pair<int, int>;  // distance to its centre, node
-    std::priority_queue<Waiting, std::vector<Waiting>, std::greater<>> waiting;
-    std::vector<std::pair<int, int>> found;  // distance, position; nearest first
+inline __attribute__((always_inline)) void DescriptorIndex::searchOne(const Descriptor& query, int queryRow, int k, int checks,
+                                                                      Scratch& scratch, std::vector<cv::DMatch>& best) const {
+    // A branch's children are put in order of their centres' distance; the nearest is
+    // taken, and the rest wait in a heap by their next child only, each one taken in turn
+    // bringing on the one after it. The nearest descriptors found so far are kept in order.
+    auto& siblings = scratch.siblings;
+    auto& waiting = scratch.waiting;
+    auto& found = scratch.found;
+    siblings.clear();
+    waiting.clear();
+    found.clear();
     auto worst = [&] { return static_cast<int>(found.size()) < k ? 257 : found.back().first; };
+    auto wait = [&](int at) {
+        waiting.push_back({siblings[static_cast<std::size_t>(at)], at});
+        std::push_heap(waiting.begin(), waiting.end(), std::greater<>());
+    };
     int compared = 0;
     int node = 0;
     while (true) {
         const Node& n = nodes_[static_cast<std::size_t>(node)];
         if (n.children == 0) {
+            int limit = worst();
             for (int i = n.begin; i < n.end; ++i) {
-                int bits = distance(query, descriptors_[static_cast<std::size_t>(i)]);
-                if (bits >= worst()) continue;
+                int bits = bitsApart(query.data(), descriptors_[static_cast<std::size_t>(i)].data());
+                if (bits >= limit) continue;
                 auto at = std::upper_bound(found.begin(), found.end(), std::pair<int, int>{bits, i});
                 found.insert(at, {bits, i});
                 if (static_cast<int>(found.size()) > k) found.pop_back();
+                limit = worst();
             }
             compared += n.end - n.begin;
             if (compared >= checks || waiting.empty()) break;
-            node = waiting.top().second;
-            waiting.pop();
+            std::pop_heap(waiting.begin(), waiting.end(), std::greater<>());
+            int at = waiting.back().second;
+            waiting.pop_back();
+            node = siblings[static_cast<std::size_t>(at)].second;
+            if (siblings[static_cast<std::size_t>(at) + 1].second >= 0) wait(at + 1);
             continue;
         }
-        int nearest = -1, bits = 257;
+        // The children in order, ended by a mark that no child follows.
+        auto first = static_cast<int>(siblings.size());
         for (int c = 0; c < n.children; ++c) {
             int child = n.firstChild + c;
-            int b = distance(query, nodes_[static_cast<std::size_t>(child)].centre);
-            if (b < bits) {
-                if (nearest >= 0) waiting.push({bits, nearest});
-                bits = b;
-                nearest = child;
-            } else {
-                waiting.push({b, child});
-            }
+            siblings.push_back({bitsApart(query.data(), nodes_[static_cast<std::size_t>(child)].centre.data()), child});
         }
-        node = nearest;
+        std::sort(siblings.begin() + first, siblings.end());
+        siblings.push_back({257, -1});
+        node = siblings[static_cast<std::size_t>(first)].second;
+        if (n.children > 1) wait(first + 1);
     }
     best.clear();
-    for (const auto& [bits, position] : found) best.emplace_back(queryRow, rows_[static_cast<std::size_t>(position)], static_cast<float>(bits));
+    for (const auto& [distance, position] : found) best.emplace_back(queryRow, rows_[static_cast<std::size_t>(position)], static_cast<float>(distance));
+}
+
+NURA_POPCOUNT_CLONES
+void DescriptorIndex::search(const cv::Mat& queries, int k, int checks, std::vector<std::vector<cv::DMatch>>& out) const {
+    out.resize(static_cast<std::size_t>(queries.rows));
+    if (empty() || queries.cols != 32 || queries.type() != CV_8U) {
+        for (auto& list : out) list.clear();
+        return;
+    }
+    Scratch scratch;
+    for (int q = 0; q < queries.rows; ++q)
+        searchOne(load(queries.ptr<std::uint8_t>(q)), q, k, checks, scratch, out[static_cast<std::size_t>(q)]);
 }
 
 }  // namespace vision

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -10,8 +11,8 @@
 namespace vision {
 
 // Nearest binary descriptors (32 bytes, Hamming distance) among many: a tree of clusters
-// around descriptors of the set itself, searched best branch first until a given number
-// of descriptors has been compared. Made for a few thousand queries a frame over up to a
+// of like descriptors, searched best branch first until a given number of descriptors has
+// been compared. Made for a few thousand queries a frame over up to a
 // few hundred thousand descriptors: its descriptors lie in the order of its leaves, and a
 // comparison is four 64-bit population counts.
 class DescriptorIndex {
@@ -36,8 +37,17 @@ private:
         int firstChild = -1, children = 0;  // a branch: its children's nodes
         int begin = 0, end = 0;             // a leaf: its descriptors
     };
+    // What one search keeps between its queries, so that a query allocates nothing.
+    struct Scratch {
+        std::vector<std::pair<int, int>> siblings;  // runs of children by distance to their centres: distance, node
+        std::vector<std::pair<std::pair<int, int>, int>> waiting;  // the next child of a run, and its place in siblings
+        std::vector<std::pair<int, int>> found;     // distance, position; nearest first
+    };
     void buildNode(int self, std::uint64_t& seed);
-    void searchOne(const Descriptor& query, int queryRow, int k, int checks, std::vector<cv::DMatch>& best) const;
+    // Each of the members from `begin` on to its nearest centre; how many each centre has.
+    void assign(int begin, const std::vector<Descriptor>& centres, std::vector<int>& cluster, std::vector<int>& sizes) const;
+    void moveCentres(int begin, const std::vector<int>& cluster, const std::vector<int>& sizes, std::vector<Descriptor>& centres) const;
+    void searchOne(const Descriptor& query, int queryRow, int k, int checks, Scratch& scratch, std::vector<cv::DMatch>& best) const;
 
     std::vector<Descriptor> descriptors_;  // in leaf order
     std::vector<int> rows_;                // each one's row in the matrix built from

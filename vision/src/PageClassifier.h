@@ -39,7 +39,7 @@ struct PageClassifier {
 
     std::vector<std::uint8_t> toBytes() const;
     // Nothing, with the reason, for bytes that are not a whole classifier of this version.
-    static std::optional<PageClassifier> fromBytes(const std::uint8_t* bytes, std::size_t length, std::string& why);
+    [[nodiscard]] static std::optional<PageClassifier> fromBytes(const std::uint8_t* bytes, std::size_t length, std::string& why);
 };
 
 }  // namespace vision

@@ -13,20 +13,28 @@ namespace vision {
 
 namespace {
 // Corners looked at in a frame, and how many of them, spread over the frame, are matched.
-constexpr int kFrameCandidates = 3000;
+// The frame is cut finer than a page is, and each part keeps little more than its share:
+// a busy place behind a page (a crowd, grass) has corners far stronger than those of a
+// page blurred by a moving hand, and would take them all otherwise.
+constexpr int kFrameCandidates = 6000;
 constexpr int kFrameFeatures = 1500;
+constexpr PageTrainer::Grid kFrameGrid{16, 12, 1.5};
 constexpr float kRatio = 0.8f;
+constexpr float kStrangerRatio = 0.9f;
 // Neighbours looked at for each frame feature, over every target's features.
 constexpr std::size_t kNeighbours = 8;
 // How many of the targets' features the index compares each frame feature with.
-constexpr int kChecks = 256;
+constexpr int kChecks = 512;
 // A match with no rival among the neighbours must be at least this close (bits of 256).
 constexpr float kLoneDistance = 64;
 constexpr int kLeastMatches = 10;
 constexpr int kLeastInliers = 12;
-// Rounds of the fit at most: enough to find a page whose matches are one in six true,
-// which a busy picture behind a page can bring about; a fit that is sure sooner stops.
-constexpr int kFitRounds = 10000;
+// Rounds of the fit at most: enough for matches one in four true, as the matches that
+// agree on turn and size are for a page that can be found; a fit that is sure sooner stops.
+constexpr int kFitRounds = 2000;
+// Targets fitted in a frame at most: more pages than that are never held up at once, and
+// chance likenesses among many pages loaded need not all be tried.
+constexpr std::size_t kMostFits = 4;
 // The second check: a target's feature counts as seen where the fit puts it when a frame
 // feature that near (processing pixels) is that close to it (bits of 256); the fit stands
 // when that many are seen.
@@ -168,7 +176,7 @@ cv::Mat PageTracker::frameOf(const pvImage& image) const {
 PageTracker::FrameFeatures PageTracker::detect(const cv::Mat& frame) const {
     FrameFeatures f;
     detector_->detect(frame, f.points);
-    f.points = PageTrainer::spread(std::move(f.points), frame.size(), kFrameFeatures);
+    f.points = PageTrainer::spread(std::move(f.points), frame.size(), kFrameFeatures, kFrameGrid);
     detector_->compute(frame, f.points, f.descriptors);
     f.columns = (frame.cols + kCell - 1) / kCell;
     f.rows = (frame.rows + kCell - 1) / kCell;
@@ -238,9 +246,11 @@ std::vector<PageTracker::Candidate> PageTracker::candidates(const FrameFeatures&
             auto t = static_cast<std::size_t>(owner.target);
             if (lastQuery[t] == best.queryIdx) continue;
             lastQuery[t] = best.queryIdx;
-            // The runner-up is the next feature that is another point of this target, else
-            // the next of any other target: the same point of the page at another level is
-            // no rival, and a feature of another page only stands in for the missing one.
+            // The runner-up is the next feature that is another point of this target: the
+            // same point of the page at another level is no rival. Without one, the next
+            // feature of another target stands in, held to a looser ratio: a book's pages
+            // share a look (borders, buttons, lettering), and a corner of one that is
+            // nearly as like another page's is still worth a fit.
             const cv::DMatch* rival = nullptr;
             const cv::DMatch* stranger = nullptr;
             for (std::size_t r = k + 1; r < list.size() && !rival; ++r) {
@@ -252,8 +262,9 @@ std::vector<PageTracker::Candidate> PageTracker::candidates(const FrameFeatures&
                     rival = &list[r];
                 }
             }
-            if (!rival) rival = stranger;
-            if (rival ? best.distance >= kRatio * rival->distance : best.distance > kLoneDistance) continue;
+            if (rival ? best.distance >= kRatio * rival->distance
+                      : best.distance > kLoneDistance || (stranger && best.distance >= kStrangerRatio * stranger->distance))
+                continue;
             const cv::KeyPoint& seen = frame.points[static_cast<std::size_t>(best.queryIdx)];
             Matches& m = matches[t];
             m.page.push_back({owner.x * kPageScale, owner.y * kPageScale * targets_[t].page.aspect});
@@ -262,10 +273,18 @@ std::vector<PageTracker::Candidate> PageTracker::candidates(const FrameFeatures&
             m.width.push_back(owner.size > 0 ? seen.size / owner.size : 0.0f);
         }
     }
-    std::vector<Candidate> found;
+    // The targets with the most matches that agree are fitted, the strongest first.
+    std::vector<std::pair<std::size_t, std::size_t>> strongest;  // matches, target
+    std::vector<Matches> agreed(targets_.size());
     for (std::size_t t = 0; t < targets_.size(); ++t) {
-        Matches m = agreeing(matches[t]);
-        if (static_cast<int>(m.page.size()) < kLeastMatches) continue;
+        agreed[t] = agreeing(matches[t]);
+        if (static_cast<int>(agreed[t].page.size()) >= kLeastMatches) strongest.push_back({agreed[t].page.size(), t});
+    }
+    std::sort(strongest.begin(), strongest.end(), [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
+    if (strongest.size() > kMostFits) strongest.resize(kMostFits);
+    std::vector<Candidate> found;
+    for (const auto& [count, t] : strongest) {
+        const Matches& m = agreed[t];
         auto c = fit(static_cast<int>(t), m.page, m.frame);
         if (!c) continue;
         auto checked = verify(*c, frame);

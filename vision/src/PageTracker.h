@@ -27,10 +27,10 @@ public:
     bool initialize(int captureWidth, int captureHeight, int processingWidth, int processingHeight, float fieldOfView);
     bool initialized() const { return initialized_; }
     // The target's number is the count added before it.
-    bool addTarget(const std::uint8_t* bytes, std::size_t length, float realWidth, std::string& why);
+    [[nodiscard]] bool addTarget(const std::uint8_t* bytes, std::size_t length, float realWidth, std::string& why);
     std::size_t targetCount() const { return targets_.size(); }
     // False, with the reason, for a frame that is not of the set-up's size and kind.
-    bool track(const pvImage& image, int filterStrength, std::string& why);
+    [[nodiscard]] bool track(const pvImage& image, int filterStrength, std::string& why);
     const std::vector<pvMarkerInfo>& findings() const { return findings_; }
 
     // The page's corners (top left, top right, bottom right, bottom left) in processing

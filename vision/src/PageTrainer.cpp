@@ -16,8 +16,7 @@ constexpr int kFeaturesPerView = 350;
 constexpr int kCandidatesPerLevel = 4000;
 // Cells across and down the page; each keeps at most its share of the level's features
 // and a little more, so busy parts cannot take the whole budget from plain ones.
-constexpr int kGrid = 8;
-constexpr double kCellShare = 2.0;
+constexpr PageTrainer::Grid kPageGrid{8, 8, 2.0};
 // The width of the simulated views, and how far each is tilted back (degrees).
 constexpr float kViewWidth = 360;
 constexpr float kViewTilt = 60;
@@ -44,14 +43,19 @@ int hamming(const std::uint8_t* a, const std::uint8_t* b) {
 }  // namespace
 
 std::vector<cv::KeyPoint> PageTrainer::spread(std::vector<cv::KeyPoint> points, cv::Size size, int budget) {
+    return spread(std::move(points), size, budget, kPageGrid);
+}
+
+std::vector<cv::KeyPoint> PageTrainer::spread(std::vector<cv::KeyPoint> points, cv::Size size, int budget, Grid grid) {
     std::sort(points.begin(), points.end(), [](const cv::KeyPoint& a, const cv::KeyPoint& b) { return a.response > b.response; });
-    int perCell = std::max(1, static_cast<int>(std::ceil(kCellShare * budget / (kGrid * kGrid))));
-    std::vector<int> inCell(kGrid * kGrid, 0);
+    int cells = grid.columns * grid.rows;
+    int perCell = std::max(1, static_cast<int>(std::ceil(grid.share * budget / cells)));
+    std::vector<int> inCell(static_cast<std::size_t>(cells), 0);
     std::vector<cv::KeyPoint> kept, rest;
     for (const auto& p : points) {
-        int cx = std::clamp(static_cast<int>(p.pt.x * kGrid / static_cast<float>(size.width)), 0, kGrid - 1);
-        int cy = std::clamp(static_cast<int>(p.pt.y * kGrid / static_cast<float>(size.height)), 0, kGrid - 1);
-        if (inCell[static_cast<std::size_t>(cy * kGrid + cx)]++ < perCell) kept.push_back(p);
+        int cx = std::clamp(static_cast<int>(p.pt.x * static_cast<float>(grid.columns) / static_cast<float>(size.width)), 0, grid.columns - 1);
+        int cy = std::clamp(static_cast<int>(p.pt.y * static_cast<float>(grid.rows) / static_cast<float>(size.height)), 0, grid.rows - 1);
+        if (inCell[static_cast<std::size_t>(cy * grid.columns + cx)]++ < perCell) kept.push_back(p);
         else rest.push_back(p);
     }
     if (static_cast<int>(kept.size()) > budget) kept.resize(static_cast<std::size_t>(budget));

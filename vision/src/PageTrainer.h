@@ -17,8 +17,16 @@ public:
     static const std::vector<float>& levelWidths();
     // The tracker's view of a picture: grey, with its contrast evened out, as frames are.
     static cv::Mat prepare(const cv::Mat& grey);
+    // How a picture is cut into parts for spreading its features: cells across and down,
+    // and how many times its even share of the budget a cell may keep.
+    struct Grid {
+        int columns, rows;
+        double share;
+    };
     // The strongest corners of each part of a picture of that size, then the strongest of
     // the rest, up to `budget`: busy parts cannot take the whole budget from plain ones.
+    // Without a grid, a page's.
+    static std::vector<cv::KeyPoint> spread(std::vector<cv::KeyPoint> points, cv::Size size, int budget, Grid grid);
     static std::vector<cv::KeyPoint> spread(std::vector<cv::KeyPoint> points, cv::Size size, int budget);
 
     // A classifier for the picture (grey or colour); an empty one for an empty picture.

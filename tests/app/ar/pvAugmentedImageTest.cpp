@@ -19,6 +19,7 @@
 #include "engine/world/Camera.h"
 #include "engine/world/MeshRenderer.h"
 #include "tests/support/EngineRig.h"
+#include "tests/support/VideoFiles.h"
 #include "vision/VideoCaptureAPI.h"
 #include "vision/pvAugmentedVision.h"
 
@@ -208,6 +209,30 @@ TEST_F(Driver, AFoundPageIsShownPlacedAndReportedOnceThenThePictureStays) {
     std::uint64_t frozen = driver_->capturePlane()->appliedCount();
     rig_.frames(10);
     EXPECT_EQ(ids(), std::vector<int>{1}) << "one report for the driver's life";
+    EXPECT_EQ(driver_->capturePlane()->appliedCount(), frozen) << "the picture stays on the frame of the finding";
+}
+
+TEST_F(Driver, TrackingWhileDrawingTheScreenDrawsEveryFrameUntilTheFindingComesThenThePictureStays) {
+    rig_.permissions().grantAll();
+    show("qel_000_03_3D", {.width = 0.5f, .centreX = 0.6f, .centreY = 0.4f});
+    open({{"title_art"}, {"qel_000_03_3D"}}, [](pvAugmentedImage& d) { d.m_visionParameters.TrackWhileDrawing = true; });
+    rig_.frames(1);
+    ASSERT_TRUE(driver_->capturePlane());
+    std::uint64_t before = driver_->capturePlane()->appliedCount();
+    // However long a frame's matching takes, the frames go on: a watchdog of many frames,
+    // each with a moment for the tracking thread.
+    std::uint64_t frames = 0;
+    for (; reports_.empty() && frames < 3000; ++frames) testing_support::framesWithPauses(rig_, 1, std::chrono::milliseconds(1));
+    ASSERT_EQ(ids(), std::vector<int>{1});
+    EXPECT_EQ(driver_->capturePlane()->appliedCount(), before + frames)
+        << "the picture was drawn in every frame up to the finding";
+    EXPECT_FALSE(driver_->isDetect);
+    EXPECT_TRUE(shown(1));
+    EXPECT_FALSE(shown(0));
+    EXPECT_LT(pivots_[1]->transform().localPosition().z, 0) << "placed ahead of the camera";
+    std::uint64_t frozen = driver_->capturePlane()->appliedCount();
+    testing_support::framesWithPauses(rig_, 10, std::chrono::milliseconds(1));
+    EXPECT_EQ(ids(), std::vector<int>{1}) << "one report";
     EXPECT_EQ(driver_->capturePlane()->appliedCount(), frozen) << "the picture stays on the frame of the finding";
 }
 

@@ -16,6 +16,7 @@
 #include "tests/support/OldPack.h"
 #include "tests/support/PackFiles.h"
 #include "tests/support/ShelfDoubles.h"
+#include "tests/support/TestHttpServer.h"
 
 #include "engine/net/Network.h"
 #include "engine/platform/DialogService.h"
@@ -46,6 +47,9 @@ protected:
                 });
                 return;
             }
+            if (name == "AssetBundleInfo.txt" && trickleInfo) return trickle(res);
+            if (name == "unsized.bundle") return answerUnsized(res);
+            if (name == "placed.bundle") return answerPlaced(req, res);
             // Held until the test has seen what happens meanwhile, however slow the machine.
             for (int i = 0; name == "slow.bundle" && !slowReleased && i < 3000; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -80,6 +84,43 @@ protected:
         bookFolder = BookFolder::fullPath(e, 2);
     }
     void TearDown() override { slowReleased = true; }
+
+    // A byte a tenth of a second, never the end: past the stall guard for ever.
+    void trickle(httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [this](std::size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return !slowReleased && sink.write("[", 1);
+        });
+    }
+    // A file of 300 KB in pieces, its length never said.
+    void answerUnsized(httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= 300 * 1024) {
+                sink.done();
+                return true;
+            }
+            std::string piece(4096, 'u');
+            return sink.write(piece.data(), piece.size());
+        });
+    }
+    // "placed.bundle", 1000 bytes: the first answer is cut after 400 of them; a request for
+    // the rest gets a partial answer from byte `placedFrom` to the end.
+    void answerPlaced(const httplib::Request& req, httplib::Response& res) {
+        res.set_header("ETag", "\"p\"");
+        if (!req.has_header("Range")) {
+            bool cut = cutPlaced.exchange(false);
+            res.set_content_provider(placed.size(), "application/octet-stream",
+                                     [this, cut](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                         if (cut && offset >= 400) return false;  // the connection drops here
+                                         return sink.write(placed.data() + offset, (cut ? 400 : placed.size()) - offset);
+                                     });
+            return;
+        }
+        const_cast<httplib::Request&>(req).ranges.clear();
+        res.status = 206;
+        res.set_header("Content-Range", "bytes " + std::to_string(placedFrom) + "-999/1000");
+        res.set_content(placed.substr(placedFrom), "application/octet-stream");
+    }
 
     void serve(const std::string& info, std::map<std::string, std::string> bundles) {
         files = std::move(bundles);
@@ -140,6 +181,10 @@ protected:
     std::map<std::string, std::string> files;
     testing_support::RequestLog asked;
     std::atomic<bool> slowReleased{false};
+    std::atomic<bool> trickleInfo{false};
+    const std::string placed = testing_support::patterned(1000, 'p');
+    std::atomic<bool> cutPlaced{true};
+    std::atomic<std::size_t> placedFrom{0};
     FakeService service;
     testing_support::TestHttpServer packs;
     std::unique_ptr<AppRig> app;
@@ -197,19 +242,60 @@ TEST_F(PackTest, CurrentPackFetchesOnlyTheInfoFileAndOpensTheCamera) {
     EXPECT_TRUE(noStagingLeft());
 }
 
-TEST_F(PackTest, NoVersionOnEitherSideCountsAsCurrentAndNoBundlesStillSaves) {
-    serve("[AssetBundleInfo]\nBundle0 = a.bundle\n", {{"a.bundle", "a"}});
-    request();
-    EXPECT_EQ(asked.size(), 1u) << "saved 0 and no Ver: current";
-    EXPECT_EQ(item->blinks, 1);
+namespace {
+// Answers in the info file's place that are no pack's info file: what a captive portal, a
+// proxy or a broken server sends.
+const char kGzippedInfo[] =
+    "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x8b\x0e\x4b\x2d\x0a\xce\xcc\xcf\x8b\xe5\x02\x32\x14\x6c\x15\x8c\xb9\xa2\x1d\x8b"
+    "\x8b\x53\x4b\x9c\x4a\xf3\x52\x72\x52\x3d\xf3\xd2\xf2\x63\xb9\x20\x6c\x03\xa0\x6c\xa2\x5e\x12\x98\xcd\x05\x00\xbe\x1c\x5e"
+    "\xc9\x37\x00\x00\x00";
+struct NoInfoFile {
+    const char* what;
+    std::string answer;
+};
+const NoInfoFile kNoInfoFiles[] = {
+    {"a captive portal's page",
+     "<!DOCTYPE html>\n<html><head><title>Wi-Fi</title></head>\n<body><form action=\"/login\" method=\"post\">\n"
+     "<input name=\"user\"><input type=\"submit\" value=\"Sign in\"></form></body></html>\n"},
+    {"an empty answer", ""},
+    {"the bytes of a compressed info file", std::string(kGzippedInfo, sizeof kGzippedInfo - 1)},
+    {"a version without files", "[VerSion]\nVer = 3\n[AssetBundleInfo]\n"},
+    {"files without a version", "[AssetBundleInfo]\nBundle0 = a.bundle\n"},
+};
+}  // namespace
 
-    asked.clear();
-    serve("[VerSion]\nVer = 5\n[AssetBundleInfo]\n", {});
-    request();
-    EXPECT_EQ(asked.size(), 1u);
-    EXPECT_EQ(item->state, BookItemState::DownLoad);
-    EXPECT_EQ(prefs("bookVersion"), "[0,0,5,0,0,0,0,0,0,0]");
-    EXPECT_EQ(prefs("bookDownLoad"), "[0,0,1,0,0,0,0,0,0,0]");
+TEST_F(PackTest, AnAnswerThatIsNoPacksInfoFileTouchesNeitherTheBookNorTheStore) {
+    for (bool downloaded : {true, false})
+        for (const auto& c : kNoInfoFiles) {
+            std::string what = std::string(c.what) + (downloaded ? ", over a pack" : ", a first download");
+            putOldPack();
+            if (!downloaded) {
+                fs::remove_all(bookFolder);
+                app->manager().bookVersionList[2] = app->manager().bookDownLoadList[2] = 0;
+                app->engine().prefs().setString("bookVersion", "[0,0,0,0,0,0,0,0,0,0]");
+                app->engine().prefs().setString("bookDownLoad", "[0,0,0,0,0,0,0,0,0,0]");
+                item->state = BookItemState::NoDownLoad;
+            }
+            auto before = testing_support::folderFiles(bookFolder);
+            std::string versions = prefs("bookVersion"), flags = prefs("bookDownLoad");
+            std::size_t dialogs = app->traced("dialog").size();
+            asked.clear();
+            item->states.clear();
+            serve(c.answer, {{"a.bundle", "new"}});
+            request(true);
+            EXPECT_EQ(testing_support::folderFiles(bookFolder), before) << what << ": the book folder byte for byte";
+            EXPECT_EQ(prefs("bookVersion"), versions) << what;
+            EXPECT_EQ(prefs("bookDownLoad"), flags) << what;
+            auto shown = app->traced("dialog");
+            ASSERT_EQ(shown.size(), dialogs + 1) << what;
+            EXPECT_EQ(shown.back()["message"].get<std::string>().rfind("콘텐츠 정보가 올바르지 않습니다.", 0), 0u) << what;
+            EXPECT_EQ(asked.size(), 1u) << what << ": nothing but the info file is asked for";
+            EXPECT_EQ(item->state, downloaded ? BookItemState::DownLoad : BookItemState::NoDownLoad) << what;
+            EXPECT_TRUE(restored()) << what;
+            EXPECT_TRUE(noStagingLeft()) << what;
+            EXPECT_EQ(app->engine().scenes().activeSceneName(), "qel_Main") << what << ": the camera does not open";
+            app->engine().dialogs().press("확인");
+        }
 }
 
 TEST_F(PackTest, FailuresRestoreTheShelfAndLeaveTheOldPackWhole) {
@@ -417,4 +503,179 @@ TEST_F(PackTest, TheBarFollowsTheBytesOfTheWholePackAndNeverGoesBack) {
     for (std::size_t i = 0; i < bars.size() && afterFirst < 0; ++i)
         if (bars[i] >= 0.66f) afterFirst = bars[i];
     EXPECT_GT(afterFirst, 0.66f);
+}
+
+TEST_F(PackTest, LinksWhereThePackIsGatheredOrKeptAreRemovedAndWhatTheyPointToIsLeftAlone) {
+    const std::string outside = app->rig().dataDir() + "/outside";
+    const std::string elsewhere = outside + "/folder", missing = outside + "/missing";
+    const std::string staging = BookFolder::stagingPath(app->engine(), 2), trash = BookFolder::trashPath(app->engine(), 2);
+    struct Case {
+        const char* what;
+        std::string link;    // where the link stands
+        std::string target;  // what it points to
+    };
+    const Case cases[] = {
+        {"the staging to a folder", staging, elsewhere},
+        {"the staging dangling", staging, missing},
+        {"the trash to a folder", trash, elsewhere},
+        {"the trash dangling", trash, missing},
+        {"the book folder to a folder", bookFolder, elsewhere},
+        {"the book folder dangling", bookFolder, missing},
+        {"the staged info file to a file", staging + "/AssetBundleInfo.txt", elsewhere + "/keep.txt"},
+        {"a file the staging would resume to a file", staging + "/a.bundle", elsewhere + "/keep.txt"},
+    };
+    for (const auto& c : cases) {
+        putOldPack();
+        fs::remove_all(outside);
+        fs::create_directories(elsewhere);
+        std::ofstream(elsewhere + "/keep.txt") << "mine";
+        auto mine = testing_support::folderFiles(elsewhere);
+        if (c.link == bookFolder) fs::remove_all(bookFolder);
+        fs::create_directories(fs::path(c.link).parent_path());
+        fs::is_directory(c.target) ? fs::create_directory_symlink(c.target, c.link) : fs::create_symlink(c.target, c.link);
+        // The record of an earlier request that would go on from the bytes there.
+        if (fs::is_directory(fs::symlink_status(staging)))
+            std::ofstream(staging + "/" + PackStaging::kStateFile) << R"({"ver":2,"files":{"a.bundle":{"validator":"\"a\"","complete":false}}})";
+        serve("[VerSion]\nVer = 2\n[AssetBundleInfo]\nBundle0 = a.bundle\n", {{"a.bundle", "new"}});
+        request();
+        EXPECT_EQ(testing_support::folderFiles(elsewhere), mine) << c.what << ": nothing written where the link pointed";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(missing))) << c.what << ": nothing made where a dangling link pointed";
+        EXPECT_FALSE(fs::is_symlink(fs::symlink_status(c.link))) << c.what;
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(bookFolder))) << c.what;
+        EXPECT_EQ(read("a.bundle"), "new") << c.what << ": the pack comes in all the same";
+        EXPECT_EQ(prefs("bookVersion"), "[0,0,2,0,0,0,0,0,0,0]") << c.what;
+    }
+}
+
+TEST_F(PackTest, APartialAnswerThatIsNotTheRestStartsTheFileAgain) {
+    const std::string info = "[VerSion]\nVer = 2\n[AssetBundleInfo]\nBundle0 = placed.bundle\n";
+    for (std::size_t from : {std::size_t{0}, std::size_t{200}, std::size_t{400}}) {
+        putOldPack();
+        serve(info, {});
+        cutPlaced = true;
+        placedFrom = from;
+        request();
+        ASSERT_TRUE(fs::exists(BookFolder::stagingPath(app->engine(), 2) + "/placed.bundle")) << from << ": the cut part is kept";
+        asked.clear();
+        request();
+        EXPECT_EQ(read("placed.bundle"), placed) << "the rest from byte " << from << ", for a file cut at 400";
+        EXPECT_EQ(prefs("bookVersion"), "[0,0,2,0,0,0,0,0,0,0]") << from;
+        // The rest, or the whole file in a partial answer, is taken as it is; any other part
+        // sends the file for again, whole.
+        EXPECT_EQ(asked.size(), from == 200 ? 3u : 2u) << from;
+    }
+}
+
+TEST_F(PackTest, AnAnswerOfUnsaidLengthStopsAtTheFreeSpace) {
+    putOldPack();
+    serve("[VerSion]\nVer = 2\n[AssetBundleInfo]\nBundle0 = unsized.bundle\n", {});
+    manager->freeSpace = [](const std::string&) { return std::uintmax_t{200 * 1024}; };
+    request();
+    auto dialogs = app->traced("dialog");
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back()["message"], "저장 공간이 부족합니다.");
+    EXPECT_TRUE(restored());
+    EXPECT_TRUE(oldPackWhole());
+    EXPECT_TRUE(noStagingLeft()) << "nothing of the file that passed the room is kept";
+
+    app->engine().dialogs().press("확인");
+    manager->freeSpace = [](const std::string&) { return std::uintmax_t{1024 * 1024}; };
+    request();
+    EXPECT_EQ(read("unsized.bundle").size(), 300u * 1024) << "with room, the whole file";
+}
+
+TEST_F(PackTest, AnInfoFileThatTricklesEndsAtTheBoundOfTheServicesAnswers) {
+    EXPECT_EQ(manager->infoTimeLimitSeconds, engine::WebClient::kSmallAnswer.timeLimitSeconds);
+    putOldPack();
+    serve(kThreeFiles, {});
+    trickleInfo = true;
+    manager->infoTimeLimitSeconds = 1;
+    shelf->cover->setActive(true);
+    shelf->downloading = true;
+    manager->AssetBundle_Content_Checking(2, item->bar, item->label, item);
+    // The watchdog is many times the bound: the outcome, not the time it took, is the point.
+    ASSERT_TRUE(app->runUntil([&] { return !shelf->downloading; }, 40000, "the info file's bound"));
+    auto dialogs = app->traced("dialog");
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back()["message"], "다운로드 오류 : no whole answer within 1 s");
+    EXPECT_TRUE(restored());
+    EXPECT_TRUE(oldPackWhole());
+    EXPECT_EQ(app->engine().web().pendingCount(), 0u);
+}
+
+TEST_F(PackTest, ARequestCancelledFromItsItemEndsAtOnceAndKeepsWhatArrived) {
+    const std::string a = patterned(100000, 'a');
+    resuming.put("r_a.bundle", a, "\"a1\"");
+    struct Case {
+        const char* what;
+        bool duringTheInfoFile;
+    };
+    for (const Case c : {Case{"while the info file comes", true}, Case{"while a file comes", false}}) {
+        putOldPack();
+        serve("[VerSion]\nVer = 2\n[AssetBundleInfo]\nBundle0 = r_a.bundle\nBundle1 = slow.bundle\n", {{"slow.bundle", "s"}});
+        trickleInfo = c.duringTheInfoFile;
+        asked.clear();
+        shelf->cover->setActive(true);
+        shelf->downloading = true;
+        manager->AssetBundle_Content_Checking(2, item->bar, item->label, item);
+        std::size_t under = c.duringTheInfoFile ? 1 : 3;
+        ASSERT_TRUE(app->runUntil([&] { return asked.size() == under; })) << c.what;
+        EXPECT_TRUE(manager->IsRequesting()) << c.what;
+        std::size_t dialogs = app->traced("dialog").size();
+        manager->CancelRequest();
+        EXPECT_FALSE(manager->IsRequesting()) << c.what;
+        EXPECT_TRUE(restored()) << c.what << ": at once, not a frame later";
+        EXPECT_EQ(item->state, BookItemState::DownLoad) << c.what;
+        EXPECT_EQ(app->engine().web().pendingCount(), 0u) << c.what << ": the transfer ends with it";
+        EXPECT_TRUE(oldPackWhole()) << c.what;
+        EXPECT_EQ(prefs("bookVersion"), "[0,0,1,0,0,0,0,0,0,0]") << c.what;
+        if (!c.duringTheInfoFile) {
+            EXPECT_EQ(fs::file_size(BookFolder::stagingPath(app->engine(), 2) + "/r_a.bundle"), a.size()) << "what arrived stays";
+        }
+        app->frames(5);
+        EXPECT_EQ(app->traced("dialog").size(), dialogs) << c.what << ": a cancel is no failure to report";
+    }
+    trickleInfo = false;
+    slowReleased = true;
+    request();
+    EXPECT_EQ(read("r_a.bundle"), a) << "the next press goes on from what was kept";
+}
+
+TEST_F(PackTest, FileNamesGoIntoTheAddressesPercentEncoded) {
+    const std::vector<std::pair<std::string, std::string>> bundles = {
+        {"a b.mp4", "space"}, {"c#d.bundle", "hash"}, {"e?f.bundle", "question"}, {"g%20h.bundle", "percent"}, {"그림.bundle", "hangul"}};
+    std::string info = "[VerSion]\nVer = 2\n[AssetBundleInfo]\n";
+    std::map<std::string, std::string> served;
+    for (std::size_t i = 0; i < bundles.size(); ++i) {
+        info += "Bundle" + std::to_string(i) + " = " + bundles[i].first + "\n";
+        served[bundles[i].first] = bundles[i].second;
+    }
+    serve(info, served);
+    request();
+    std::vector<std::string> expected{"AssetBundleInfo.txt?requestTime=592026145742"};
+    for (const auto& [name, content] : bundles) {
+        expected.push_back(name);
+        EXPECT_EQ(read(name), content) << name;
+    }
+    EXPECT_EQ(asked.all(), expected) << "each name asked for as it is";
+    EXPECT_EQ(prefs("bookDownLoad"), "[0,0,1,0,0,0,0,0,0,0]");
+}
+
+TEST_F(PackTest, ABookListAddressOfAnotherProtocolThanTheWebsIsRefused) {
+    const std::string local = app->rig().dataDir() + "/local-pack/";
+    fs::create_directories(local);
+    std::ofstream(local + "AssetBundleInfo.txt") << "[VerSion]\nVer = 9\n[AssetBundleInfo]\nBundle0 = a.bundle\n";
+    std::ofstream(local + "a.bundle") << "a local file";
+    for (const std::string& address : std::vector<std::string>{"file://" + local, "FILE://" + local, "ftp://127.0.0.1/"}) {
+        putOldPack();
+        app->manager().m_WebFileAddressArray[2] = address;
+        app->manager().subPath[2] = "";
+        request();
+        auto dialogs = app->traced("dialog");
+        ASSERT_FALSE(dialogs.empty()) << address;
+        EXPECT_EQ(dialogs.back()["message"], std::string("다운로드 오류 : ") + engine::WebClient::kNotAWebAddress) << address;
+        EXPECT_TRUE(oldPackWhole()) << address;
+        EXPECT_EQ(prefs("bookVersion"), "[0,0,1,0,0,0,0,0,0,0]") << address;
+        app->engine().dialogs().press("확인");
+    }
 }

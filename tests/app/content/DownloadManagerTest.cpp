@@ -10,6 +10,7 @@
 #include "app/content/DownloadManager.h"
 #include "tests/support/AppRig.h"
 #include "tests/support/PackFiles.h"
+#include "tests/support/TestHttpServer.h"
 
 #include "engine/net/Network.h"
 #include "engine/storage/DataFolder.h"
@@ -79,14 +80,14 @@ TEST(DownloadManager, WithoutNetworkNothingIsAskedButTheFolderIsMade) {
 
 TEST(DownloadManager, BadNamesOrAMissingFileEndIt) {
     OldScreen s;
-    s.files = {{"AssetBundleInfo.txt", "[AssetBundleInfo]\nBundle0 = ../../x.bundle\n"}};
+    s.files = {{"AssetBundleInfo.txt", "[VerSion]\nVer = 1\n[AssetBundleInfo]\nBundle0 = ../../x.bundle\n"}};
     s.downloader();
     ASSERT_TRUE(s.app.runUntil([&] { return s.app.engine().log().contains("bad file name '../../x.bundle'"); }));
     s.app.frames(5);
     EXPECT_EQ(s.asked.size(), 1u);
 
     OldScreen t;
-    t.files = {{"AssetBundleInfo.txt", "[AssetBundleInfo]\nBundle0 = gone.bundle\n"}};
+    t.files = {{"AssetBundleInfo.txt", "[VerSion]\nVer = 1\n[AssetBundleInfo]\nBundle0 = gone.bundle\n"}};
     t.downloader();
     ASSERT_TRUE(t.app.runUntil([&] { return t.app.engine().log().contains("다운로드에 실패하였습니다.네트워크 에러"); }));
     EXPECT_FALSE(fs::exists(t.bookFolder() + "/gone.bundle"));
@@ -104,6 +105,11 @@ TEST(DownloadManager, AFailedFetchLeavesTheCopyInBookOneAsItWas) {
     };
     const Case cases[] = {
         {"no info file", {}, "", "다운로드 오류 : ", {{"AssetBundleInfo.txt", oldInfo}, {"a.bundle", "old a"}, {"b.bundle", "old b"}}},
+        {"a web page for the info file",
+         {{"AssetBundleInfo.txt", "<html><body>Sign in to the network</body></html>\n"}},
+         "",
+         "the info file is no pack's",
+         {{"AssetBundleInfo.txt", oldInfo}, {"a.bundle", "old a"}, {"b.bundle", "old b"}}},
         {"the second file missing",
          {{"AssetBundleInfo.txt", newInfo}, {"a.bundle", "new a"}},
          "",

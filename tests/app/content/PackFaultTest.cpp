@@ -226,3 +226,24 @@ TEST_F(PackFaults, AFullDiskRefusesThePackOrFailsItsWriteAndTheOldPackStays) {
     EXPECT_FALSE(consistent("03", "filled"));
     EXPECT_TRUE(app->engine().log().contains("콘텐츠를 저장하지 못하였습니다."));
 }
+
+TEST_F(PackFaults, AnAnswerOfUnsaidLengthStopsAtTheFreeSpaceOfASmallDisk) {
+    auto disk = testing_support::SmallDisk::mount(300);
+    if (!disk) GTEST_SKIP() << "cannot mount a small file system here (it takes root): the full-disk case is not run";
+    fs::path data = fs::path(bookFolder).parent_path();
+    fs::remove_all(data);
+    fs::create_directory_symlink(disk->path(), data);
+    // A pack without the sizes: nothing but the answers could say how much comes, and they do not.
+    publish("nosizes", patterned(kBig, 'a'), 2);
+    std::string info = fileText(served("nosizes") / "AssetBundleInfo.txt");
+    std::ofstream(served("nosizes") / "AssetBundleInfo.txt", std::ios::trunc) << info.substr(0, info.find("[BundleCheck]"));
+    usePack("nosizes");
+    proxy->dropContentLength(true);
+    putOldPack();
+    request();
+    auto dialogs = app->traced("dialog");
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back()["message"], AssetBundle_Manager::kNoSpace) << "refused at the room, before the disk is full";
+    EXPECT_FALSE(consistent("nosizes", "no sizes, no length"));
+    EXPECT_FALSE(fs::exists(staging + "/big.bundle"));
+}

@@ -3,16 +3,20 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "app/content/BookFolder.h"
 #include "app/content/UpdateAssetBundle_Manager.h"
 #include "tests/support/AppRig.h"
+#include "tests/support/PackFiles.h"
 #include "tests/support/ShelfDoubles.h"
+#include "tests/support/TestHttpServer.h"
 
 #include "engine/net/Network.h"
 #include "engine/platform/DialogService.h"
 #include "app/core/PrefsValues.h"
+#include "engine/net/WebClient.h"
 #include "engine/storage/PrefsStore.h"
 
 using testing_support::AppRig;
@@ -53,6 +57,8 @@ protected:
                 for (int i = 0; !released && i < 3000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             if (key == cutAt) return answerCut(files.at(key), res);
+            // Held until the test is over: the file is under way for as long as the test looks.
+            for (int i = 0; key == heldAt && !released && i < 3000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             testing_support::answerFrom(files, key, res);
         });
         packs.start();
@@ -110,6 +116,7 @@ protected:
     std::string lostAt;
     std::atomic<bool> released{false};
     std::string cutAt;
+    std::string heldAt;
     FakeService service;
     testing_support::TestHttpServer packs;
     std::unique_ptr<AppRig> app;
@@ -192,15 +199,79 @@ TEST_F(UpdatePassTest, TheBarShowsTheShareOfTheWholePack) {
     EXPECT_EQ(shelf->completed, 1);
 }
 
+TEST_F(UpdatePassTest, AnAnswerThatIsNoPacksInfoFileEndsThePassWithTheBookAsItWas) {
+    const std::string gzipped("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x8b\x0e\x4b\x2d\x0a\xce\xcc\xcf\x8b\xe5\x02\x32", 22);
+    const std::pair<const char*, std::string> answers[] = {
+        {"a captive portal's page", "<!DOCTYPE html>\n<html><body><a href=\"/login\">Sign in</a></body></html>\n"},
+        {"an empty answer", ""},
+        {"the bytes of a compressed info file", gzipped},
+        {"a version without files", "[VerSion]\nVer = 2\n[AssetBundleInfo]\n"},
+    };
+    const std::string book = BookFolder::fullPath(app->engine(), 1);
+    std::filesystem::create_directories(book);
+    std::ofstream(book + "/AssetBundleInfo.txt") << info(1, 1);
+    std::ofstream(book + "/f0.bundle") << "old";
+    app->manager().SaveList_PP("bookDownLoad", app->manager().bookDownLoadList);
+    app->manager().SaveList_PP("bookVersion", app->manager().bookVersionList);
+    for (const auto& [what, answer] : answers) {
+        files["02/AssetBundleInfo.txt"] = answer;
+        asked.clear();
+        shelf->infoMessages.clear();
+        auto before = testing_support::folderFiles(book);
+        std::size_t dialogs = app->traced("dialog").size();
+        pass();
+        ASSERT_TRUE(app->engine().dialogs().anyShowing()) << what;
+        EXPECT_EQ(app->engine().dialogs().top()->message().rfind("콘텐츠 정보가 올바르지 않습니다.", 0), 0u) << what;
+        EXPECT_EQ(app->traced("dialog").size(), dialogs + 1) << what;
+        app->engine().dialogs().press("확인");
+        EXPECT_EQ(testing_support::folderFiles(book), before) << what << ": the book folder byte for byte";
+        EXPECT_EQ(infoFetches(), (std::vector<std::string>{"01", "02"})) << what << ": the pass ends there";
+        EXPECT_EQ(app->engine().prefs().getString("bookDownLoad"), "[1,1,1,1,0,0,0,0,0,0]") << what;
+        EXPECT_EQ(app->engine().prefs().getString("bookVersion"), "[1,1,1,1,0,0,0,0,0,0]") << what;
+        EXPECT_EQ(items[1]->state, BookItemState::DownLoad) << what;
+        EXPECT_EQ(shelf->completed, 0) << what << ": the camera does not open";
+        EXPECT_TRUE(shelf->swipe) << what;
+        EXPECT_FALSE(shelf->cover->activeSelf()) << what;
+        EXPECT_FALSE(std::filesystem::exists(BookFolder::stagingPath(app->engine(), 1))) << what;
+    }
+}
+
+TEST_F(UpdatePassTest, ACancelDuringTheSecondBookEndsThePassWithEveryBookAsItWas) {
+    files["02/AssetBundleInfo.txt"] = info(2, 1);
+    files["02/f0.bundle"] = "two";
+    heldAt = "02/f0.bundle";
+    shelf->cover->setActive(true);
+    shelf->downloading = true;
+    update->SetIsUseUpdatePopup(true);
+    auto list = update->GetDownLoadBookList();
+    update->SetUpdateCnt(0);
+    update->AssetBundle_Content_Checking(list[0], items[0]->bar, items[0]);
+    ASSERT_TRUE(app->runUntil([&] { return asked.size() == 3; }));
+    ASSERT_TRUE(update->IsRequesting());
+    EXPECT_EQ(update->requestItem(), items[1]);
+    update->CancelRequest();
+    app->frames(5);
+    EXPECT_EQ(infoFetches(), (std::vector<std::string>{"01", "02"})) << "the third book is not examined";
+    EXPECT_EQ(items[1]->state, BookItemState::DownLoad);
+    EXPECT_EQ(app->manager().bookDownLoadList, (std::vector<int>{1, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(app->manager().bookVersionList[1], 1);
+    EXPECT_EQ(shelf->infoMessages, (std::vector<bool>{true, false}));
+    EXPECT_EQ(shelf->completed, 0) << "the camera does not open";
+    EXPECT_TRUE(shelf->swipe);
+    EXPECT_FALSE(shelf->downloading);
+    EXPECT_FALSE(shelf->cover->activeSelf());
+    EXPECT_EQ(app->engine().web().pendingCount(), 0u);
+}
+
 // One book of the pass, the middle or the last, meets one outcome of its update.
-enum class UpdateFault { NoFiles, NoRoom, NetworkLost, Cut };
+enum class UpdateFault { Updated, NotAPack, NoRoom, NetworkLost, Cut };
 struct UpdateOutcome {
     UpdateFault fault;
     int slot;
 };
 
 std::string outcomeName(const ::testing::TestParamInfo<UpdateOutcome>& outcome) {
-    const char* faults[] = {"NoFiles", "NoRoom", "NetworkLost", "Cut"};
+    const char* faults[] = {"Updated", "NotAPack", "NoRoom", "NetworkLost", "Cut"};
     return std::string(faults[static_cast<int>(outcome.param.fault)]) + (outcome.param.slot == 1 ? "Middle" : "Last");
 }
 
@@ -208,10 +279,10 @@ class UpdateOutcomes : public UpdatePassTest, public ::testing::WithParamInterfa
 
 TEST_P(UpdateOutcomes, LeaveEachBookItsOwnLookAndStoredValues) {
     auto [fault, slot] = GetParam();
-    // A newer pack without files updates the book at once and the pass goes on.
-    bool updated = fault == UpdateFault::NoFiles;
+    // A newer pack that arrives whole updates the book and the pass goes on.
+    bool updated = fault == UpdateFault::Updated;
     std::string book = BookFolder::twoDigits(slot);
-    files[book + "/AssetBundleInfo.txt"] = info(2, updated ? 0 : 1);
+    files[book + "/AssetBundleInfo.txt"] = fault == UpdateFault::NotAPack ? "<html><body>Sign in</body></html>\n" : info(2, 1);
     files[book + "/f0.bundle"] = std::string(40000, 'n');
     if (fault == UpdateFault::NoRoom) {
         files[book + "/AssetBundleInfo.txt"] += "[BundleCheck]\nSize0 = 40000\nSha256_0 = " + std::string(64, 'a') + "\n";
@@ -254,7 +325,8 @@ TEST_P(UpdateOutcomes, LeaveEachBookItsOwnLookAndStoredValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MiddleAndLastBook, UpdateOutcomes,
-                         ::testing::Values(UpdateOutcome{UpdateFault::NoFiles, 1}, UpdateOutcome{UpdateFault::NoFiles, 2},
+                         ::testing::Values(UpdateOutcome{UpdateFault::Updated, 1}, UpdateOutcome{UpdateFault::Updated, 2},
+                                           UpdateOutcome{UpdateFault::NotAPack, 1}, UpdateOutcome{UpdateFault::NotAPack, 2},
                                            UpdateOutcome{UpdateFault::NoRoom, 1}, UpdateOutcome{UpdateFault::NoRoom, 2},
                                            UpdateOutcome{UpdateFault::NetworkLost, 1}, UpdateOutcome{UpdateFault::NetworkLost, 2},
                                            UpdateOutcome{UpdateFault::Cut, 1}, UpdateOutcome{UpdateFault::Cut, 2}),

@@ -6,6 +6,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/storage/PrefsStore.h"
 #include "tests/support/AppRig.h"
+#include "tests/support/TestHttpServer.h"
 
 using testing_support::AppRig;
 using testing_support::FakeService;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/core/AppVersion.h"
 #include "tests/support/AppRig.h"
+#include "tests/support/TestHttpServer.h"
 
 #include "engine/platform/DialogService.h"
 #include "engine/platform/Input.h"
@@ -24,14 +26,23 @@ void startAndSettle(AppRig& app) {
 
 TEST(VersionCheck, AnswersThatLeadToTheBookList) {
     struct Case {
-        const char* answer;
+        std::string answer;
         int status;
     };
+    const std::string same = std::to_string(AppVersion::kCode), newer = std::to_string(AppVersion::kCode + 1),
+                      older = std::to_string(AppVersion::kCode - 1);
     const Case cases[] = {
-        {R"({"Version":13})", 200},        {R"({"Version":"13"})", 200},    {R"({"Version":12,"upDataURL":""})", 200},
-        {R"({"upDataURL":"x"})", 200},     {R"([14,15])", 200},              {R"("14")", 200},
-        {R"({"Version":"14a"})", 200},     {R"({"Version":true})", 200},     {"not json", 200},
-        {"", 200},                         {R"({"Version":99})", 500},
+        {R"({"Version":)" + same + "}", 200},
+        {R"({"Version":")" + same + R"("})", 200},
+        {R"({"Version":)" + older + R"(,"upDataURL":""})", 200},
+        {R"({"upDataURL":"x"})", 200},
+        {"[" + newer + "]", 200},
+        {R"(")" + newer + R"(")", 200},
+        {R"({"Version":")" + newer + R"(a"})", 200},
+        {R"({"Version":true})", 200},
+        {"not json", 200},
+        {"", 200},
+        {R"({"Version":)" + newer + "}", 500},
     };
     for (const auto& c : cases) {
         FakeService service;
@@ -65,7 +76,7 @@ TEST(VersionCheck, NewerVersionOnADeviceShowsTheUpdateDialogAndNoBookList) {
     const Case cases[] = {{"종료", false}, {"확인", true}, {nullptr, false}};
     for (const auto& c : cases) {
         FakeService service;
-        service.version = R"({"Version":14,"upDataURL":"https://store.example/nura"})";
+        service.version = R"({"Version":)" + std::to_string(AppVersion::kCode + 1) + R"(,"upDataURL":"https://store.example/nura"})";
         AppRig app(service.address());
         startAndSettle(app);
         ASSERT_TRUE(app.engine().dialogs().anyShowing());
@@ -89,7 +100,7 @@ TEST(VersionCheck, NewerVersionOnADeviceShowsTheUpdateDialogAndNoBookList) {
 
 TEST(VersionCheck, EmptyStoreLinkKeepsTheBuiltInOne) {
     FakeService service;
-    service.version = R"({"Version":"20","upDataURL":""})";
+    service.version = R"({"Version":")" + std::to_string(AppVersion::kCode + 7) + R"(","upDataURL":""})";
     AppRig app(service.address());
     startAndSettle(app);
     ASSERT_TRUE(app.engine().dialogs().press("확인"));
@@ -98,7 +109,7 @@ TEST(VersionCheck, EmptyStoreLinkKeepsTheBuiltInOne) {
 
 TEST(VersionCheck, NewerVersionOffTheDevicesGoesToTheStoreWithoutADialog) {
     FakeService service;
-    service.version = R"({"Version":14})";
+    service.version = R"({"Version":)" + std::to_string(AppVersion::kCode + 1) + "}";
     AppRig app(service.address(), [](engine::EngineSetup& setup) { setup.platform = engine::PlatformKind::Editor; });
     startAndSettle(app);
     EXPECT_TRUE(app.engine().quitRequested());

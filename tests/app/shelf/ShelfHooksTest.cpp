@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/audio/AudioManager.h"
-#include "app/shelf/BookItemState.h"
-#include "app/shelf/ShelfSounds.h"
-#include "app/shelf/SwipeState.h"
+#include "app/content/BookItemState.h"
+#include "app/audio/ShelfSounds.h"
+#include "app/content/SwipeState.h"
 #include "tests/support/AppRig.h"
 
 TEST(ShelfHooks, StatesAndDirectionsKeepTheirStoredValues) {

@@ -3,11 +3,16 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
-#include <source_location>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <source_location>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/content/BookFolder.h"
@@ -16,6 +21,7 @@
 #include "app/shelf/FingerSwipe_Controll.h"
 #include "app/shelf/Swipe_Controll.h"
 #include "app/shelf/qel_Main_ObjectManager.h"
+#include "engine/net/WebClient.h"
 #include "engine/platform/DialogService.h"
 #include "engine/platform/FolderGallery.h"
 #include "engine/physics2d/BoxCollider2D.h"
@@ -31,6 +37,7 @@
 #include "tests/support/DemoRoot.h"
 #include "tests/support/PackFiles.h"
 #include "tests/support/ShelfDoubles.h"
+#include "tests/support/TestHttpServer.h"
 #include "tools/ContentService.h"
 
 namespace fs = std::filesystem;
@@ -503,6 +510,124 @@ TEST_F(ShelfTest, ABookWhoseFilesCannotAllBeRemovedIsStillMarkedNotDownloadedAnd
     for (auto& e : app->traced("log"))
         said = said || e.dump().find("some files stay") != std::string::npos;
     EXPECT_TRUE(said);
+}
+
+namespace {
+// A folder that cannot be written while this lives: a read-only mount of its own where the
+// test runs as root (permissions do not hold root back), its permissions elsewhere. What it
+// held is what `fill` writes.
+class ReadOnlyFolder {
+public:
+    ReadOnlyFolder(const std::string& path, const std::function<void()>& fill) : path_(path) {
+        fs::create_directories(path);
+        if (geteuid() == 0) {
+            mounted_ = ::mount("tmpfs", path.c_str(), "tmpfs", 0, "size=256k") == 0;
+            fill();
+            if (mounted_) mounted_ = ::mount("tmpfs", path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=256k") == 0;
+        } else {
+            fill();
+            fs::permissions(path, fs::perms::owner_read | fs::perms::owner_exec);
+        }
+    }
+    ~ReadOnlyFolder() {
+        if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+        else fs::permissions(path_, fs::perms::owner_all);
+    }
+    bool readOnly() const { return mounted_ || geteuid() != 0; }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+};
+}  // namespace
+
+TEST_F(ShelfTest, ADeleteThatCannotRemoveTheBookSaysSoAndLeavesItDownloaded) {
+    open();
+    auto& m = app->manager();
+    m.bookUseList = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    m.bookDownLoadList = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    m.bookVersionList = {4, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    m.SaveList_PP("bookDownLoad", m.bookDownLoadList);
+    m.SaveList_PP("bookVersion", m.bookVersionList);
+    const std::map<std::string, std::string> pack{{"AssetBundleInfo.txt", "[VerSion]\nVer = 4\n[AssetBundleInfo]\nBundle0 = a.bundle\n"},
+                                                  {"a.bundle", "a"}};
+    ReadOnlyFolder data(fs::path(bookFolder(0)).parent_path().string(), [&] {
+        for (const auto& [name, text] : pack) writeFile(bookFolder(0) + "/" + name, text);
+    });
+    ASSERT_TRUE(data.readOnly()) << "no read-only folder could be made here";
+    ASSERT_TRUE(play("tap TrashBtn\nwait 3\ntap Item_0/Book_Front/X_Button\nuntil dialog timeout 5\n"));
+    EXPECT_EQ(dialogMessage(), "콘텐츠를 삭제하지 못하였습니다.\n저장 공간을 확인하여 주십시요.");
+    ASSERT_TRUE(play("dialog press \"확인\"\nwait 30\n"));
+    EXPECT_EQ(testing_support::folderFiles(bookFolder(0)), pack) << "nothing of the book went";
+    EXPECT_EQ(m.bookDownLoadList[0], 1);
+    EXPECT_EQ(engine().prefs().getString("bookDownLoad"), "[1,0,0,0,0,0,0,0,0,0]");
+    EXPECT_EQ(engine().prefs().getString("bookVersion"), "[4,0,0,0,0,0,0,0,0,0]");
+    EXPECT_EQ(shelf->itemBookState_ControllerList[0]->GetBookState(), BookItemState::Delete) << "still to be deleted";
+    EXPECT_TRUE(engine().find("Item_0/Book_Front/X_Button")->getComponent<engine::Button>()->interactable);
+    EXPECT_FALSE(shelf->dupge()->activeSelf());
+    EXPECT_TRUE(shelf->IsSwipe());
+    ASSERT_TRUE(play("tap TrashBtnOff\nwait 3\n"));
+    EXPECT_EQ(shelf->itemBookState_ControllerList[0]->GetBookState(), BookItemState::DownLoad);
+}
+
+TEST_F(ShelfTest, ATapOnTheCoverDuringADownloadOffersToEndItAndGivesTheBookBack) {
+    std::atomic<bool> trickleInfo{false}, released{false};
+    testing_support::RequestLog asked;
+    testing_support::TestHttpServer packs;
+    packs.server.Get(R"(/slow/([^?]*))", [&](const httplib::Request& req, httplib::Response& res) {
+        std::string name = req.matches[1];
+        asked.add(name);
+        if (name == "AssetBundleInfo.txt" && !trickleInfo)
+            return res.set_content("[VerSion]\nVer = 2\n[AssetBundleInfo]\nBundle0 = slow.bundle\n", "text/plain");
+        // A byte a tenth of a second until the test is over: the request never ends by itself.
+        res.set_chunked_content_provider("application/octet-stream", [&](std::size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return !released && sink.write("x", 1);
+        });
+    });
+    packs.start();
+    // Whatever the outcome, the answers end before the server does.
+    struct Release {
+        std::atomic<bool>& flag;
+        ~Release() { flag = true; }
+    } release{released};
+    open(online());
+    auto& m = app->manager();
+    m.m_WebFileAddressArray[0] = packs.url("/slow/");
+    m.subPath[0] = "";
+    const std::string oldInfo = "[VerSion]\nVer = 1\n[AssetBundleInfo]\nBundle0 = a.bundle\n";
+    for (bool duringTheInfoFile : {true, false}) {
+        const char* what = duringTheInfoFile ? "while the info file comes" : "while a file comes";
+        trickleInfo = duringTheInfoFile;
+        asked.clear();
+        m.bookDownLoadList[0] = m.bookVersionList[0] = 1;
+        writeFile(bookFolder(0) + "/AssetBundleInfo.txt", oldInfo);
+        writeFile(bookFolder(0) + "/a.bundle", "old");
+        shelf->itemBookState_ControllerList[0]->SetBookState(BookItemState::DownLoad);
+        // The book's camera button: its pack brought up to date, then the camera.
+        ASSERT_TRUE(play("tap Item_0/Book_Front/Camera_Btn\n")) << what;
+        ASSERT_TRUE(app->runUntil([&] { return asked.size() == (duringTheInfoFile ? 1u : 2u); }, 3000, what));
+        ASSERT_TRUE(play("tap Canvas/Dupge\nuntil dialog timeout 5\n")) << what;
+        EXPECT_EQ(dialogMessage(), "다운로드 완료 시 까지\n기다려 주기 바랍니다.") << what;
+        ASSERT_TRUE(play("dialog press \"취소\"\nwait 3\n")) << what;
+        EXPECT_EQ(shelf->itemBookState_ControllerList[0]->GetBookState(), BookItemState::DownLoad) << what;
+        EXPECT_FALSE(shelf->dupge()->activeSelf()) << what;
+        EXPECT_TRUE(shelf->IsSwipe()) << what;
+        EXPECT_FALSE(shelf->IsDownLoading()) << what;
+        EXPECT_EQ(engine().web().pendingCount(), 0u) << what << ": the transfer ended with the request";
+        EXPECT_EQ(testing_support::fileText(bookFolder(0) + "/a.bundle"), "old") << what;
+        EXPECT_EQ(m.bookVersionList[0], 1) << what;
+        EXPECT_EQ(m.bookDownLoadList[0], 1) << what;
+        EXPECT_EQ(engine().scenes().activeSceneName(), "qel_Main") << what << ": the camera does not open";
+    }
+    // With the cover's "확인" the download goes on.
+    trickleInfo = true;
+    asked.clear();
+    ASSERT_TRUE(play("tap Item_0/Book_Front/Camera_Btn\n"));
+    ASSERT_TRUE(app->runUntil([&] { return !asked.empty(); }));
+    ASSERT_TRUE(play("tap Canvas/Dupge\nuntil dialog timeout 5\ndialog press \"확인\"\nwait 3\n"));
+    EXPECT_TRUE(shelf->IsDownLoading());
+    EXPECT_TRUE(shelf->dupge()->activeSelf());
 }
 
 TEST_F(ShelfTest, TheSampleOnAndroidReplacesAReadOnlyPictureInTheAlbumAndIsAnnounced) {

@@ -8,11 +8,13 @@
 using engine::parseJson;
 
 TEST(JsonParse, GoodTextsAreRead) {
-    auto parsed = parseJson(R"([{"Url":"x","Version":3},[1,[2,[3]]],"텍스트",null])");
-    ASSERT_TRUE(parsed.ok()) << parsed.error;
-    EXPECT_EQ(parsed.value[0]["Version"], 3);
-    EXPECT_EQ(parsed.value[1][1][1][0], 3);
-    EXPECT_EQ(parsed.value[2], "텍스트");
+    std::string why;
+    auto parsed = parseJson(R"([{"Url":"x","Version":3},[1,[2,[3]]],"텍스트",null])", why);
+    ASSERT_TRUE(parsed) << why;
+    EXPECT_EQ((*parsed)[0]["Version"], 3);
+    EXPECT_EQ((*parsed)[1][1][1][0], 3);
+    EXPECT_EQ((*parsed)[2], "텍스트");
+    EXPECT_EQ(why, "");
 }
 
 TEST(JsonParse, RefusalsNameTheirPlace) {
@@ -28,30 +30,30 @@ TEST(JsonParse, RefusalsNameTheirPlace) {
         {"not json", "parse error at line 1, column 2: syntax error"},
     };
     for (const auto& c : cases) {
-        auto parsed = parseJson(c.text);
-        EXPECT_FALSE(parsed.ok()) << c.text;
-        EXPECT_TRUE(parsed.value.is_null()) << c.text;
-        EXPECT_EQ(parsed.error.rfind(c.error, 0), 0u) << c.text << " gave: " << parsed.error;
+        std::string why;
+        EXPECT_FALSE(parseJson(c.text, why)) << c.text;
+        EXPECT_EQ(why.rfind(c.error, 0), 0u) << c.text << " gave: " << why;
     }
 }
 
 TEST(JsonParse, NestingPastTheLimitIsRefusedWithoutRecursion) {
     for (std::size_t depth : {65u, 200000u}) {
         std::string text = std::string(depth, '[') + std::string(depth, ']');
-        auto parsed = parseJson(text);
-        EXPECT_FALSE(parsed.ok()) << depth;
-        EXPECT_NE(parsed.error.find("nested deeper than 64 levels"), std::string::npos) << parsed.error;
-        EXPECT_LT(parsed.error.size(), 400u);
+        std::string why;
+        EXPECT_FALSE(parseJson(text, why)) << depth;
+        EXPECT_NE(why.find("nested deeper than 64 levels"), std::string::npos) << why;
+        EXPECT_LT(why.size(), 400u);
     }
     std::string sixtyFour = std::string(64, '[') + std::string(64, ']');
-    EXPECT_TRUE(parseJson(sixtyFour).ok());
+    std::string why;
+    EXPECT_TRUE(parseJson(sixtyFour, why));
 }
 
 TEST(JsonParse, ErrorsQuoteOnlyAnExcerpt) {
     std::string text = "[\"" + std::string(1 << 20, 'a') + "\x01\"]";
-    auto parsed = parseJson(text);
-    EXPECT_FALSE(parsed.ok());
-    EXPECT_LT(parsed.error.size(), 400u) << parsed.error.size();
+    std::string why;
+    EXPECT_FALSE(parseJson(text, why));
+    EXPECT_LT(why.size(), 400u) << why.size();
 }
 
 // Fields read by their types: present ones of the right type are taken, missing ones keep

@@ -105,7 +105,7 @@ TEST(WebClient, FailuresAreDoneWithTheirErrorText) {
         {http.url("/broken"), "HTTP error 500", 500},
         {shortBody.url(), "Transferred a partial file", 200},
         {"http://127.0.0.1:" + std::to_string(nobody.port()) + "/", "Couldn't connect", 0},
-        {"gopher://127.0.0.1/", "Unsupported protocol", 0},
+        {"gopher://127.0.0.1/", engine::WebClient::kNotAWebAddress, 0},
     };
     EngineRig rig;
     for (const auto& c : cases) {
@@ -496,4 +496,124 @@ TEST(WebClient, ACancelledDownloadKeepsItsBytesOnlyWhenAskedTo) {
         EXPECT_EQ(rig.engine().web().pendingCount(), 0u);
     }
     release = true;
+}
+
+TEST(WebClient, OnlyWebAddressesAreFetched) {
+    testing_support::TempDir dir;
+    std::string local = dir.path() + "/local.txt";
+    std::ofstream(local) << "a local file";
+    EngineRig rig;
+    const std::vector<std::string> urls{"file://" + local, "FILE://" + local, "file:" + local, "ftp://127.0.0.1/x",
+                                        "gopher://127.0.0.1/", "127.0.0.1/x", ""};
+    for (const std::string& url : urls) {
+        auto asked = rig.engine().web().get(url);
+        std::string target = dir.path() + "/fetched";
+        auto fetched = rig.engine().web().download(url, target);
+        for (const auto& request : {asked, fetched}) {
+            EXPECT_TRUE(request->isDone()) << url << ": at once";
+            EXPECT_EQ(request->error(), engine::WebClient::kNotAWebAddress) << url;
+            EXPECT_TRUE(request->text().empty()) << url;
+        }
+        EXPECT_FALSE(std::filesystem::exists(target)) << url << ": no file is made";
+        EXPECT_EQ(rig.engine().web().pendingCount(), 0u) << url;
+    }
+    EXPECT_EQ(fileText(local), "a local file");
+}
+
+TEST(WebClient, APartialAnswerMustBeTheRestOfTheFileOrTheWholeFile) {
+    const std::string content = pattern(1000);
+    struct Case {
+        const char* range;  // the answer's Content-Range line, or "" for none
+        std::string body;
+        bool taken;
+        bool resumed;
+    };
+    const Case cases[] = {
+        {"Content-Range: bytes 500-999/1000\r\n", content.substr(500), true, true},
+        {"Content-Range: bytes 0-999/1000\r\n", content, true, false},
+        {"Content-Range: bytes 0-999/*\r\n", content, true, false},
+        {"Content-Range: bytes 200-999/1000\r\n", content.substr(200), false, false},
+        {"Content-Range: bytes 500-799/1000\r\n", content.substr(500, 300), false, false},
+        {"Content-Range: bytes 0-499/1000\r\n", content.substr(0, 500), false, false},
+        {"", content.substr(500), false, false},
+    };
+    testing_support::TempDir dir;
+    EngineRig rig;
+    for (const auto& c : cases) {
+        std::string path = dir.path() + "/f";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content.substr(0, 500);
+        RawAnswerServer server("HTTP/1.1 206 Partial Content\r\n" + std::string(c.range) + "Content-Length: " +
+                               std::to_string(c.body.size()) + "\r\nETag: \"one\"\r\nConnection: close\r\n\r\n" + c.body);
+        engine::DownloadCheck check;
+        check.keepPartial = true;
+        check.resumeFrom = 500;
+        check.validator = "\"one\"";
+        auto request = rig.engine().web().download(server.url() + "f", path, {}, check);
+        untilDone(rig, *request);
+        ASSERT_TRUE(request->isDone()) << c.range;
+        if (c.taken) {
+            EXPECT_FALSE(request->failed()) << c.range << request->error();
+            EXPECT_EQ(request->resumed(), c.resumed) << c.range;
+            EXPECT_EQ(fileText(path), content) << c.range << ": the whole file, byte for byte";
+        } else {
+            EXPECT_TRUE(request->rangeRefused()) << c.range << request->error();
+            EXPECT_NE(request->error().find("partial answer"), std::string::npos) << request->error();
+            EXPECT_FALSE(std::filesystem::exists(path)) << c.range << ": a file with a misplaced part is not kept";
+        }
+    }
+}
+
+TEST(WebClient, AnAnswerOfUnsaidLengthIsHeldToTheRoomAsItComes) {
+    testing_support::TempDir dir;
+    EngineRig rig;
+    for (std::uint64_t room : {std::uint64_t{1000}, std::uint64_t{10000}}) {
+        RawAnswerServer server("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + pattern(5000));
+        std::string path = dir.path() + "/f";
+        engine::DownloadCheck check;
+        check.room = room;
+        auto request = rig.engine().web().download(server.url(), path, {}, check);
+        untilDone(rig, *request);
+        ASSERT_TRUE(request->isDone());
+        if (room < 5000) {
+            EXPECT_TRUE(request->roomLacking()) << request->error();
+            EXPECT_EQ(request->roomNeeded(), 0u) << "the answer never said";
+            EXPECT_LE(request->size(), room) << "no byte past the room is taken";
+            EXPECT_FALSE(std::filesystem::exists(path));
+        } else {
+            EXPECT_FALSE(request->failed()) << request->error();
+            EXPECT_EQ(fileText(path), pattern(5000));
+        }
+    }
+}
+
+TEST(WebClient, ADownloadNeverWritesThroughALinkInItsFilesPlace) {
+    Resumable server;
+    testing_support::TempDir dir;
+    EngineRig rig;
+    std::string outside = dir.path() + "/outside.txt", missing = dir.path() + "/missing.txt";
+    for (bool resume : {false, true})
+        for (const std::string& target : {outside, missing}) {
+            std::ofstream(outside, std::ios::trunc) << "mine";
+            std::string path = dir.path() + "/f";
+            std::filesystem::remove(path);
+            std::filesystem::create_symlink(target, path);
+            engine::DownloadCheck check;
+            check.keepPartial = true;
+            check.resumeFrom = resume ? 2 : 0;
+            check.validator = resume ? "\"one\"" : "";
+            auto request = rig.engine().web().download(server.http.url("/f"), path, {}, check);
+            untilDone(rig, *request);
+            EXPECT_TRUE(request->writeFailed()) << target << (resume ? ", resumed" : "");
+            EXPECT_EQ(fileText(outside), "mine") << target;
+            EXPECT_FALSE(std::filesystem::exists(missing)) << target;
+        }
+}
+
+TEST(WebClient, FileNamesArePercentEncodedForAPathSegment) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.bundle", "a.bundle"},       {"a b.mp4", "a%20b.mp4"},  {"c#d", "c%23d"},       {"e?f", "e%3Ff"},
+        {"g%20h", "g%2520h"},           {"x/y", "x%2Fy"},          {"A-Z_0~9", "A-Z_0~9"}, {"그림", "%EA%B7%B8%EB%A6%BC"},
+        {"+&=;", "%2B%26%3D%3B"},
+    };
+    for (const auto& [name, segment] : cases) EXPECT_EQ(engine::WebClient::pathSegment(name), segment) << name;
 }

@@ -15,6 +15,7 @@
 #include "engine/core/Trace.h"
 #include "engine/storage/PrefsStore.h"
 #include "tests/support/EngineRig.h"
+#include "tests/support/PackFiles.h"
 #include "tests/support/SmallDisk.h"
 
 using engine::PrefsStore;
@@ -326,4 +327,43 @@ TEST(RetryBackoff, WaitsDoubleUpToTheLongestAndCausesAreSaidOnce) {
     EXPECT_FALSE(retry.noteSuccess());
     EXPECT_TRUE(retry.isDue(now));
     EXPECT_TRUE(retry.noteFailure("disk full"));
+}
+
+TEST_F(PrefsStoreTest, ALinkInTheStoresPlaceIsRemovedAndWhatItPointsToIsLeftAlone) {
+    std::string outside = dir.path() + "/outside";
+    std::string other = outside + "/other.db", folder = outside + "/folder", missing = outside + "/missing.db";
+    struct Case {
+        const char* what;
+        std::string link;  // where the link stands
+        std::string target;
+    };
+    const Case cases[] = {
+        {"dangling", path(), missing},
+        {"to a folder", path(), folder},
+        {"to another database", path(), other},
+        {"a journal dangling", path() + "-journal", missing},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(outside);
+        std::filesystem::remove(path());
+        std::filesystem::create_directories(folder);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE other(x); INSERT INTO other VALUES(1)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        std::string otherBytes = testing_support::fileText(other);
+        std::filesystem::create_symlink(c.target, c.link);
+        {
+            PrefsStore store(path(), quiet.log);
+            EXPECT_FALSE(store.inMemoryOnly()) << c.what;
+            store.setString("IsInit", "True");
+            EXPECT_TRUE(store.save()) << c.what;
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path()))) << c.what << ": a store of its own";
+        EXPECT_EQ(PrefsStore(path(), quiet.log).getString("IsInit"), "True") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(missing))) << c.what << ": nothing made where it pointed";
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << c.what;
+        EXPECT_EQ(testing_support::fileText(other), otherBytes) << c.what << ": the other database byte for byte";
+        EXPECT_TRUE(quiet.log.contains("was a link")) << c.what;
+    }
 }

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shelf/BookItemState.h"
-#include "app/shelf/SwipeState.h"
+#include "app/content/BookItemState.h"
+#include "app/content/SwipeState.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Text.h"

@@ -1,6 +1,5 @@
-#include "app/content/ContentTypes.h"
+#include "app/viewers/ViewerTypes.h"
 
-#include "app/audio/AudioList.h"
 #include "app/viewers/AnimationEvents.h"
 #include "app/viewers/ArX_Controll.h"
 #include "app/viewers/ArY_Controll.h"
@@ -11,7 +10,7 @@
 #include "app/viewers/Zoom_Controll.h"
 #include "engine/core/ComponentTypes.h"
 
-void registerContentTypes(engine::ComponentTypes& types) {
+void registerViewerTypes(engine::ComponentTypes& types) {
     types.add<Ar_Manager>("Ar_Manager")
         .field("isUserControll", &Ar_Manager::isUserControll)
         .field("camera_H", &Ar_Manager::camera_H)
@@ -33,7 +32,6 @@ void registerContentTypes(engine::ComponentTypes& types) {
         .field("effectAnimator", &BookTemplate_Manager::effectAnimator)
         .field("audioList", &BookTemplate_Manager::audioList)
         .field("characters", &BookTemplate_Manager::characters);
-    types.add<AudioList>("AudioList").field("audioClip", &AudioList::audioClip);
     types.add<ObjCon>("ObjCon")
         .field("isStopIdle", &ObjCon::isStopIdle)
         .field("myNum", &ObjCon::myNum)

@@ -1,4 +1,4 @@
-#include "app/audio/SoundToggleSetting.h"
+#include "app/ui/SoundToggleSetting.h"
 
 #include "app/audio/AudioManager.h"
 #include "app/core/DataManager.h"

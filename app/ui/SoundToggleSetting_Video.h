@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/audio/SoundToggleSetting.h"
+#include "app/ui/SoundToggleSetting.h"
 #include "engine/video/VideoTexturePlayer.h"
 
 // The mute switch of a video screen: it also sets the video-texture player's own volume.

@@ -2,8 +2,8 @@
 
 #include "app/audio/AudioList.h"
 #include "app/audio/AudioManager.h"
-#include "app/audio/SoundToggleSetting.h"
-#include "app/audio/SoundToggleSetting_Video.h"
+#include "app/ui/SoundToggleSetting.h"
+#include "app/ui/SoundToggleSetting_Video.h"
 #include "tests/support/AppRig.h"
 
 #include "engine/audio/AudioSystem.h"

@@ -1,4 +1,4 @@
-#include "app/audio/SoundToggleSetting_Video.h"
+#include "app/ui/SoundToggleSetting_Video.h"
 
 void SoundToggleSetting_Video::SoundBtnOnOff() {
     SoundToggleSetting::SoundBtnOnOff();

@@ -1,4 +1,4 @@
-#include "app/shelf/ShelfSounds.h"
+#include "app/audio/ShelfSounds.h"
 
 #include "app/audio/AudioManager.h"
 #include "app/audio/Audio_Controller.h"

@@ -1,0 +1,9 @@
+#include "app/AppTypes.h"
+
+#include "app/audio/AudioTypes.h"
+#include "app/viewers/ViewerTypes.h"
+
+void registerAppTypes(engine::ComponentTypes& types) {
+    registerAudioTypes(types);
+    registerViewerTypes(types);
+}
