@@ -10,8 +10,9 @@
 namespace {
 
 // What both video screens show: a black canvas, the frame that holds the picture (a 16:9
-// rectangle the screens scale, the picture as large as it fits in it), the message for a video that cannot be played, and the
-// back-to-camera button, placed every frame by the screen.
+// rectangle the screens scale, the picture as large as it fits in it), the message for a
+// video that cannot be played, and the back-to-camera button, placed every frame by the
+// screen.
 struct VideoLayout {
     engine::GameObject* canvas = nullptr;
     engine::GameObject* frame = nullptr;
