@@ -39,6 +39,8 @@ const char* AppOptions::usage() {
            "  --help                 this text\n"
            "  --version              the app's version name and code\n"
            "  --headless             run without a window\n"
+           "  --keep-shape           the screen keeps the shape of --size, as a window does, when a screen asks\n"
+           "                         to be turned (headless runs otherwise turn as a phone does)\n"
            "  --data-dir DIR         the app's data folder (default: $XDG_DATA_HOME/nura or ~/.local/share/nura)\n"
            "  --platform KIND        android, ios, editor or other (default android)\n"
            "  --network KIND         none, carrier or local (default local)\n"
@@ -145,6 +147,10 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
         }
         if (arg == "--headless") {
             options.headless = true;
+            continue;
+        }
+        if (arg == "--keep-shape") {
+            options.keepShape = true;
             continue;
         }
         const ValueOption* option = nullptr;

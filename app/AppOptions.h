@@ -14,6 +14,9 @@ struct AppOptions {
     bool help = false;
     bool version = false;
     bool headless = false;
+    // The screen keeps the shape of its size whatever orientation a screen asks for, as a
+    // desktop window does (a window always does).
+    bool keepShape = false;
     std::string dataDir;  // empty: the user's data folder
     engine::PlatformKind platform = engine::PlatformKind::Android;
     engine::Reachability network = engine::Reachability::LocalNetwork;

@@ -128,6 +128,7 @@ int run(const AppOptions& options) {
     }
     engine::EngineSetup setup = makeSetup(options);
     auto* screen = static_cast<engine::SimulatedScreen*>(setup.screen.get());
+    if (options.keepShape) screen->keepShape();
     auto built = engine::buildEngine(std::move(setup));
     engine::Engine& engine = *built;
     engine.log().info("resources: " + resources);

@@ -117,6 +117,18 @@ int main(int argc, char** argv) {
              return render(0.38f, {{0, 0.14f, 784, 784, 0.6f}, {0.1f, 0.26f, 1175, 1175, 0.6f}, {0.1f, 0.26f, 1568, 1568, 0.2f}});
          }},
         {"FailEffect", [] { return render(0.42f, {{0, 0.2f, 220, 180, 0.7f}, {0.2f, 0.2f, 180, 140, 0.7f}}); }},
+        // The title art's hello: a bright climb up the scale and a chord to rest on.
+        {"TitleSnd", [] {
+             return render(1.3f, {{0, 0.16f, 523.25f, 523.25f, 0.5f}, {0.12f, 0.16f, 659.25f, 659.25f, 0.5f},
+                                  {0.24f, 0.16f, 783.99f, 783.99f, 0.5f}, {0.36f, 0.9f, 1046.5f, 1046.5f, 0.45f},
+                                  {0.36f, 0.9f, 659.25f, 659.25f, 0.3f}, {0.36f, 0.9f, 783.99f, 783.99f, 0.3f}});
+         }},
+        // The content's little friend jumps: a springy bounce.
+        {"FriendSnd", [] { return render(0.4f, {{0, 0.18f, 300, 900, 0.6f}, {0.16f, 0.22f, 900, 500, 0.5f}}); }},
+        // A tap on a character that is busy telling its story: a soft knock, not a failure.
+        {"WaitSnd", [] { return render(0.16f, {{0, 0.07f, 700, 640, 0.45f}, {0.07f, 0.08f, 560, 520, 0.35f}}); }},
+        // A character spins into its other hat.
+        {"ChangeSnd", [] { return render(0.5f, {{0, 0.48f, 500, 1400, 0.4f}, {0.05f, 0.4f, 750, 2000, 0.2f}}, 0.2f); }},
     };
     for (const auto& clip : clips) {
         engine::AudioClip audio(clip.name, kRate, 1, clip.make());

@@ -176,7 +176,7 @@ std::vector<Part> volcano() {
 nlohmann::json friendCharacter() {
     return {{"name", "Friend"},
             {"tag", "COLLECT"},
-            {"position", {-1.8, -3.0, 2}},
+            {"position", {-1.8, -3.3, 2}},
             {"scale", {0.8, 0.8, 0.8}},
             {"components",
              {{{"type", "BoxCollider2D"}, {"fields", {{"size", {2, 2}}}}},
@@ -193,7 +193,8 @@ nlohmann::json character(const std::string& name, int number, glm::vec3 at, cons
             {"scale", {0.6, 0.6, 0.6}},
             {"components",
              {{{"type", "ObjCon"}, {"fields", {{"myNum", number}}}},
-              {{"type", "BoxCollider2D"}, {"fields", {{"size", {1.6, 3.2}}, {"offset", {0, 1.5}}}}}}},
+              // Wider than the character, so that a small finger finds it on a small screen too.
+              {{"type", "BoxCollider2D"}, {"fields", {{"size", {2.6, 3.4}}, {"offset", {0, 1.5}}}}}}},
             {"children",
              {{{"name", "Model"},
                {"components",
@@ -210,7 +211,7 @@ nlohmann::json sparkles() {
               {{"type", "Animator"}, {"fields", {{"controller", {{"asset", "files/sparkles.controller"}}}}}}}}};
 }
 
-nlohmann::json contentTree(const std::string& name, float tilt) {
+nlohmann::json contentTree(const std::string& name, float tilt, const std::vector<std::string>& said) {
     using nlohmann::json;
     json sounds = {{"name", "Sounds"}, {"components", {{{"type", "AudioList"}, {"fields", {{"audioClip", json::array()}}}}}}};
     json soundNames = json::object();
@@ -230,35 +231,63 @@ nlohmann::json contentTree(const std::string& name, float tilt) {
     json touch = {{"name", "Contents_Touch"},
                   {"tag", "Contents_Touch"},
                   {"components", {{{"type", "BoxCollider2D"}, {"fields", {{"size", {12, 20}}}}}}}};
-    json reset = {{"name", "ResetBtn"},
-                  {"size", {220, 84}},
-                  {"position", {230, -400, 0}},
-                  {"components",
-                   {{{"type", "Image"}, {"fields", {{"sprite", "button"}, {"color", {0.45, 0.35, 0.95, 1}}}}},
-                    {{"type", "Button"}, {"fields", {{"onClick", {{{"ref", ""}, {"type", "Ar_Manager"}, {"call", "ResetAR"}}}}}}}}},
-                  {"children",
-                   {{{"name", "Label"},
-                     {"anchorMin", {0, 0}},
-                     {"anchorMax", {1, 1}},
-                     {"size", {0, 0}},
-                     {"components", {{{"type", "Text"}, {"fields", {{"text", "되돌리기"}, {"fontSize", 34}, {"color", {1, 1, 1, 1}}}}}}}}}}};
+    auto placed = [](json element, json portrait, json landscape) {
+        element["components"].push_back({{"type", "OrientationLayout"},
+                                          {"fields",
+                                           {{"portraitAnchor", portrait[0]}, {"portraitPosition", portrait[1]}, {"portraitSize", portrait[2]},
+                                            {"landscapeAnchor", landscape[0]}, {"landscapePosition", landscape[1]},
+                                            {"landscapeSize", landscape[2]}}}});
+        return element;
+    };
+    auto words = [](const std::string& text, int size, json colour) {
+        return json{{"type", "Text"}, {"fields", {{"text", text}, {"fontSize", size}, {"color", colour}}}};
+    };
+    auto pill = [](double alpha) {
+        return json{{"type", "Image"}, {"fields", {{"sprite", "button"}, {"color", {1, 1, 1, alpha}}, {"raycastTarget", false}}}};
+    };
+    json resetWord = {{"name", "Caption"},
+                      {"anchorMin", {0.5, 0}},
+                      {"anchorMax", {0.5, 0}},
+                      {"pivot", {0.5, 1}},
+                      {"position", {0, -4, 0}},
+                      {"size", {130, 32}},
+                      {"components", {pill(0.82), words("되돌리기", 22, {0.2, 0.2, 0.3, 1})}}};
+    json reset = placed({{"name", "ResetBtn"},
+                         {"size", {112, 112}},
+                         {"components",
+                          {{{"type", "Image"}, {"fields", {{"sprite", "btn_reset"}}}},
+                           {{"type", "Button"}, {"fields", {{"onClick", {{{"ref", ""}, {"type", "Ar_Manager"}, {"call", "ResetAR"}}}}}}}}},
+                         {"children", {resetWord}}},
+                        {{1, 0}, {-96, 150}, {112, 112}}, {{1, 0}, {-96, 110}, {112, 112}});
+    // What a character says, while it says it: under the story's characters, over the friend.
+    json caption = placed({{"name", "Caption"}, {"components", {pill(0.92), words("", 30, {0.16, 0.16, 0.24, 1})}}},
+                          {{0.5, 0}, {0, 350}, {640, 100}}, {{1, 0.5}, {-236, -20}, {400, 200}});
+    json hand = placed({{"name", "TurnHint"},
+                        {"components", {{{"type", "Image"}, {"fields", {{"sprite", "hand"}, {"raycastTarget", false}}}}, {{"type", "TurnHint"}}}}},
+                       {{0.5, 0.5}, {40, -70}, {100, 125}}, {{0.5, 0.5}, {40, -50}, {100, 125}});
     json canvas = {{"name", "ContentCanvas"},
-                   {"components", {{{"type", "Canvas"}, {"fields", {{"sortingOrder", 1}, {"screenMatchMode", "Expand"}}}}}},
-                   {"children", {reset}}};
+                   {"components",
+                    {{{"type", "Canvas"}, {"fields", {{"sortingOrder", 1}, {"screenMatchMode", "Expand"}, {"turnsWithScreen", true}}}}}},
+                   {"children", {reset, caption, hand}}};
+    json captions = json::object();
+    for (std::size_t i = 0; i < said.size(); ++i) captions["scenario_" + std::to_string(i)] = said[i];
     return {{"name", name},
             {"tag", "ObjectManager"},
             {"components",
              {{{"type", "Ar_Manager"}, {"fields", {{"camera_H", {{"ref", "Rig_H"}}}, {"camera_V", {{"ref", "Rig_H/Rig_V"}}}}}},
-              {{"type", "Zoom_Controll"}, {"fields", {{"WheelSensitivity", 0.15}}}},
+              {{"type", "Zoom_Controll"},
+               {"fields", {{"WheelSensitivity", 0.15}, {"steady", {{{"ref", "Nuri"}}, {{"ref", "Byeori"}}, {{"ref", "Friend"}}}}}}},
               {{"type", "BookTemplate_Manager"},
                {"fields",
                 {{"soundNames", soundNames},
                  {"audioList", {{"ref", "Sounds"}}},
                  {"effectAnimator", {{"ref", "Sparkles"}}},
-                 {"characters", {{{"ref", "Nuri"}}, {{"ref", "Byeori"}}}}}}}}},
+                 {"characters", {{{"ref", "Nuri"}}, {{"ref", "Byeori"}}}},
+                 {"captions", captions},
+                 {"captionText", {{"ref", "ContentCanvas/Caption"}}}}}}}},
             {"children",
-             {touch, rigH, friendCharacter(), character("Nuri", 0, {-1.75f, 1.75f, 2}, "nuri"),
-              character("Byeori", 1, {1.75f, 1.75f, 2}, "byeori"), sparkles(), sounds, canvas}}};
+             {touch, rigH, friendCharacter(), character("Nuri", 0, {-1.75f, 1.3f, 2}, "nuri"),
+              character("Byeori", 1, {1.75f, 1.3f, 2}, "byeori"), sparkles(), sounds, canvas}}};
 }
 
 // What the characters say in each book: the first greets and names the subject, the second
@@ -376,7 +405,7 @@ bool make(const std::string& speaker, const fs::path& out, int book) {
     bool written = writeBytes(folder / "files" / "model.glb", ModelMaker::writeGlb("Model", parts)) &&
                    writeText(folder / "files" / "friend.lottie", LottieMaker::friendAnimation(colour).dump()) &&
                    narrate(speaker, folder, book, lengths) && makeCharacters(folder / "files", colour, lengths, triangles) &&
-                   writeText(folder / "tree.json", contentTree(folderName, book == 4 ? 45.0f : 15.0f).dump(2));
+                   writeText(folder / "tree.json", contentTree(folderName, book == 4 ? 45.0f : 15.0f, lines(book)).dump(2));
     if (!written) {
         std::cerr << "nura-content: cannot write into '" << folder.string() << "'\n";
         return false;

@@ -1,17 +1,19 @@
-// nura-covers OUT_DIR: draws the covers of the ten books as PNG files ("Cover_01.png" ...
-// "Cover_10.png"), each a bright picture of its own with the book's number, a Korean title
-// of its science subject and a pattern of shapes spread over the whole cover (so that a
-// cover is easy to tell apart, by a child and by the page tracker alike), and the books'
-// sample page ("qel_000_03_3D.png"), a detailed space scene full of corners and edges, the
-// picture that the app saves to the gallery and the camera recognises), the permission
-// screen's icons ("icon_storage.png", "icon_camera.png") and the start screen's title art
-// ("title_art.png"). No outside art.
+// nura-covers OUT_DIR: draws the app's pictures as PNG files: the covers of the ten books
+// ("Cover_01.png" ... "Cover_10.png"), each a bright picture of its subject with the book's
+// number; the books' sample page ("qel_000_03_3D.png", a detailed space scene full of corners
+// and edges, the picture that the app saves to the gallery and the camera recognises); the
+// permission screen's icons ("icon_storage.png", "icon_camera.png"); the buttons, markers
+// and hand (tools/Icons.h); the pictures that show what to do, the loading art and the
+// start screen's title art (tools/Pictures.h). No outside art.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include "tools/ArtDrawing.h"
 #include "tools/CommandLine.h"
+#include "tools/Covers.h"
+#include "tools/Icons.h"
+#include "tools/Pictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,9 +26,6 @@
 namespace {
 
 using namespace ArtDrawing;
-
-constexpr int kWidth = 240;
-constexpr int kHeight = 320;
 
 // The sample page: a rocket over a night sky with planets, stars and a moon base.
 bool drawSamplePage(TTF_Font* titleFont, TTF_Font* textFont, const std::string& path) {
@@ -121,58 +120,6 @@ bool drawCameraIcon(const std::string& path) {
     return save(icon, path);
 }
 
-// The title art: the app's name over a night sky, a rocket, and the ten books in a row.
-bool drawTitleArt(TTF_Font* titleFont, TTF_Font* textFont, const std::string& path) {
-    constexpr int kArtWidth = 640, kArtHeight = 420;
-    SDL_Surface* art = transparentSurface(kArtWidth, kArtHeight);
-    if (!art) return false;
-    auto rgb = [&](int r, int g, int b) { return SDL_MapRGBA(art->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 255); };
-    for (int y = 0; y < kArtHeight; y += 2) fillRect(art, 0, y, kArtWidth, 2, rgb(40 + y / 6, 70 + y / 5, 160 + y / 8));
-    std::mt19937 random(77);
-    std::uniform_int_distribution<int> sx(30, kArtWidth - 30), sy(20, 220), sr(1, 3);
-    for (int i = 0; i < 60; ++i) fillCircle(art, sx(random), sy(random), sr(random), rgb(255, 250, 210));
-    fillCircle(art, 540, 80, 34, rgb(250, 200, 70));
-    fillRect(art, 495, 78, 90, 6, rgb(220, 150, 50));
-    fillRect(art, 40, 110, 34, 70, rgb(245, 245, 250));
-    fillTriangle(art, {40, 110}, {74, 110}, {57, 74}, rgb(230, 60, 70));
-    fillCircle(art, 57, 134, 9, rgb(90, 170, 240));
-    fillTriangle(art, {44, 180}, {70, 180}, {57, 206}, rgb(255, 180, 50));
-    for (int i = 0; i < 10; ++i) {
-        const Book& book = ArtDrawing::book(i);
-        int x = 60 + i * 54;
-        fillRoundRect(art, x, 300, 44, 86, 6, SDL_MapRGBA(art->format, book.sky.r, book.sky.g, book.sky.b, 255));
-        fillRect(art, x + 6, 370, 32, 6, SDL_MapRGBA(art->format, book.accent.r, book.accent.g, book.accent.b, 255));
-    }
-    SDL_Color white{255, 255, 255, 255}, shadow{20, 30, 80, 255};
-    blitCentred(TTF_RenderUTF8_Blended(titleFont, "NURA과학", shadow), art, kArtWidth / 2 + 4, 154);
-    blitCentred(TTF_RenderUTF8_Blended(titleFont, "NURA과학", white), art, kArtWidth / 2, 150);
-    blitCentred(TTF_RenderUTF8_Blended(textFont, "열 권의 과학 그림책 친구", white), art, kArtWidth / 2, 240);
-    return save(art, path);
-}
-
-bool drawCover(int index, TTF_Font* titleFont, TTF_Font* numberFont, const std::string& path) {
-    const Book& book = ArtDrawing::book(index);
-    SDL_Surface* cover = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!cover) return false;
-    auto rgb = [&](SDL_Color c) { return SDL_MapRGBA(cover->format, c.r, c.g, c.b, c.a); };
-    SDL_FillRect(cover, nullptr, rgb(book.sky));
-    // A pattern of its own for every book: circles of a seeded size and place.
-    std::mt19937 random(static_cast<unsigned>(index * 7919 + 17));
-    std::uniform_int_distribution<int> x(0, kWidth), y(0, kHeight), r(4, 18);
-    for (int i = 0; i < 40; ++i) fillCircle(cover, x(random), y(random), r(random), rgb(book.accent));
-    // The title band and the number badge.
-    SDL_Rect band{0, kHeight - 96, kWidth, 72};
-    SDL_FillRect(cover, &band, SDL_MapRGBA(cover->format, 255, 255, 255, 255));
-    fillCircle(cover, 46, 46, 32, SDL_MapRGBA(cover->format, 255, 255, 255, 255));
-    SDL_Color ink{40, 40, 60, 255};
-    std::string number = std::to_string(index + 1);
-    blitCentred(TTF_RenderUTF8_Blended(numberFont, number.c_str(), ink), cover, 46, 46);
-    blitCentred(TTF_RenderUTF8_Blended(titleFont, book.title, ink), cover, kWidth / 2, kHeight - 60);
-    bool ok = IMG_SavePNG(cover, path.c_str()) == 0;
-    SDL_FreeSurface(cover);
-    return ok;
-}
-
 }  // namespace
 
 // The app's icon, drawn at its size rather than scaled: an open book under a ringed planet
@@ -231,29 +178,25 @@ int main(int argc, char** argv) {
     }
     std::string bold = findFont(true);
     TTF_Font* titleFont = bold.empty() ? nullptr : TTF_OpenFont(bold.c_str(), 40);
-    TTF_Font* numberFont = bold.empty() ? nullptr : TTF_OpenFont(bold.c_str(), 38);
-    if (!titleFont || !numberFont) {
+    TTF_Font* textFont = TTF_OpenFont(findFont(false).c_str(), 26);
+    if (!titleFont || !textFont) {
         std::cerr << "nura-covers: no Korean font (fonts-nanum)\n";
         return 1;
     }
+    std::string out = argv[1];
     int written = 0;
     for (int i = 0; i < 10; ++i) {
         std::string name = std::string("/Cover_") + (i + 1 < 10 ? "0" : "") + std::to_string(i + 1) + ".png";
-        if (drawCover(i, titleFont, numberFont, std::string(argv[1]) + name)) ++written;
+        if (Covers::draw(i, out + name)) ++written;
         else std::cerr << "nura-covers: cannot write " << name << ": " << SDL_GetError() << "\n";
     }
-    TTF_Font* textFont = TTF_OpenFont(findFont(false).c_str(), 26);
-    TTF_Font* bigFont = TTF_OpenFont(bold.c_str(), 84);
-    std::string out = argv[1];
-    bool sample = textFont && drawSamplePage(titleFont, textFont, out + "/qel_000_03_3D.png");
+    bool sample = drawSamplePage(titleFont, textFont, out + "/qel_000_03_3D.png");
     if (!sample) std::cerr << "nura-covers: cannot draw the sample page: " << SDL_GetError() << "\n";
-    bool pictures = drawStorageIcon(out + "/icon_storage.png") && drawCameraIcon(out + "/icon_camera.png") && bigFont &&
-                    textFont && drawTitleArt(bigFont, textFont, out + "/title_art.png");
-    if (!pictures) std::cerr << "nura-covers: cannot draw the icons and the title art: " << SDL_GetError() << "\n";
-    if (bigFont) TTF_CloseFont(bigFont);
-    if (textFont) TTF_CloseFont(textFont);
+    bool pictures = drawStorageIcon(out + "/icon_storage.png") && drawCameraIcon(out + "/icon_camera.png") &&
+                    Icons::drawAll(out) && Pictures::drawAll(out);
+    if (!pictures) std::cerr << "nura-covers: cannot draw the icons and pictures: " << SDL_GetError() << "\n";
+    TTF_CloseFont(textFont);
     TTF_CloseFont(titleFont);
-    TTF_CloseFont(numberFont);
     TTF_Quit();
     SDL_Quit();
     return written == 10 && sample && pictures ? 0 : 1;

@@ -144,6 +144,42 @@ void settleTrash(engine::Engine& engine) {
     }
 }
 
+namespace {
+
+// Removes what is at the path (a folder with all in it) and keeps the first failure's
+// reason; true when it is gone.
+bool removeEntry(const std::filesystem::path& path, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::file_status status = fs::symlink_status(path, error);
+    if (error || !fs::exists(status)) return true;
+    auto fail = [&](const std::error_code& cause) {
+        if (why.empty()) why = "'" + path.string() + "': " + cause.message();
+        return false;
+    };
+    bool removed = true;
+    if (fs::is_directory(status)) {
+        // A read-only folder's entries could not be removed otherwise.
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, error);
+        std::vector<fs::path> entries;
+        for (const auto& entry : fs::directory_iterator(path, error)) entries.push_back(entry.path());
+        if (error) removed = fail(error);
+        for (const auto& entry : entries) removed = removeEntry(entry, why) && removed;
+    } else if (fs::is_regular_file(status)) {
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
+    }
+    fs::remove(path, error);
+    if (error) return fail(error);
+    return removed;
+}
+
+}  // namespace
+
+bool removeTree(const std::string& path, std::string& why) {
+    why.clear();
+    return removeEntry(path, why);
+}
+
 bool isPlainFileName(const std::string& name) {
     if (name.empty() || name == "." || name == ".." || name.size() > 255) return false;
     for (unsigned char c : name)

@@ -44,6 +44,10 @@ void settleTrash(engine::Engine& engine);
 // the staging among the pack's files, is removed, what it points to left alone: nothing of a
 // pack is ever written through one. False, with the reason, when a link cannot be removed.
 [[nodiscard]] bool removeLinks(engine::Engine& engine, int slot, std::string& why);
+// Removes the folder and everything in it, read-only files too; a link is removed itself,
+// never followed. True when nothing stays (or nothing was there); else false, with what stayed
+// first and why, everything else that could go gone.
+[[nodiscard]] bool removeTree(const std::string& path, std::string& why);
 // A name that stays inside the folder it is written to: not empty, no separator, not "."
 // or "..", no control characters.
 bool isPlainFileName(const std::string& name);

@@ -105,6 +105,8 @@ void Scene_Controll::SetScene(const std::string& _str) {
 
 void Scene_Controll::loaded(const std::string& name) {
     engine().trace().emit("content_load", {{"name", name}, {"state", "loaded"}});
+    // Its work done, the bar leaves the content to the child.
+    if (Slider) Slider->gameObject().setActive(false);
 }
 
 void Scene_Controll::cannotOpen(const std::string& why) {

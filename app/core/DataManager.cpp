@@ -1,5 +1,7 @@
 #include "app/core/DataManager.h"
 
+#include "engine/storage/Resources.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -75,6 +77,7 @@ void DataManager::findPopups() {
     for (engine::GameObject* child : gameObject().children()) {
         if (child->name() == "BackCanvas") BackPopup = child;
         if (child->name() == "DupgeCanvas") DupgePopup = child;
+        if (child->name() == "HoldCanvas") screenHold = child->getComponent<ScreenHold>();
     }
 }
 
@@ -121,6 +124,8 @@ void DataManager::onDestroy() {
 // The start-up decision, once, when the surviving manager starts.
 void DataManager::start() {
     audio = getComponent<engine::AudioSource>();
+    titleShownAt_ = engine().time().time();
+    if (auto hello = engine().resources().clip(kTitleClip); audio && hello) audio->playOneShot(hello, 1.0f);
     if (bothPermissionsGranted()) continueWithPermissions();
     else startTask("PermissionCheck", PermissionCheck());
     RotaionSetting(false);
@@ -205,6 +210,7 @@ void DataManager::GoToLoad(const std::string& scene) {
     engine().log().info("GoToLoad : " + scene);
     movingTo_ = scene;
     movingNext_ = nextSceneName;
+    if (screenHold) screenHold->hold(projectFolder + "_Loading");
     SetDupgePopupVisible(true);
     startTask("LoadSceneTask", LoadSceneTask(scene));
 }
@@ -235,7 +241,18 @@ engine::Task DataManager::LoadSceneTask(std::string scene) {
     SetDupgePopupVisible(false);
 }
 
+engine::Task DataManager::HoldTitle(double seconds) {
+    co_await engine::seconds(seconds);
+    StartNextScene();
+}
+
 void DataManager::StartNextScene() {
+    // The title art stays a moment with its hello, however quick the start-up was.
+    double shown = engine().time().time() - titleShownAt_;
+    if (shown < kTitleSeconds) {
+        if (!isTaskRunning("HoldTitle")) startTask("HoldTitle", HoldTitle(kTitleSeconds - shown));
+        return;
+    }
     // A run asked to open a book's content goes there once, in place of the shelf.
     std::string content = engine().setting("open_content");
     if (!content.empty() && !contentOpened_) {
@@ -244,6 +261,7 @@ void DataManager::StartNextScene() {
         nextSceneName = content;
         return GoToLoad(projectFolder + "_Contaner");
     }
+    if (screenHold) screenHold->hold(projectFolder + "_Loading");
     engine().scenes().loadScene(projectFolder + "_Main");
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/core/AppVersion.h"
+#include "app/core/ScreenHold.h"
 #include "app/core/WWWHelper.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -47,6 +48,8 @@ public:
     bool isInit = false;
     engine::Ref<engine::GameObject> BackPopup;
     engine::Ref<engine::GameObject> DupgePopup;
+    // The picture of the screen that a move holds until the next scene is in place.
+    engine::Ref<ScreenHold> screenHold;
     std::shared_ptr<engine::NativeDialog> dialog;
     engine::Ref<WWWHelper> helper;
     std::string postUrl;
@@ -72,6 +75,10 @@ public:
     // The two permissions the app cannot work without.
     static constexpr const char* kWritePermission = "android.permission.WRITE_EXTERNAL_STORAGE";
     static constexpr const char* kCameraPermission = "android.permission.CAMERA";
+
+    // The title art stays at least this long, with its hello, however quick the start-up.
+    static constexpr double kTitleSeconds = 1.2;
+    static constexpr const char* kTitleClip = "TitleSnd";
 
     // The web service's host when neither the command line nor NURA_SERVICE names one.
     static constexpr const char* kDefaultService = "http://127.0.0.1:8080";
@@ -133,6 +140,7 @@ private:
     void continueWithPermissions();
     engine::Task PermissionCheck();
     engine::Task LoadSceneTask(std::string scene);
+    engine::Task HoldTitle(double seconds);
     void findPopups();
     void listenToRequests();
     void loadSavedState();
@@ -153,4 +161,5 @@ private:
     std::string movingNext_;
     WWWHelper::SubscriptionId subscription_ = 0;
     bool contentOpened_ = false;
+    double titleShownAt_ = 0;
 };

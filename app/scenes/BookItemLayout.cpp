@@ -15,17 +15,15 @@ namespace BookItemLayout {
 namespace {
 const char* kTitles[] = {"우주", "공룡", "바다", "곤충", "날씨", "식물", "우리 몸", "빛과 소리", "로봇", "화산"};
 
-// A rounded face with a word on it: what each condition marker and round button looks like.
-engine::GameObject& face(engine::Scene& scene, engine::GameObject& parent, const std::string& name, const std::string& word,
-                         engine::Vec2 size, engine::Vec2 at, engine::Color colour) {
-    auto& o = Layout::panel(scene, parent, name, size, at, colour);
-    o.getComponent<engine::Image>()->sprite = "button";
-    engine::Text& text = Layout::label(scene, o, word, 30);
-    text.richText = true;
-    text.text = "<b>" + word + "</b>";
-    text.color = engine::Color::white();
-    return o;
-}
+// The cover takes the item's top, the title its own strip beneath: nothing is laid over
+// the title.
+constexpr engine::Vec2 kCoverSize{kWidth, 336};
+constexpr engine::Vec2 kCoverAt{0, 27};
+constexpr float kTitleY = -170;
+// The item's buttons: big enough for a finger even on a wide screen, where the pages are
+// shown at three quarters of their size.
+constexpr float kButtonSize = 128;
+constexpr float kButtonsY = -30;
 
 // Binds a button of the item to one of its handlers.
 template <class Handler>
@@ -34,6 +32,49 @@ void onPress(engine::GameObject& part, BookState_Controller& item, Handler handl
     part.getComponent<engine::Button>()->addClickAction([self, handler] {
         if (self) ((*self).*handler)();
     });
+}
+
+engine::GameObject& picture(engine::Scene& scene, engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                            engine::Vec2 size, engine::Vec2 at) {
+    auto& o = Layout::panel(scene, parent, name, size, at, engine::Color::white());
+    o.getComponent<engine::Image>()->sprite = sprite;
+    return o;
+}
+
+// The title, once, in its strip: dark on white, big and bold.
+void titleStrip(engine::Scene& scene, engine::GameObject& front, int slot) {
+    auto& title = Layout::panel(scene, front, "Title", {kWidth, 50}, {0, kTitleY}, engine::Color::white());
+    title.getComponent<engine::Image>()->sprite = "button";
+    title.getComponent<engine::Image>()->raycastTarget = false;
+    auto& text = title.addComponent<engine::Text>();
+    text.text = std::string("<b>") + kTitles[slot % 10] + "</b>";
+    text.fontSize = 32;
+    text.color = {0.16f, 0.16f, 0.24f, 1};
+}
+
+// The download's bar and its count of files, at the cover's foot.
+void downloadProgress(engine::Scene& scene, engine::GameObject& front) {
+    auto& barObject = scene.createObject("DownLoadBar", &front);
+    barObject.transform().setSize({260, 20});
+    barObject.transform().setAnchoredPosition({0, -118});
+    auto& bar = barObject.addComponent<engine::ProgressBar>();
+    bar.backColor = {1, 1, 1, 0.9f};
+    auto& textObject = Layout::panel(scene, front, "DownLoadText", {150, 38}, {0, -82}, {0.1f, 0.1f, 0.2f, 0.6f});
+    textObject.getComponent<engine::Image>()->sprite = "button";
+    textObject.getComponent<engine::Image>()->raycastTarget = false;
+    auto& text = textObject.addComponent<engine::Text>();
+    text.fontSize = 26;
+    text.color = engine::Color::white();
+}
+
+// The markers say the book's state in a badge at the cover's corner: a label, never a
+// button; a tap there is the cover's.
+void markers(engine::Scene& scene, engine::GameObject& front) {
+    auto& condition = scene.createObject("Condition", &front);
+    condition.transform().setSize({72, 72});
+    condition.transform().setAnchoredPosition({108, 150});
+    for (auto [name, sprite] : {std::pair{"Put", "mark_get"}, std::pair{"Look", "mark_ready"}, std::pair{"Remove", "mark_remove"}})
+        picture(scene, condition, name, sprite, {72, 72}, {0, 0}).getComponent<engine::Image>()->raycastTarget = false;
 }
 }  // namespace
 
@@ -45,45 +86,31 @@ BookState_Controller& build(engine::Scene& scene, engine::GameObject& page, int 
     front.transform().setSize({0, 0});
 
     std::string cover = std::string("Cover_") + (slot + 1 < 10 ? "0" : "") + std::to_string(slot + 1);
-    auto& book = Layout::panel(scene, front, "Book", {kWidth, 380}, {0, 20}, engine::Color::white());
-    book.getComponent<engine::Image>()->sprite = cover;
-    auto& title = Layout::panel(scene, front, "Title", {kWidth, 40}, {0, -190}, {1, 1, 1, 0});
-    title.getComponent<engine::Image>()->raycastTarget = false;
-    auto& titleText = title.addComponent<engine::Text>();
-    titleText.text = kTitles[slot % 10];
-    titleText.fontSize = 26;
-    auto& dim = Layout::panel(scene, front, "Dim", {kWidth, 380}, {0, 20}, {0, 0, 0, 0.45f});
-    auto& lock = Layout::panel(scene, front, "Lock", {kWidth, 380}, {0, 20}, {0.25f, 0.25f, 0.3f, 0.8f});
+    auto& book = picture(scene, front, "Book", cover, kCoverSize, kCoverAt);
+    titleStrip(scene, front, slot);
+    auto& dim = Layout::panel(scene, front, "Dim", kCoverSize, kCoverAt, {0, 0, 0, 0.28f});
+    auto& lock = Layout::panel(scene, front, "Lock", kCoverSize, kCoverAt, {0.2f, 0.2f, 0.28f, 0.75f});
     // The lock is only a picture: a tap on it goes to the dim under it, which answers.
     lock.getComponent<engine::Image>()->raycastTarget = false;
-    Layout::label(scene, lock, "<b>준비 중</b>", 34).richText = true;
-    lock.findChild("Label")->getComponent<engine::Text>()->color = engine::Color::white();
+    engine::Text& soon = Layout::label(scene, lock, "<b>준비 중</b>", 36);
+    soon.color = engine::Color::white();
+    // Over the dim, so that a book to download takes the tap; the progress is drawn over it.
+    auto& download = Layout::panel(scene, front, "DownLoad_Button", kCoverSize, kCoverAt, {1, 1, 1, 0});
+    downloadProgress(scene, front);
+    markers(scene, front);
 
-    auto& barObject = scene.createObject("DownLoadBar", &front);
-    barObject.transform().setSize({260, 22});
-    barObject.transform().setAnchoredPosition({0, -150});
-    auto& bar = barObject.addComponent<engine::ProgressBar>();
-    bar.backColor = {1, 1, 1, 0.85f};
-    auto& textObject = scene.createObject("DownLoadText", &front);
-    textObject.transform().setSize({260, 40});
-    textObject.transform().setAnchoredPosition({0, -115});
-    textObject.addComponent<engine::Text>().fontSize = 26;
-
-    auto& condition = scene.createObject("Condition", &front);
-    condition.transform().setSize({120, 56});
-    condition.transform().setAnchoredPosition({80, 160});
-    // The markers say the state; a tap on one is the book's.
-    for (auto [name, word, colour] : {std::tuple{"Put", "담기", engine::Color{0.2f, 0.6f, 1, 1}},
-                                      std::tuple{"Look", "보기", engine::Color{0.25f, 0.75f, 0.35f, 1}},
-                                      std::tuple{"Remove", "삭제", engine::Color{0.95f, 0.35f, 0.3f, 1}}})
-        face(scene, condition, name, word, {110, 52}, {0, 0}, colour).getComponent<engine::Image>()->raycastTarget = false;
-
-    auto& download = Layout::panel(scene, front, "DownLoad_Button", {kWidth, 380}, {0, 20}, {1, 1, 1, 0});
-    auto& camera = face(scene, front, "Camera_Btn", "카메라", {150, 60}, {0, -60}, {0.98f, 0.6f, 0.1f, 1});
+    auto& camera = picture(scene, front, "Camera_Btn", "btn_camera", {kButtonSize, kButtonSize}, {72, kButtonsY});
     camera.addComponent<EffectYoYo_Camera>();
-    // Above the camera button, and shown with it: the book's interactive content.
-    auto& content = face(scene, camera, "Content_Btn", "3D", {110, 60}, {0, 72}, {0.45f, 0.35f, 0.95f, 1});
-    auto& remove = face(scene, front, "X_Button", "X", {64, 64}, {110, 60}, {0.9f, 0.2f, 0.2f, 1});
+    // Beside the camera button, and shown with it: the book's interactive content.
+    auto& content = picture(scene, camera, "Content_Btn", "btn_3d", {kButtonSize, kButtonSize}, {-144, 0});
+    auto& word = Layout::label(scene, content, "<b>3D</b>", 30);
+    word.color = engine::Color::white();
+    word.gameObject().transform().setAnchors({0, 0}, {1, 0});
+    word.gameObject().transform().setPivot({0.5f, 0});
+    word.gameObject().transform().setSize({0, 44});
+    word.gameObject().transform().setAnchoredPosition({0, 14});
+    // Low on the cover, leaving its middle bare: a tap there is refused as on the dim.
+    auto& remove = picture(scene, front, "X_Button", "btn_trash", {kButtonSize, kButtonSize}, {0, -40});
     Layout::panel(scene, front, "Item_Dupge", {kWidth, kHeight}, {0, 0}, {1, 1, 1, 0});
     // The buttons are there before the item binds its parts, wherever it is built.
     for (engine::GameObject* pressable : {&book, &dim, &download, &camera, &remove, &content})

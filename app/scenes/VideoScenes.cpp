@@ -1,3 +1,4 @@
+#include "app/audio/TapSound.h"
 #include "app/ui/SoundToggleSetting_Video.h"
 #include "app/scenes/AppScenes.h"
 #include "app/scenes/Layout.h"
@@ -5,6 +6,7 @@
 #include "app/viewers/VideoPlayerControl.h"
 #include "app/viewers/Video_Controll.h"
 #include "app/viewers/VideoScreen.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/RawImage.h"
 
 namespace {
@@ -39,39 +41,54 @@ VideoLayout buildLayout(engine::Scene& scene) {
     Layout::label(scene, message, VideoScreen::kCannotPlay, 36);
     message.setActive(false);
     layout.message = &message;
+    // At the bottom of the screen, over the picture on a wide one.
     layout.controls = &scene.createObject("Controls", layout.canvas);
-    layout.controls->transform().setSize({720, 110});
-    layout.controls->transform().setAnchoredPosition({0, -560});
+    layout.controls->transform().setSize({720, 160});
+    Layout::anchor(*layout.controls, {0.5f, 0});
+    layout.controls->transform().setAnchoredPosition({0, 110});
     return layout;
 }
 
+constexpr engine::Vec2 kControl{120, 120};
+
 // The button's top left corner is what the screen places.
 engine::GameObject& backToCameraButton(engine::Scene& scene, engine::GameObject& canvas, std::function<void()> press) {
-    auto& button = Layout::button(scene, canvas, "BackBtn", "뒤로", {160, 90}, {0, 0}, [press](engine::Button&) { press(); });
+    auto& button = Layout::iconButton(scene, canvas, "BackBtn", "btn_back", "뒤로", {112, 112}, {0, 0},
+                                      [press](engine::Button&) { press(); });
     button.transform().setPivot({0, 1});
     return button.gameObject();
 }
 
+// Pause, play and stop, each answering with a click (stop's own click is the screen's).
 void controlButtons(engine::Scene& scene, engine::GameObject& bar, std::function<void()> pause, std::function<void()> play,
                     std::function<void()> stop) {
-    Layout::button(scene, bar, "PauseBtn", "멈춤", {170, 90}, {-200, 0}, [pause](engine::Button&) { pause(); });
-    Layout::button(scene, bar, "PlayBtn", "재생", {170, 90}, {0, 0}, [play](engine::Button&) { play(); });
-    Layout::button(scene, bar, "StopBtn", "정지", {170, 90}, {200, 0}, [stop](engine::Button&) { stop(); });
+    auto clicked = [&scene](std::function<void()> action) {
+        engine::Engine* engine = &scene.engine();
+        return [engine, action](engine::Button&) {
+            TapSound::play(*engine);
+            action();
+        };
+    };
+    Layout::iconButton(scene, bar, "PauseBtn", "btn_pause", "멈춤", kControl, {-170, 16}, clicked(std::move(pause)));
+    Layout::iconButton(scene, bar, "PlayBtn", "btn_play", "재생", kControl, {0, 16}, clicked(std::move(play)));
+    Layout::iconButton(scene, bar, "StopBtn", "btn_stop", "정지", kControl, {170, 16}, [stop](engine::Button&) { stop(); });
 }
 
 // The mute switch of the video screen, at the top right.
 void muteSwitch(engine::Scene& scene, engine::GameObject& canvas, engine::Ref<engine::VideoTexturePlayer> player) {
     auto& holder = scene.createObject("SoundToggle", &canvas);
-    holder.transform().setAnchoredPosition({240, 455});
-    holder.transform().setSize({200, 90});
+    Layout::anchor(holder, {1, 1});
+    holder.transform().setAnchoredPosition({-226, -80});
+    holder.transform().setSize({112, 112});
     auto& toggle = holder.addComponent<SoundToggleSetting_Video>();
     toggle.m_srcVideo = player;
     engine::Ref<SoundToggleSetting_Video> self(&toggle);
     auto flip = [self](engine::Button&) {
         if (self) self->SoundToggleChangedHandler();
     };
-    toggle.muteBtn_On = &Layout::button(scene, holder, "SoundOn", "소리 켬", {200, 90}, {0, 0}, flip).gameObject();
-    toggle.muteBtn_Off = &Layout::button(scene, holder, "SoundOff", "소리 끔", {200, 90}, {0, 0}, flip).gameObject();
+    toggle.muteBtn_On = &Layout::iconButton(scene, holder, "SoundOn", "btn_sound_on", "소리 켬", {112, 112}, {0, 0}, flip).gameObject();
+    toggle.muteBtn_Off =
+        &Layout::iconButton(scene, holder, "SoundOff", "btn_sound_off", "소리 끔", {112, 112}, {0, 0}, flip).gameObject();
 }
 
 }  // namespace
@@ -113,7 +130,12 @@ void buildEngineVideoScene(engine::Scene& scene) {
     Layout::backAndHomeButtons(scene, *layout.canvas);
     for (engine::GameObject* child : layout.canvas->children())
         if (child->name() == "BackBtn") screen.backBtn = child;
+    // This screen's stop has no click of its own: the layout gives it one, as the others.
+    engine::Engine* engine = &scene.engine();
     controlButtons(
         scene, *layout.controls, [self] { if (self) self->PauseVideo(); }, [self] { if (self) self->PlayBtnClick(); },
-        [self] { if (self) self->StopVideo(); });
+        [self, engine] {
+            TapSound::play(*engine);
+            if (self) self->StopVideo();
+        });
 }

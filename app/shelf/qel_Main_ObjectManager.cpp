@@ -1,8 +1,6 @@
 #include "app/shelf/qel_Main_ObjectManager.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -16,21 +14,19 @@
 #include "app/core/DataManager.h"
 #include "app/core/PrefsValues.h"
 #include "app/shelf/BookState_Controller.h"
+#include "app/shelf/SamplePicture.h"
+#include "app/shelf/ShelfGeometry.h"
 #include "app/audio/ShelfSounds.h"
 #include "app/shelf/Swipe_Controll.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/DialogService.h"
-#include "engine/platform/Gallery.h"
-#include "engine/platform/HostActivity.h"
 #include "engine/platform/Screen.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PrefsStore.h"
 #include "engine/storage/Resources.h"
 #include "engine/tween/TweenManager.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kPageBtnCall = "PageBtnCall";
@@ -44,47 +40,15 @@ constexpr const char* kNotDeleted = "콘텐츠를 삭제하지 못하였습니�
 void setShown(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (object) object->setActive(shown);
 }
-
-// Writes the bytes beside the file and moves them over it, so that a failed write never
-// leaves half a file where a whole one was.
-bool writeWhole(const std::string& path, const std::vector<std::uint8_t>& bytes, engine::Log& log) {
-    std::string partial = path + ".part";
-    bool written = false;
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        written = !bytes.empty() && static_cast<bool>(out.flush());
-    }
-    std::error_code error;
-    if (written) fs::rename(partial, path, error);
-    if (written && !error) return true;
-    log.error("cannot write '" + path + "'" + (error ? ": " + error.message() : std::string()));
-    fs::remove(partial, error);
-    return false;
-}
-
-// Moves a file, copying it when the two places lie on different file systems.
-bool moveFile(const std::string& from, const std::string& to, engine::Log& log) {
-    std::error_code error;
-    fs::rename(from, to, error);
-    if (!error) return true;
-    std::error_code copyError;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, copyError);
-    if (copyError) {
-        log.error("cannot move '" + from + "' to '" + to + "': " + copyError.message());
-        return false;
-    }
-    fs::remove(from, error);
-    return true;
-}
 }  // namespace
 
 qel_Main_ObjectManager::qel_Main_ObjectManager() : soundNameDic(ShelfSounds::table()) {}
 
+qel_Main_ObjectManager::~qel_Main_ObjectManager() = default;
+
 // --- creation and start ---
 
 void qel_Main_ObjectManager::awake() {
-    if (engine().platform() == engine::PlatformKind::Android) computeAlbumFolder();
     // What a process killed while it replaced or deleted a book left aside.
     BookFolder::settleTrash(engine());
     bindManagers();
@@ -104,7 +68,7 @@ void qel_Main_ObjectManager::awake() {
     startTask(kInitSoundPlay, InitSoundPlay());
 }
 
-void qel_Main_ObjectManager::start() { prepareGallery(); }
+void qel_Main_ObjectManager::start() { samplePicture().prepare(); }
 
 void qel_Main_ObjectManager::bindManagers() {
     if (auto* holder = engine().findWithTag("ObjectManager")) audioCon = holder->getComponent<Audio_Controller>();
@@ -131,7 +95,7 @@ void qel_Main_ObjectManager::collectPages() {
         for (engine::GameObject* child : page->children()) {
             if (auto* item = child->getComponent<BookState_Controller>()) itemBookState_ControllerList.push_back(item);
             float k = static_cast<float>(pageX.size());
-            pageX.push_back(-(k * 626 + k * 40));
+            pageX.push_back(-(k * ShelfGeometry::kPageWidth + k * ShelfGeometry::kPageGap));
         }
     }
     maxPageNum = static_cast<int>(pageList.size());
@@ -299,7 +263,7 @@ void qel_Main_ObjectManager::arrangeRing() {
 }
 
 void qel_Main_ObjectManager::ItemParentReset() {
-    if (itemParent_RT) itemParent_RT->transform().setLocalPosition({0, 20, 0});
+    if (itemParent_RT) itemParent_RT->transform().setLocalPosition({0, ShelfGeometry::kPagesY, 0});
 }
 
 // --- the information line and the trash button ---
@@ -470,72 +434,19 @@ std::function<void()> qel_Main_ObjectManager::RequestCancel() {
 }
 
 bool qel_Main_ObjectManager::DeleteDirectory(const std::string& target_dir) {
-    std::error_code error;
-    fs::file_status status = fs::symlink_status(target_dir, error);
-    if (error || !fs::exists(status)) return true;
-    // A link is removed as a link: what it points to is not the book's.
-    if (!fs::is_directory(status)) {
-        if (fs::is_regular_file(status)) fs::permissions(target_dir, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
-        fs::remove(target_dir, error);
-        if (error) engine().log().error("cannot remove '" + target_dir + "': " + error.message());
-        return !error;
-    }
-    // A read-only folder's entries could not be removed otherwise.
-    fs::permissions(target_dir, fs::perms::owner_all, fs::perm_options::add, error);
-    std::vector<std::string> files, folders;
-    for (const auto& entry : fs::directory_iterator(target_dir, error))
-        (entry.symlink_status().type() == fs::file_type::directory ? folders : files).push_back(entry.path().string());
-    bool removed = !error;
-    for (const auto& file : files) removed = DeleteDirectory(file) && removed;
-    for (const auto& folder : folders) removed = DeleteDirectory(folder) && removed;
-    fs::remove(target_dir, error);
-    if (error) engine().log().error("cannot remove '" + target_dir + "': " + error.message());
-    return removed && !error;
+    std::string why;
+    if (BookFolder::removeTree(target_dir, why)) return true;
+    engine().log().error("cannot remove '" + target_dir + "': " + why);
+    return false;
 }
 
 // --- the sample picture ---
 
-std::string qel_Main_ObjectManager::albumFolderOf(const std::string& persistentDataPath) {
-    auto at = persistentDataPath.find("Android");
-    if (at == std::string::npos) return {};
-    return persistentDataPath.substr(0, at) + kAlbumFolder;
-}
+bool qel_Main_ObjectManager::FolderCheck(const std::string& _path) { return samplePicture().FolderCheck(_path); }
 
-void qel_Main_ObjectManager::computeAlbumFolder() {
-    app_Path = engine().dataFolder().persistentDataPath();
-    auto at = app_Path.find("Android");
-    location = at == std::string::npos ? -1 : static_cast<int>(at);
-    myFolderLocation = albumFolderOf(app_Path);
-    // The shared storage of this build is the simulated device's: a root outside the data
-    // folder (a data folder whose own path holds "Android") is not written to.
-    const std::string& device = engine().dataFolder().dataDir();
-    if (!myFolderLocation.empty() && myFolderLocation.rfind(device + "/", 0) != 0) {
-        engine().log().warning("sample picture: '" + myFolderLocation + "' lies outside the device folder; not used");
-        myFolderLocation.clear();
-    }
-}
-
-bool qel_Main_ObjectManager::FolderCheck(const std::string& _path) {
-    std::error_code error;
-    if (fs::is_directory(_path, error)) return true;
-    fs::create_directories(_path, error);
-    if (error) engine().log().error("cannot create the folder '" + _path + "': " + error.message());
-    return fs::is_directory(_path, error);
-}
-
-void qel_Main_ObjectManager::prepareGallery() {
-    if (engine().platform() == engine::PlatformKind::Android) {
-        computeAlbumFolder();
-        if (!myFolderLocation.empty()) FolderCheck(myFolderLocation);
-        return;
-    }
-    auto* gallery = engine().find<engine::Gallery>();
-    if (engine().platform() != engine::PlatformKind::IPhone || !gallery) return;
-    auto answer = gallery->requestPermission(false);
-    engine().log().info("gallery permission " + std::to_string(static_cast<int>(answer)));
-    answer = gallery->requestPermission(false);
-    if (answer == engine::GalleryPermission::Denied) gallery->requestPermission(false);
-    else if (answer == engine::GalleryPermission::ShouldAsk && gallery->canOpenSettings()) gallery->openSettings();
+SamplePicture& qel_Main_ObjectManager::samplePicture() {
+    if (!samplePicture_) samplePicture_ = std::make_unique<SamplePicture>(engine());
+    return *samplePicture_;
 }
 
 void qel_Main_ObjectManager::BtnSaveSampleImageToGallery() {
@@ -548,61 +459,11 @@ void qel_Main_ObjectManager::BtnSaveSampleImageToGallery() {
 
 engine::Task qel_Main_ObjectManager::TakeScreenshotAndSave(engine::Picture ss) {
     co_await engine::endOfFrame();
-    std::vector<std::uint8_t> png = ss.encodePng();
-    std::string resultPath;
-    bool saved = false;
-    switch (engine().platform()) {
-        case engine::PlatformKind::Android: saved = saveOnAndroid(png, resultPath); break;
-        case engine::PlatformKind::Editor: saved = saveInEditor(png, resultPath); break;
-        case engine::PlatformKind::IPhone:
-            saved = saveToGallery(png);
-            co_await engine::endOfFrame();
-            break;
-        case engine::PlatformKind::Other: break;
-    }
+    bool saved = samplePicture().save(ss.encodePng());
+    if (engine().platform() == engine::PlatformKind::IPhone) co_await engine::endOfFrame();
     co_await engine::endOfFrame();
-    std::error_code error;
-    // The gallery's own answer judges a gallery save; a file save is judged by the file.
-    bool kept = engine().platform() == engine::PlatformKind::IPhone || (!resultPath.empty() && fs::exists(resultPath, error));
-    showNotice(saved && kept ? kSaved : kNotSaved);
+    showNotice(saved ? kSaved : kNotSaved);
     isSaving = false;
-}
-
-bool qel_Main_ObjectManager::saveOnAndroid(const std::vector<std::uint8_t>& png, std::string& resultPath) {
-    computeAlbumFolder();
-    if (myFolderLocation.empty()) {
-        engine().log().error("sample picture: the data folder '" + app_Path + "' gives no shared storage");
-        return false;
-    }
-    std::string source = engine().dataFolder().persistentDataPath() + "/" + kSampleFileName;
-    if (png.empty() || !writeWhole(source, png, engine().log())) return false;
-    std::string target = myFolderLocation + kSampleFileName;
-    resultPath = target;
-    std::error_code error;
-    if (fs::exists(target, error)) {
-        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
-        fs::remove(target, error);
-        if (error) {
-            engine().log().error("cannot replace '" + target + "': " + error.message());
-            return false;
-        }
-    }
-    if (!FolderCheck(myFolderLocation) || !moveFile(source, target, engine().log())) return false;
-    engine().get<engine::HostActivity>().sendBroadcast(engine::HostActivity::kMediaScannerScanFile, "file://" + target);
-    return true;
-}
-
-bool qel_Main_ObjectManager::saveInEditor(const std::vector<std::uint8_t>& png, std::string& resultPath) {
-    resultPath = engine().dataFolder().persistentDataPath() + "/" + kSampleFileName;
-    return writeWhole(resultPath, png, engine().log());
-}
-
-bool qel_Main_ObjectManager::saveToGallery(const std::vector<std::uint8_t>& png) {
-    auto* gallery = engine().find<engine::Gallery>();
-    if (!gallery || png.empty()) return false;
-    auto result = gallery->saveImageToAlbum(png, kAlbum, kSampleFileName);
-    engine().log().info("gallery permission " + std::to_string(static_cast<int>(result.permission)));
-    return result.saved;
 }
 
 void qel_Main_ObjectManager::showNotice(const std::string& message) {

@@ -8,6 +8,7 @@
 
 #include "app/content/BookItemState.h"
 #include "app/content/ShelfHooks.h"
+#include "app/shelf/ShelfGeometry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/NativeDialog.h"
@@ -20,6 +21,7 @@
 class AssetBundle_Manager;
 class AudioList;
 class BookState_Controller;
+class SamplePicture;
 class Swipe_Controll;
 class UpdateAssetBundle_Manager;
 
@@ -30,17 +32,11 @@ class UpdateAssetBundle_Manager;
 class qel_Main_ObjectManager : public engine::Component, public ShelfHooks {
 public:
     static constexpr const char* SAMPLE_Image_FILENAME = "qel_000_03_3D";
-    static constexpr const char* kSampleFileName = "SampleImage.png";
-    static constexpr const char* kAlbum = "Nura과학 생명과학";
-    static constexpr const char* kAlbumFolder = "DCIM/Camera/Nura과학 생명과학/";
     static constexpr float kPageMoveSeconds = 0.3f;
 
     engine::Ref<engine::GameObject> ar_Popup;
     engine::Ref<engine::GameObject> notice_Popup;
     std::shared_ptr<engine::NativeDialog> dialog;
-    std::string app_Path;
-    int location = -1;
-    std::string myFolderLocation;
     AssetBundle_Manager* assetBundle_Manager = nullptr;
     UpdateAssetBundle_Manager* update_assetBundle_Manager = nullptr;
     std::vector<engine::Ref<engine::Toggle>> naviToggleList;
@@ -73,7 +69,7 @@ public:
     bool isMove = false;
     bool isDownLoading = false;
     std::vector<float> pageX;
-    float pageWidth = 666;
+    float pageWidth = ShelfGeometry::kPageStep;
     std::string projectFolder;
     AudioList* audioList = nullptr;
     Audio_Controller* audioCon = nullptr;
@@ -82,6 +78,7 @@ public:
     const std::map<int, std::array<int, 3>> pageBindIndexDic{{0, {2, 0, 1}}, {1, {0, 1, 2}}, {2, {1, 2, 0}}};
 
     qel_Main_ObjectManager();
+    ~qel_Main_ObjectManager() override;
 
     // ShelfHooks
     bool IsSwipe() const override;
@@ -109,10 +106,11 @@ public:
     void TrashButton_OnOff(bool _bool);
     void DeleteBookMode();
     void DeleteBookModeReturn();
-    // Removes the folder and everything in it, read-only files too; a symbolic link is
-    // removed itself, never followed. False, and said in the log, when anything stays.
+    // Removes the folder and everything in it (BookFolder::removeTree); false, and said in
+    // the log, when anything stays.
     bool DeleteDirectory(const std::string& target_dir);
     void BtnSaveSampleImageToGallery();
+    // Makes the folder for the sample picture (SamplePicture::FolderCheck).
     bool FolderCheck(const std::string& _path);
     void Close_AR_Popup(engine::GameObject& btn);
     void Close_Notice_Popup(engine::GameObject& btn);
@@ -125,10 +123,6 @@ public:
     bool LoadIsFirstHelpPopup_PP();
     // Stops a pending delayed call and plays "touch"; the action, if any, runs after it.
     void TouchSndFn(std::function<void()> CallFn1 = nullptr);
-
-    // The shelf's folder for the sample picture on Android: the shared-storage root of the
-    // data folder (its path before "Android") + the album folder; empty when it has none.
-    static std::string albumFolderOf(const std::string& persistentDataPath);
 
 protected:
     void awake() override;
@@ -155,16 +149,13 @@ private:
     // The book's downloaded flag and version, stored and committed at once.
     void storeBook(std::size_t slot, int downloaded, int version);
     void showNotice(const std::string& message);
-    void prepareGallery();
     engine::Task TakeScreenshotAndSave(engine::Picture ss);
-    // Each platform's road; true when the picture was stored.
-    bool saveOnAndroid(const std::vector<std::uint8_t>& png, std::string& resultPath);
-    bool saveInEditor(const std::vector<std::uint8_t>& png, std::string& resultPath);
-    bool saveToGallery(const std::vector<std::uint8_t>& png);
-    void computeAlbumFolder();
+    // The sample picture's place and platform roads, made with the engine at first use.
+    SamplePicture& samplePicture();
     BookItemState firstStateOf(std::size_t slot) const;
     BookItemState deleteModeStateOf(std::size_t slot) const;
     void setEveryItem(BookItemState (qel_Main_ObjectManager::*stateOf)(std::size_t) const);
 
     engine::TweenId pageTween_ = 0;
+    std::unique_ptr<SamplePicture> samplePicture_;
 };

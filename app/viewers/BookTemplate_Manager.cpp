@@ -1,6 +1,7 @@
 #include "app/viewers/BookTemplate_Manager.h"
 
 #include "app/audio/AudioManager.h"
+#include "app/audio/TapSound.h"
 #include "app/viewers/ContentTap.h"
 #include "app/viewers/ObjCon.h"
 #include "app/ui/EffectYoYo_Blink.h"
@@ -20,22 +21,38 @@ BookTemplate_Manager* BookTemplate_Manager::find(engine::Engine& engine) {
 void BookTemplate_Manager::start() {
     if (!audioList)
         if (auto* holder = engine().findWithTag("AudioList")) audioList = holder->getComponent<AudioList>();
+    if (captionText) captionText->gameObject().setActive(false);
     if (!characters.empty() && characters.front()) tapped(*characters.front());
 }
 
-void BookTemplate_Manager::update() {
-    if (!isReadyToClick) return;
+ObjCon* BookTemplate_Manager::characterHit() {
     engine::GameObject* hit = ContentTap::hitThisFrame(engine());
     // The collider may sit on the character or on a part of it.
     for (engine::GameObject* at = hit; at; at = at->parent())
         for (auto& character : characters)
-            if (character && &character->gameObject() == at) return tapped(*character);
+            if (character && &character->gameObject() == at) return character.get();
+    return nullptr;
+}
+
+void BookTemplate_Manager::update() {
+    // The caption goes with its line.
+    if (spoken_ && (spoken_->finished() || !spoken_->playing())) {
+        spoken_.reset();
+        if (captionText) captionText->gameObject().setActive(false);
+    }
+    ObjCon* character = characterHit();
+    if (!character) return;
+    if (isReadyToClick) return tapped(*character);
+    TapSound::play(engine(), kBusyClip);
 }
 
 void BookTemplate_Manager::tapped(ObjCon& character) {
     bool told = std::any_of(told_.begin(), told_.end(), [&](const auto& c) { return c.get() == &character; });
     engine().trace().emit("character", {{"name", character.gameObject().name()}, {"does", told ? "change" : "scenario"}});
-    if (told) return character.ChangeClothes();
+    if (told) {
+        TapSound::play(engine(), kChangeClip);
+        return character.ChangeClothes();
+    }
     told_.emplace_back(&character);
     // The story's end takes taps again.
     isReadyToClick = false;
@@ -49,7 +66,18 @@ std::shared_ptr<Sound> BookTemplate_Manager::PlaySound(const std::string& key, f
         engine().log().warning("no clip for the sound '" + key + "'");
         return nullptr;
     }
-    return AudioManager::Main(engine()).PlayNewSoundClip(clip, key, volume, false, false, nullptr);
+    auto sound = AudioManager::Main(engine()).PlayNewSoundClip(clip, key, volume, false, false, nullptr);
+    showCaption(key, sound);
+    return sound;
+}
+
+void BookTemplate_Manager::showCaption(const std::string& key, const std::shared_ptr<Sound>& sound) {
+    auto line = captions.find(key);
+    if (!captionText || !sound || line == captions.end()) return;
+    captionText->text = line->second;
+    captionText->gameObject().setActive(true);
+    spoken_ = sound;
+    engine().trace().emit("caption", {{"text", line->second}, {"sound", key}});
 }
 
 void BookTemplate_Manager::TweenEventActive() {

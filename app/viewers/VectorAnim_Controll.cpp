@@ -1,5 +1,6 @@
 #include "app/viewers/VectorAnim_Controll.h"
 
+#include "app/audio/TapSound.h"
 #include "app/viewers/ContentTap.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -32,8 +33,10 @@ void VectorAnim_Controll::update() {
 void VectorAnim_Controll::PlayMovie() {
     const engine::VectorClip::Sequence* now = clip ? clip->currentSequence() : nullptr;
     engine().log().info("sequence: " + (now ? now->name : std::string("none")));
-    if (!now || now->name != "idle_1") return;
+    // Every tap is heard: a jump springs, a tap in the middle of one only knocks.
+    if (!now || now->name != "idle_1") return TapSound::play(engine(), kBusyClip);
     engine().log().info("click");
+    TapSound::play(engine(), kJumpClip);
     clip->playSequence("play_1");
 }
 

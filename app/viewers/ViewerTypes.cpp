@@ -1,11 +1,13 @@
 #include "app/viewers/ViewerTypes.h"
 
+#include "app/audio/TapSound.h"
 #include "app/viewers/AnimationEvents.h"
 #include "app/viewers/ArX_Controll.h"
 #include "app/viewers/ArY_Controll.h"
 #include "app/viewers/Ar_Manager.h"
 #include "app/viewers/BookTemplate_Manager.h"
 #include "app/viewers/ObjCon.h"
+#include "app/viewers/TurnHint.h"
 #include "app/viewers/VectorAnim_Controll.h"
 #include "app/viewers/Zoom_Controll.h"
 #include "engine/core/ComponentTypes.h"
@@ -19,7 +21,8 @@ void registerViewerTypes(engine::ComponentTypes& types) {
         .field("contents", &Ar_Manager::contents)
         .operation("ResetAR", [](Ar_Manager& m) {
             engine::Ref<Ar_Manager> self(&m);
-            // A reset from a button gives the model back to the child once it is done.
+            // A reset from a button clicks, and gives the model back to the child once done.
+            TapSound::play(m.engine());
             m.ResetAR([self] {
                 if (self) self->IsUserControll(true);
             });
@@ -31,7 +34,9 @@ void registerViewerTypes(engine::ComponentTypes& types) {
         .field("soundNames", &BookTemplate_Manager::soundNames)
         .field("effectAnimator", &BookTemplate_Manager::effectAnimator)
         .field("audioList", &BookTemplate_Manager::audioList)
-        .field("characters", &BookTemplate_Manager::characters);
+        .field("characters", &BookTemplate_Manager::characters)
+        .field("captions", &BookTemplate_Manager::captions)
+        .field("captionText", &BookTemplate_Manager::captionText);
     types.add<ObjCon>("ObjCon")
         .field("isStopIdle", &ObjCon::isStopIdle)
         .field("myNum", &ObjCon::myNum)
@@ -52,5 +57,7 @@ void registerViewerTypes(engine::ComponentTypes& types) {
         .field("Camera", &Zoom_Controll::Camera)
         .field("Minimum", &Zoom_Controll::Minimum)
         .field("Maximum", &Zoom_Controll::Maximum)
-        .field("Dampening", &Zoom_Controll::Dampening);
+        .field("Dampening", &Zoom_Controll::Dampening)
+        .field("steady", &Zoom_Controll::steady);
+    types.add<TurnHint>("TurnHint");
 }

@@ -17,7 +17,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/core/Layers.h"
 #include "engine/physics2d/BoxCollider2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ProgressBar.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/world/Camera.h"
 
@@ -451,11 +457,74 @@ std::unique_ptr<ScriptRunner::Action> parsePinch(const std::vector<std::string>&
     return nullptr;
 }
 
+// A rectangle of the engine's screen pixels (from the bottom left) as a screenshot reads
+// it: [x, y, width, height] from the top left.
+nlohmann::ordered_json fromTopLeft(const Rect& r, int screenHeight) {
+    return {r.x, static_cast<float>(screenHeight) - r.y - r.height, r.width, r.height};
+}
+
+// What a text element shows: its words without the rich-text marks.
+std::string visibleText(const Text& text) {
+    std::string shown = text.text;
+    if (!text.richText) return shown;
+    for (const char* mark : {"<b>", "</b>"})
+        for (auto at = shown.find(mark); at != std::string::npos; at = shown.find(mark))
+            shown.erase(at, std::string(mark).size());
+    return shown;
+}
+
+// The world's colliders that a press can reach, as the main camera shows them.
+void addColliders(Engine& engine, nlohmann::ordered_json& elements) {
+    Camera* camera = Camera::main(engine);
+    if (!camera) return;
+    Vec2 size{static_cast<float>(engine.screen().width()), static_cast<float>(engine.screen().height())};
+    engine.forEachActiveObject([&](GameObject& object) {
+        auto* collider = object.getComponent<BoxCollider2D>();
+        if (!collider || !collider->isActiveAndEnabled() || !(Layers::maskOf(object.layer()) & Layers::defaultRaycastMask()))
+            return false;
+        BoxCollider2D::Bounds b = collider->worldBounds();
+        Vec3 low = camera->worldToScreenPoint({b.min.x, b.min.y, b.z}, size);
+        Vec3 high = camera->worldToScreenPoint({b.max.x, b.max.y, b.z}, size);
+        Rect r{std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x), std::fabs(high.y - low.y)};
+        elements.push_back({{"path", object.path()}, {"rect", fromTopLeft(r, engine.screen().height())}, {"tappable", true}, {"text", ""}});
+        return false;
+    });
+}
+
+// Every drawn element of the interface, in the order it is drawn, as far as its masks show
+// it: a button that takes presses now is tappable.
+void addInterface(Engine& engine, nlohmann::ordered_json& elements) {
+    for (GameObject* element : UiLayout::drawOrder(engine)) {
+        auto* graphic = element->getComponent<Graphic>();
+        auto* button = element->getComponent<Button>();
+        bool drawn = (graphic && graphic->isActiveAndEnabled()) || element->getComponent<ProgressBar>() ||
+                     element->getComponent<Toggle>() || button;
+        auto rect = drawn ? UiLayout::visibleRect(*element, engine.screen()) : std::nullopt;
+        if (!rect) continue;
+        bool takesPresses = graphic && graphic->isActiveAndEnabled() && graphic->raycastTarget;
+        bool tappable = button && button->isActiveAndEnabled() && button->interactable && takesPresses;
+        auto* text = element->getComponent<Text>();
+        std::string shown = text && text->isActiveAndEnabled() ? visibleText(*text) : std::string();
+        elements.push_back(
+            {{"path", element->path()}, {"rect", fromTopLeft(*rect, engine.screen().height())}, {"tappable", tappable}, {"text", shown}});
+    }
+}
+
+// "trace layout": the screen's size and every element drawn on it, world colliders first.
+Outcome traceLayout(Engine& e) {
+    nlohmann::ordered_json elements = nlohmann::ordered_json::array();
+    addColliders(e, elements);
+    addInterface(e, elements);
+    e.trace().emit("layout", {{"screen", {e.screen().width(), e.screen().height()}}, {"elements", elements}});
+    return done();
+}
+
 // "trace transform PATH": the object's local turn, scale and, for a camera, its field of
-// view, into the trace.
+// view, into the trace; "trace layout": where everything drawn is.
 std::unique_ptr<ScriptRunner::Action> parseTrace(const std::vector<std::string>& words, std::string& error) {
+    if (words.size() == 1 && words[0] == "layout") return std::make_unique<Once>(traceLayout);
     if (words.size() != 2 || words[0] != "transform") {
-        error = "expected 'trace transform PATH'";
+        error = "expected 'trace transform PATH' or 'trace layout'";
         return nullptr;
     }
     std::string path = words[1];

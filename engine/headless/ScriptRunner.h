@@ -15,7 +15,8 @@ namespace engine {
 //   wait N | wait 1.5s | until scene NAME [timeout S] | until dialog [timeout S]
 //   until event NAME [KEY=VALUE ...] [timeout S] | key back | dialog press "CAPTION" |
 //   dialog dismiss | tap NAME | tap PARENT/NAME | swipe left|right|up|down |
-//   drag X,Y X,Y [FRAMES] | pinch X,Y FACTOR [FRAMES] (pixels from the top left) | quit
+//   drag X,Y X,Y [FRAMES] | pinch X,Y FACTOR [FRAMES] (pixels from the top left) |
+//   trace transform PATH | trace layout | quit
 // "until event" compares each field as the trace writes it (numbers and texts alike); a
 // pair with spaces is quoted whole ("name=두 단어"). Blank lines and lines starting with # are skipped. Later modules add their own actions.
 // A failed action (an until that timed out, a button that is not there) ends the script

@@ -108,6 +108,7 @@ SpriteBatch::~SpriteBatch() {
 
 void SpriteBatch::begin(int width, int height) {
     frame_ = {};
+    clip_.reset();
     current_ = nullptr;
     vertices_.clear();
     glDisable(GL_DEPTH_TEST);
@@ -137,6 +138,21 @@ void SpriteBatch::pushQuad(const Rect& dest, const Rect& uv, Color tint) {
     float left = dest.x, right = dest.x + dest.width, bottom = dest.y, top = dest.y + dest.height;
     // v grows downwards in the picture, y upwards on the screen.
     float u0 = uv.x, u1 = uv.x + uv.width, vTop = uv.y, vBottom = uv.y + uv.height;
+    if (clip_) {
+        if (dest.width <= 0 || dest.height <= 0 || clip_->width <= 0 || clip_->height <= 0) return;
+        float clipRight = clip_->x + clip_->width, clipTop = clip_->y + clip_->height;
+        if (right <= clip_->x || left >= clipRight || top <= clip_->y || bottom >= clipTop) return;
+        // The picture is cut in proportion to the quad.
+        auto cut = [](float& edge, float limit, float& uvEdge, float uvPerPixel) {
+            uvEdge += (limit - edge) * uvPerPixel;
+            edge = limit;
+        };
+        float uPerPixel = (u1 - u0) / dest.width, vPerPixel = (vBottom - vTop) / dest.height;
+        if (left < clip_->x) cut(left, clip_->x, u0, uPerPixel);
+        if (right > clipRight) cut(right, clipRight, u1, uPerPixel);
+        if (top > clipTop) cut(top, clipTop, vTop, -vPerPixel);
+        if (bottom < clip_->y) cut(bottom, clip_->y, vBottom, -vPerPixel);
+    }
     vertices_.push_back({left, top, u0, vTop, r, g, b, a});
     vertices_.push_back({right, top, u1, vTop, r, g, b, a});
     vertices_.push_back({left, bottom, u0, vBottom, r, g, b, a});
@@ -156,10 +172,13 @@ void SpriteBatch::drawVideo(const YuvTexture& frame, const Rect& dest, Color tin
         glBindTexture(GL_TEXTURE_2D, frame.plane(plane));
     }
     pushQuad(dest, {0, 0, 1, 1}, tint);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-    ++frame_.drawCalls;
+    // A frame wholly outside the clip draws nothing.
+    if (!vertices_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        ++frame_.drawCalls;
+    }
     vertices_.clear();
     glActiveTexture(GL_TEXTURE0);
     program_->use();

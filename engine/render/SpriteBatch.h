@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     // A video frame's YUV planes over `dest`, turned into colour as they are drawn, in its
     // place in the order.
     void drawVideo(const YuvTexture& frame, const Rect& dest, Color tint);
+    // From now on only what falls inside the rectangle (screen pixels) is drawn: a quad
+    // across its edge is cut there, with the part of its picture that stays; none for all.
+    void setClip(std::optional<Rect> clip) { clip_ = clip; }
     // Sends what is left; the frame's numbers are in stats().
     void end();
     const SpriteBatchStats& stats() const { return stats_; }
@@ -72,6 +76,7 @@ private:
     std::vector<Vertex> vertices_;
     SpriteBatchStats stats_;
     SpriteBatchStats frame_;
+    std::optional<Rect> clip_;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/net/WebClient.h"
 #include "engine/physics2d/ColliderPresses.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/ui/ScreenCapture.h"
 #include "engine/platform/DialogService.h"
 #include "engine/platform/FolderGallery.h"
 #include "engine/platform/HostActivity.h"
@@ -61,6 +62,7 @@ std::unique_ptr<Engine> buildEngine(EngineSetup setup) {
     auto& assetTypes = e.install(std::make_unique<AssetTypes>());
     registerEngineTypes(componentTypes, assetTypes);
     auto& ui = e.install(std::make_unique<UiEvents>());
+    e.install(std::make_unique<ScreenCapture>());
     auto& permissions = e.install(std::make_unique<Permissions>(e, std::move(setup.permissions)));
     auto& tweens = e.install(std::make_unique<TweenManager>());
     e.install(std::make_unique<Physics2D>());

@@ -94,7 +94,8 @@ void registerComponents(ComponentTypes& components) {
             auto it = kModes.find(mode);
             c.screenMatchMode = it == kModes.end() ? ScreenMatchMode::MatchWidthOrHeight : it->second;
         }))
-        .field("sortingOrder", &Canvas::sortingOrder);
+        .field("sortingOrder", &Canvas::sortingOrder)
+        .field("turnsWithScreen", &Canvas::turnsWithScreen);
     components.add<Image>("Image").field("color", &Image::color).field("sprite", &Image::sprite).field("raycastTarget", &Image::raycastTarget);
     components.add<Text>("Text").field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color);
     using Calls = std::vector<std::function<void()>>;

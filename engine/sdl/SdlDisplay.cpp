@@ -14,6 +14,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/EglContext.h"
 #include "engine/sdl/SdlGlContext.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/ScreenCapture.h"
 
 namespace engine {
 
@@ -197,7 +199,9 @@ void SdlDisplay::draw(Engine& engine) {
     // Dialogs are laid out for presses with the fonts they are drawn with. The display goes
     // before the engine it draws, so the engine never keeps a measure that is gone.
     engine.dialogs().setTextMeasure(painter_.get());
-    if (kind_ == Kind::Offscreen && !pendingShot_ && !drawEveryFrame_) return;
+    auto* capture = engine.find<ScreenCapture>();
+    bool captureWanted = capture && capture->pending();
+    if (kind_ == Kind::Offscreen && !pendingShot_ && !drawEveryFrame_ && !captureWanted) return;
     int width = engine.screen().width();
     int height = engine.screen().height();
     // The picture is exactly the screen's size, so nothing is scaled on the way.
@@ -209,9 +213,19 @@ void SdlDisplay::draw(Engine& engine) {
     bool world = world_->draw(engine, width, height);
     frame_->bind();
     painter_->draw(engine, world ? UiPainter::Under::World : UiPainter::Under::Background);
+    if (captureWanted) fillCaptures(capture->take());
     if (!pendingShot_) return;
     shotResult_ = savePng(*pendingShot_);
     pendingShot_.reset();
+}
+
+void SdlDisplay::fillCaptures(const std::vector<std::shared_ptr<Texture>>& textures) const {
+    if (textures.empty()) return;
+    auto pixels = frame_->readPixels();
+    for (const auto& texture : textures) {
+        texture->resize(frame_->width(), frame_->height());
+        texture->pixels.assign(pixels.begin(), pixels.end());
+    }
 }
 
 bool SdlDisplay::savePng(const std::string& path) const {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Forward.h"
 #include "engine/render/Framebuffer.h"
@@ -73,6 +74,8 @@ private:
     std::unique_ptr<UiPainter> painter_;
     SdlTouches touches_;
     bool fitted_ = false;
+    // The frame just drawn, into each texture asked for.
+    void fillCaptures(const std::vector<std::shared_ptr<Texture>>& textures) const;
     std::optional<std::string> pendingShot_;
     bool drawEveryFrame_ = false;
     std::optional<bool> shotResult_;

@@ -138,8 +138,11 @@ void UiPainter::draw(Engine& engine, Under under) {
     for (GameObject* element : UiLayout::drawOrder(engine)) {
         auto rect = UiLayout::screenRect(*element, engine.screen());
         Canvas* canvas = UiLayout::canvasOf(*element);
-        if (rect && canvas) drawElement(*element, *rect, canvas->scaleFactor(engine.screen()));
+        if (!rect || !canvas) continue;
+        batch_->setClip(UiLayout::clipRect(*element, engine.screen()));
+        drawElement(*element, *rect, canvas->scaleFactor(engine.screen()));
     }
+    batch_->setClip(std::nullopt);
     // Only the top dialog is drawn; those under it are hidden by its shade.
     if (NativeDialog* top = engine.dialogs().top()) drawDialog(*top, width, height);
     batch_->end();

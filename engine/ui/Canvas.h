@@ -21,9 +21,15 @@ public:
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
+    // The reference resolution turns with the screen: its longer side goes along the
+    // screen's longer side, so a portrait design keeps its size on a landscape screen (and
+    // the layout's anchors place it there).
+    bool turnsWithScreen = false;
 
     // Screen pixels per layout unit.
     float scaleFactor(const Screen& screen) const;
+    // The reference resolution as it meets this screen: turned when it turns with it.
+    Vec2 referenceFor(const Screen& screen) const;
 };
 
 }  // namespace engine

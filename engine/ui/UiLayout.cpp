@@ -6,6 +6,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/RectMask.h"
 
 namespace engine::UiLayout {
 
@@ -92,6 +93,40 @@ std::optional<Rect> screenRect(const GameObject& element, const Screen& screen) 
     Vec2 a = placed->toScreen.apply({placed->local.x, placed->local.y});
     Vec2 b = placed->toScreen.apply({placed->local.x + placed->local.width, placed->local.y + placed->local.height});
     return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+namespace {
+std::optional<Rect> intersection(const Rect& a, const Rect& b) {
+    float left = std::max(a.x, b.x), right = std::min(a.x + a.width, b.x + b.width);
+    float bottom = std::max(a.y, b.y), top = std::min(a.y + a.height, b.y + b.height);
+    if (right <= left || top <= bottom) return std::nullopt;
+    return Rect{left, bottom, right - left, top - bottom};
+}
+}  // namespace
+
+std::optional<Rect> clipRect(const GameObject& element, const Screen& screen) {
+    std::optional<Rect> clip;
+    for (const GameObject* o = &element; o; o = o->parent()) {
+        auto* mask = o->getComponent<RectMask>();
+        if (!mask || !mask->enabled()) continue;
+        auto rect = screenRect(*o, screen);
+        if (!rect) continue;
+        if (!clip) {
+            clip = *rect;
+            continue;
+        }
+        // Masks within masks leave what all of them show: maybe nothing, an empty rectangle.
+        auto both = intersection(*clip, *rect);
+        clip = both ? *both : Rect{rect->x, rect->y, 0, 0};
+    }
+    return clip;
+}
+
+std::optional<Rect> visibleRect(const GameObject& element, const Screen& screen) {
+    auto rect = screenRect(element, screen);
+    if (!rect) return std::nullopt;
+    auto clip = clipRect(element, screen);
+    return clip ? intersection(*rect, *clip) : rect;
 }
 
 std::optional<Rect> localRect(const GameObject& element, const Screen& screen) {

@@ -22,6 +22,12 @@ std::optional<Rect> screenRect(const GameObject& element, const Screen& screen);
 // The element's own rectangle in layout units, before its own scale (a canvas's covers the
 // screen); nothing when it is under no canvas.
 std::optional<Rect> localRect(const GameObject& element, const Screen& screen);
+// The part of the screen its masks leave to the element (the intersection of the
+// rectangles of the RectMasks at or above it); nothing when no mask is there.
+std::optional<Rect> clipRect(const GameObject& element, const Screen& screen);
+// The element's rectangle in screen pixels as far as its masks show it; nothing when it is
+// under no canvas or wholly masked away.
+std::optional<Rect> visibleRect(const GameObject& element, const Screen& screen);
 // The size of the element's rectangle in layout units: its size where its anchors meet,
 // what its anchors span in its parent and its size where they stretch; its size alone
 // when it is under no canvas.

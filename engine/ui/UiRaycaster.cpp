@@ -15,7 +15,7 @@ std::vector<GameObject*> raycastAll(const Engine& engine, Vec2 screenPoint) {
     for (GameObject* element : UiLayout::drawOrder(engine)) {
         auto* graphic = element->getComponent<Graphic>();
         if (!graphic || !graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
-        auto rect = UiLayout::screenRect(*element, screen);
+        auto rect = UiLayout::visibleRect(*element, screen);
         if (rect && rect->contains(screenPoint)) hits.push_back(element);
     }
     std::reverse(hits.begin(), hits.end());

@@ -25,17 +25,19 @@ TEST(AppOptions, DefaultsAreAnOnlineAndroidPhoneWithEverythingGranted) {
     EXPECT_EQ(options->width, 720);
     EXPECT_EQ(options->height, 1280);
     EXPECT_EQ(options->videoScreen, VideoScreenKind::Texture);
+    EXPECT_FALSE(options->keepShape);
 }
 
 TEST(AppOptions, ReadsEveryOption) {
     std::string error;
-    auto options = parse({"--headless", "--data-dir", "/tmp/d", "--platform", "ios", "--network", "none",
+    auto options = parse({"--headless", "--keep-shape", "--data-dir", "/tmp/d", "--platform", "ios", "--network", "none",
                           "--permissions", "forever-denied", "--settings-page", "grant", "--service", "http://127.0.0.1:9000/", "--script", "s.txt", "--trace", "t.jsonl", "--fps",
                           "30", "--max-frames", "100", "--size", "1080x1920", "--camera", "video:clip.mp4",
                           "--video-screen", "engine", "--open-content", "qel_sub1_book03", "--book", "3"},
                          error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
+    EXPECT_TRUE(options->keepShape);
     EXPECT_EQ(options->dataDir, "/tmp/d");
     EXPECT_EQ(options->platform, engine::PlatformKind::IPhone);
     EXPECT_EQ(options->network, engine::Reachability::NotReachable);

@@ -133,8 +133,10 @@ TEST(HeadlessRun, QuitPopupClosedWithNoAndQuitWithYes) {
     std::vector<std::string> road;
     for (const auto& e : run.trace) {
         if (e["event"] == "quit_popup") road.push_back(e["shown"] ? "popup shown" : "popup hidden");
-        // The shelf's music plays under the popup; the road is the popup's own sounds.
-        if (e["event"] == "sound" && e["clip"] != "Main_BGM") road.push_back("sound " + e["clip"].get<std::string>());
+        // The title's hello comes first and the shelf's music plays under the popup; the road
+        // is the popup's own sounds.
+        if (e["event"] == "sound" && e["clip"] != "Main_BGM" && e["clip"] != DataManager::kTitleClip)
+            road.push_back("sound " + e["clip"].get<std::string>());
         if (e["event"] == "quit") road.push_back("quit");
     }
     EXPECT_EQ(road, (std::vector<std::string>{"popup shown", "sound BtnSnd", "popup hidden", "popup shown",
@@ -219,7 +221,9 @@ TEST(HeadlessRun, ScreensLookAsTheyDidOnTheEarlierDrawingPath) {
     // The pictures in tests/data/screens were first taken with the SDL 2D renderer the app
     // used before it drew through GL ES, and each taken again when its screen changed on
     // purpose (the shelf under the quit popup, the update dialog's wrapped text, the
-    // permission icons, the start screen's title art); the drawing must give the same
+    // permission icons, the start screen's title art, and all four for the child's look:
+    // picture buttons, covers of the books' subjects, the title art in Korean); the drawing
+    // must give the same
     // pixels, up to the rounding of blending (a channel may differ by 2 at most).
     TempDir dir;
     std::filesystem::copy(NURA_DEMO_ROOT, dir.path() + "/root", std::filesystem::copy_options::recursive);

@@ -121,8 +121,23 @@ TEST(DataManager, ClickSoundPlaysOnTheManagersOutput) {
     OnTheShelf s;
     s.app.manager().BtnSnd();
     ASSERT_TRUE(s.app.manager().audio);
-    EXPECT_EQ(s.app.manager().audio->oneShots().size(), 1u);
-    EXPECT_EQ(s.app.manager().audio->oneShots()[0].clip->name(), "BtnSnd");
+    // The title's hello, then the click.
+    ASSERT_EQ(s.app.manager().audio->oneShots().size(), 2u);
+    EXPECT_EQ(s.app.manager().audio->oneShots()[0].clip->name(), DataManager::kTitleClip);
+    EXPECT_EQ(s.app.manager().audio->oneShots()[1].clip->name(), "BtnSnd");
+}
+
+// However quick the start-up, the title art stays a while before the shelf, with its hello.
+TEST(DataManager, TheTitleStaysAWhileWithItsHello) {
+    OnTheShelf s;
+    double shelfAt = -1;
+    for (const auto& e : s.app.trace())
+        if (e["event"] == "scene" && e["name"] == "qel_Main" && shelfAt < 0) shelfAt = e["time"].get<double>();
+    ASSERT_GE(shelfAt, 0);
+    EXPECT_GE(shelfAt, DataManager::kTitleSeconds - 1e-6);
+    int hellos = 0;
+    for (const auto& e : s.app.trace()) hellos += e["event"] == "sound" && e["clip"] == DataManager::kTitleClip;
+    EXPECT_EQ(hellos, 1);
 }
 
 TEST(DataManager, IntParseFastReadsDigitsWithoutChecks) {

@@ -90,7 +90,7 @@ TEST(ShelfScreen, EveryTapOnABookAnswersWithASoundInEveryState) {
 }
 
 // The camera button's pulse after a download fades it out and in three times and leaves it
-// as the layout made it: orange, with its white label.
+// as the layout made it: its picture untinted, whole.
 TEST(ShelfScreen, TheCameraButtonKeepsItsColourThroughItsPulse) {
     UsedShelf used({1}, {1});
     auto& app = used.app;
@@ -98,7 +98,7 @@ TEST(ShelfScreen, TheCameraButtonKeepsItsColourThroughItsPulse) {
     ASSERT_EQ(item->GetBookState(), BookItemState::DownLoad);
     auto& image = *item->camera_Btn->gameObject().getComponent<engine::Image>();
     const engine::Color orange = image.color;
-    ASSERT_GT(orange.r, orange.b + 0.5f) << "the layout's orange";
+    ASSERT_EQ(image.sprite, "btn_camera") << "the layout's orange camera picture";
     item->ActiveBlink();
     bool faded = false;
     for (int frame = 0; frame < 150; ++frame) {
@@ -110,9 +110,9 @@ TEST(ShelfScreen, TheCameraButtonKeepsItsColourThroughItsPulse) {
     }
     EXPECT_TRUE(faded) << "it pulsed";
     EXPECT_FLOAT_EQ(image.color.a, 1);
-    auto* label = item->camera_Btn->gameObject().findChild("Label")->getComponent<engine::Text>();
-    EXPECT_FLOAT_EQ(label->color.a, 1);
-    EXPECT_GT(std::abs(label->color.b - image.color.b), 0.5f) << "the white label stands out on the button";
+    auto* word = item->camera_Btn->gameObject().findChild("Content_Btn/Label")->getComponent<engine::Text>();
+    EXPECT_FLOAT_EQ(word->color.a, 1) << "the 3D button's word, on it, is whole again";
+    EXPECT_EQ(image.sprite, "btn_camera");
 }
 
 // Taps on the cover while the shelf opens, before its sounds are in place, are quiet: no
@@ -122,7 +122,8 @@ TEST(ShelfScreen, TapsOnTheCoverWhileTheShelfOpensFailNothing) {
     testing_support::AppRig app(service.address(), testing_support::offline, testing_support::ShelfScreen::Real);
     ASSERT_TRUE(testing_support::prepareUsedDevice(app.engine(), {1}, {}));
     app.start();
-    ASSERT_TRUE(app.runUntilScene("qel_Main", 20));
+    // The title art stays a moment first.
+    ASSERT_TRUE(app.runUntilScene("qel_Main", 120));
     auto* cover = app.engine().find("Canvas/Dupge");
     ASSERT_NE(cover, nullptr);
     int taps = 0;

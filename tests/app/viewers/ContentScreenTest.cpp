@@ -91,7 +91,7 @@ void landscapeWindow(engine::EngineSetup& setup) {
 
 }  // namespace
 
-TEST(ContentScreen, TheBandsBesideALandscapeViewAreBlackNotWhatTheShelfLeftThere) {
+TEST(ContentScreen, TheBandsBesideALandscapeViewTakeTheContentsSkyNotWhatTheShelfLeftThere) {
     UsedShelf used({1}, {1}, landscapeWindow);
     auto& app = used.app;
     Pictures pictures(app);
@@ -100,14 +100,17 @@ TEST(ContentScreen, TheBandsBesideALandscapeViewAreBlackNotWhatTheShelfLeftThere
     ASSERT_TRUE(app.runUntil([&] { return contentLoaded(app, "qel_sub1_book01"); }, 3000, "the content"));
     app.frames(30);
     ScreenPicture content(pictures.take("content"));
+
     ASSERT_TRUE(content.loaded());
     ASSERT_EQ(content.width(), 1280);
     ASSERT_EQ(content.height(), 720);
-    // The upright 9:16 view is 405 pixels wide in the middle; the bands are the rest.
-    const SDL_Color black{0, 0, 0, 255};
-    EXPECT_EQ(content.differing(0, 0, 430, 720, black), 0) << "the left band";
-    EXPECT_EQ(content.differing(850, 0, 430, 720, black), 0) << "the right band";
-    EXPECT_GT(content.differing(440, 0, 400, 720, black), 400 * 720 / 2) << "the view itself";
+    // The upright 9:16 view is 405 pixels wide in the middle; the bands are the rest, under
+    // the buttons in the screen's corners and the caption at its right (rows counted from
+    // the bottom).
+    const SDL_Color sky{237, 242, 255, 255};
+    EXPECT_EQ(content.differing(0, 0, 430, 520, sky), 0) << "the left band";
+    EXPECT_EQ(content.differing(850, 0, 260, 220, sky), 0) << "the right band";
+    EXPECT_GT(content.differing(440, 0, 400, 720, sky), 400 * 720 / 10) << "the view itself shows the content";
 }
 
 // The camera that the content's back button opens knows the pages of the content's book,

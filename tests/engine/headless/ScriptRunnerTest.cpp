@@ -2,12 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Layers.h"
 #include "engine/headless/ScriptRunner.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/Text.h"
+#include "engine/world/Camera.h"
 #include "engine/platform/DialogService.h"
 #include "engine/platform/Input.h"
 #include "tests/support/EngineRig.h"
@@ -67,7 +76,8 @@ TEST(ScriptRunner, BadLinesAreRefusedWithTheirLineNumber) {
         {"pinch 10,20", "script line 1: expected 'pinch CENTER_X,CENTER_Y FACTOR"},
         {"pinch 10,20 0", "script line 1: expected 'pinch CENTER_X,CENTER_Y FACTOR"},
         {"pinch 10,20 2 1000", "script line 1: expected 'pinch CENTER_X,CENTER_Y FACTOR"},
-        {"trace rotation Obj", "script line 1: expected 'trace transform PATH'"},
+        {"trace rotation Obj", "script line 1: expected 'trace transform PATH' or 'trace layout'"},
+        {"trace layout now", "script line 1: expected 'trace transform PATH' or 'trace layout'"},
     };
     for (const auto& c : cases) {
         ScriptRunner script;
@@ -262,4 +272,84 @@ TEST(ScriptRunner, UntilEventThatTimesOutSaysWhatItLastSaw) {
     EXPECT_EQ(script.failure().rfind("script line 1: until event page num=2: not reached after 0.5 s (last was ", 0), 0u)
         << script.failure();
     EXPECT_NE(script.failure().find("\"num\":1"), std::string::npos) << script.failure();
+}
+
+TEST(ScriptRunner, TraceLayoutGivesWhatIsDrawnWhereTheScreenShowsIt) {
+    EngineRig rig;
+    rig.loadScene("Layout", [](engine::Scene& scene) {
+        auto& cameraObject = scene.createObject("Main Camera");
+        cameraObject.setTag("MainCamera");
+        cameraObject.transform().setLocalPosition({0, 0, 10});
+        auto& camera = cameraObject.addComponent<engine::Camera>();
+        camera.projection = engine::Camera3D::Projection::Orthographic;
+        camera.orthographicSize = 6.4f;
+        // 2 x 1 world units at the centre: 200 x 100 pixels of the 720 x 1280 screen.
+        scene.createObject("Target").addComponent<engine::BoxCollider2D>().size = {2, 1};
+        auto& hidden = scene.createObject("Behind");
+        hidden.setLayer(engine::Layers::kIgnoreRaycast);
+        hidden.addComponent<engine::BoxCollider2D>();
+
+        auto& canvasObject = scene.createObject("Canvas");
+        canvasObject.addComponent<engine::Canvas>().referenceResolution = {360, 640};
+        auto& button = scene.createObject("Play", &canvasObject);
+        button.transform().setSize({100, 50});
+        button.transform().setAnchoredPosition({-100, 200});
+        button.addComponent<engine::Image>();
+        button.addComponent<engine::Button>();
+        auto& label = scene.createObject("Label", &button);
+        label.transform().setSize({100, 50});
+        label.addComponent<engine::Text>().text = "<b>재생</b>";
+        auto& off = scene.createObject("Off", &canvasObject);
+        off.addComponent<engine::Image>();
+        off.addComponent<engine::Button>().interactable = false;
+        scene.createObject("Gone", &canvasObject).addComponent<engine::Image>().gameObject().setActive(false);
+        auto& window = scene.createObject("Window", &canvasObject);
+        window.transform().setSize({50, 50});
+        window.addComponent<engine::RectMask>();
+        auto& outside = scene.createObject("Outside", &window);
+        outside.transform().setAnchoredPosition({200, 0});
+        outside.addComponent<engine::Image>();
+        auto& across = scene.createObject("Across", &window);
+        across.transform().setSize({100, 10});
+        across.transform().setAnchoredPosition({25, 0});
+        across.addComponent<engine::Image>();
+    });
+    nlohmann::json layout;
+    rig.engine().trace().listen([&](const nlohmann::ordered_json& line) {
+        if (line["event"] == "layout") layout = nlohmann::json::parse(line.dump());
+    });
+    ScriptRunner script;
+    std::string error;
+    ASSERT_TRUE(script.parse("trace layout\n", error)) << error;
+    play(script, rig);
+    ASSERT_FALSE(script.failed()) << script.failure();
+    ASSERT_FALSE(layout.is_null());
+    EXPECT_EQ(layout["screen"], nlohmann::json::array({720, 1280}));
+    std::map<std::string, nlohmann::json> byPath;
+    std::vector<std::string> order;
+    for (const auto& e : layout["elements"]) {
+        byPath[e["path"]] = e;
+        order.push_back(e["path"]);
+    }
+    auto rect = [&](const std::string& path) {
+        std::vector<int> r;
+        for (const auto& v : byPath.at(path)["rect"]) r.push_back(static_cast<int>(std::lround(v.get<double>())));
+        return r;
+    };
+    ASSERT_TRUE(byPath.count("Target")) << layout.dump();
+    EXPECT_EQ(rect("Target"), (std::vector<int>{260, 590, 200, 100}));
+    EXPECT_TRUE(byPath["Target"]["tappable"].get<bool>());
+    EXPECT_FALSE(byPath.count("Behind")) << "a press cannot reach it";
+    // The canvas doubles its 360 x 640 design; rectangles count from the top left.
+    EXPECT_EQ(rect("Canvas/Play"), (std::vector<int>{60, 190, 200, 100}));
+    EXPECT_TRUE(byPath["Canvas/Play"]["tappable"].get<bool>());
+    EXPECT_EQ(byPath["Canvas/Play"]["text"], "");
+    EXPECT_EQ(byPath["Canvas/Play/Label"]["text"], "재생");
+    EXPECT_FALSE(byPath["Canvas/Play/Label"]["tappable"].get<bool>());
+    EXPECT_FALSE(byPath["Canvas/Off"]["tappable"].get<bool>()) << "a button that takes no presses";
+    EXPECT_FALSE(byPath.count("Canvas/Gone"));
+    EXPECT_FALSE(byPath.count("Canvas/Window/Outside")) << "wholly masked away";
+    EXPECT_EQ(rect("Canvas/Window/Across"), (std::vector<int>{310, 630, 100, 20})) << "cut at the mask's edge";
+    EXPECT_LT(std::find(order.begin(), order.end(), "Target"), std::find(order.begin(), order.end(), "Canvas/Play"))
+        << "the world is drawn under the interface";
 }

@@ -159,3 +159,23 @@ TEST_F(SpriteBatchTest, AnAtlasPlacesPicturesApartUntilItIsFull) {
     atlas.clear();
     EXPECT_FLOAT_EQ(atlas.add(6, 4, red)->x, 0.0f);
 }
+
+TEST_F(SpriteBatchTest, AClipCutsQuadsAndTheirPicturesAtItsEdge) {
+    engine::GpuTexture picture(2, 2, fourColours());
+    frame(Color::black(), [&](engine::SpriteBatch& b) {
+        // The picture's right half only: green over white.
+        b.setClip(Rect{16, 0, 16, 32});
+        b.draw(&picture, {0, 0, 32, 32}, {0, 0, 1, 1}, Color::white());
+        b.fill({40, 0, 8, 8}, {1, 0, 0, 1});
+        b.setClip(std::nullopt);
+        b.fill({48, 40, 4, 4}, {0, 0, 1, 1});
+    });
+    EXPECT_EQ(at(15, 29), (Pixel{0, 0, 0, 255})) << "left of the clip";
+    EXPECT_EQ(at(29, 29), (Pixel{0, 255, 0, 255})) << "the picture keeps its place, not squeezed";
+    EXPECT_EQ(at(29, 2), (Pixel{255, 255, 255, 255}));
+    Pixel seam = at(17, 29);
+    EXPECT_GT(seam[0], 0) << "the cut edge shows the middle of the picture, red fading into green";
+    EXPECT_EQ(at(44, 4), (Pixel{0, 0, 0, 255})) << "wholly outside: not drawn";
+    EXPECT_EQ(at(50, 42), (Pixel{0, 0, 255, 255})) << "no clip after it is taken away";
+    EXPECT_EQ(batch->stats().quads, 2u);
+}

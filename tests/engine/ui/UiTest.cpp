@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
@@ -319,4 +320,36 @@ TEST(UiEvents, SwitchingOneToggleOfAGroupOnSwitchesTheOthersOff) {
     EXPECT_TRUE(dots[2]->isOn());
     dots[2]->setIsOn(false);
     EXPECT_FALSE(dots[0]->isOn()) << "switching off turns no other on";
+}
+
+TEST(UiLayout, ACanvasThatTurnsWithTheScreenKeepsItsSizeOnATurnedScreen) {
+    EngineRig rig;
+    Screen s;
+    buildScreen(rig, s);
+    auto* canvas = s.canvas->getComponent<engine::Canvas>();
+    canvas->screenMatchMode = engine::ScreenMatchMode::Expand;
+    canvas->turnsWithScreen = true;
+    rig.screen().setOrientation(engine::ScreenOrientation::LandscapeLeft);
+    EXPECT_NEAR(canvas->scaleFactor(rig.engine().screen()), 1.0f, 1e-5f) << "a 1280 x 720 design on the 1280 x 720 screen";
+    EXPECT_EQ(canvas->referenceFor(rig.engine().screen()), (Vec2{1280, 720}));
+    canvas->turnsWithScreen = false;
+    EXPECT_NEAR(canvas->scaleFactor(rig.engine().screen()), 0.5625f, 1e-5f) << "the upright design whole: smaller";
+}
+
+TEST(UiRaycaster, AMaskedElementTakesNoTouchesOutsideItsMask) {
+    EngineRig rig;
+    Screen s;
+    buildScreen(rig, s);
+    // The button (200 x 100 at the centre) seen through a window over its left half.
+    auto& window = rig.engine().createObject("Window", s.canvas);
+    window.transform().setSize({100, 100});
+    window.transform().setAnchoredPosition({-50, 0});
+    window.addComponent<engine::RectMask>();
+    s.button->setParent(&window);
+    s.button->transform().setAnchoredPosition({50, 0});
+    EXPECT_EQ(engine::UiRaycaster::raycastAll(rig.engine(), {300, 640}).size(), 1u);
+    EXPECT_TRUE(engine::UiRaycaster::raycastAll(rig.engine(), {420, 640}).empty()) << "outside the window";
+    auto seen = engine::UiLayout::visibleRect(*s.button, rig.engine().screen());
+    ASSERT_TRUE(seen);
+    EXPECT_FLOAT_EQ(seen->width, 100);
 }
