@@ -68,8 +68,9 @@ private:
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
     int screenSizeUniform_ = -1;
-    std::unique_ptr<ShaderProgram> videoProgram_;
-    int videoScreenSizeUniform_ = -1;
+    // The plain and the wide form of the video shader (YuvTexture::colourShader).
+    std::unique_ptr<ShaderProgram> videoPrograms_[2];
+    int videoScreenSizeUniforms_[2] = {-1, -1};
     float screenWidth_ = 0, screenHeight_ = 0;
     const GpuTexture* current_ = nullptr;
     std::vector<Vertex> vertices_;
