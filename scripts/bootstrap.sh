@@ -14,8 +14,8 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-nanum xvfb xauth
   # GL ES 3 drawing through EGL, in a window or on Mesa's CPU rasteriser with no display
   libepoxy-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglm-dev
-  # 3D models: glTF through tinygltf, its pictures through stb
-  libtinygltf-dev libstb-dev
+  # 3D models: glTF through tinygltf, its pictures through stb, its compressed meshes through Draco
+  libtinygltf-dev libstb-dev libdraco-dev
   # the page tracker
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-features2d-dev libopencv-calib3d-dev
   libopencv-flann-dev libopencv-videoio-dev

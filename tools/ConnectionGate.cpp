@@ -91,6 +91,8 @@ bool ConnectionGate::start(const std::string& host, int port) {
             run();
         } catch (const std::exception& e) {
             note_(std::string("the connection gate stopped: ") + e.what());
+        } catch (...) {
+            note_("the connection gate stopped");
         }
     });
     return true;
@@ -237,6 +239,8 @@ void ConnectionGate::hand(Connection connection) {
             connection.arrived = stream.takeUnread();
         } catch (const std::exception& e) {
             note_("an answer to " + connection.client + " failed: " + e.what());
+        } catch (...) {
+            note_("an answer to " + connection.client + " failed");
         }
         if (keep) comeBack(std::move(connection));
         else close(connection);

@@ -25,6 +25,7 @@
 #include "engine/audio/WavFile.h"
 #include "tools/Characters.h"
 #include "tools/CommandLine.h"
+#include "tools/LottieMaker.h"
 #include "tools/ModelMaker.h"
 
 extern char** environ;
@@ -165,61 +166,6 @@ std::vector<Part> volcano() {
             {"Smoke", ModelMaker::sphere(0.5f), rgb(200, 200, 205), {0.2f, 1.5f, 0}},
             {"Smoke2", ModelMaker::sphere(0.4f), rgb(215, 215, 220), {-0.3f, 2.1f, 0}},
             {"Ground", ModelMaker::cylinder(2.8f, 2.8f, 0.2f, 48), rgb(120, 180, 90), {0, -1.9f, 0}}};
-}
-
-// A small friend drawn as a vector animation (Lottie): a round body of the book's colour
-// with eyes and a smile, two seconds at 30 frames a second. "idle_1" (the first second) has
-// it breathe; "play_1" (the second) has it jump and spin.
-nlohmann::ordered_json friendAnimation(glm::vec4 colour) {
-    // Ordered: the animation reader wants each object's "ty" before the rest of it.
-    using json = nlohmann::ordered_json;
-    auto still = [](json value) { return json{{"a", 0}, {"k", value}}; };
-    auto keys = [](const std::vector<std::pair<int, json>>& frames) {
-        json list = json::array();
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            json key = {{"t", frames[i].first}, {"s", frames[i].second}};
-            if (i + 1 < frames.size()) {
-                key["i"] = {{"x", {0.5}}, {"y", {1}}};
-                key["o"] = {{"x", {0.5}}, {"y", {0}}};
-            }
-            list.push_back(key);
-        }
-        return json{{"a", 1}, {"k", list}};
-    };
-    auto ellipse = [&](float x, float y, float w, float h, glm::vec4 c) {
-        return json{{"ty", "gr"},
-                    {"it",
-                     {{{"ty", "el"}, {"p", still({x, y})}, {"s", still({w, h})}},
-                      {{"ty", "fl"}, {"c", still({c.r, c.g, c.b, 1})}, {"o", still(100)}},
-                      {{"ty", "tr"}, {"p", still({0, 0})}, {"a", still({0, 0})}, {"s", still({100, 100})}, {"r", still(0)}, {"o", still(100)}}}}};
-    };
-    glm::vec4 white(1, 1, 1, 1), ink(0.15f, 0.15f, 0.2f, 1);
-    // The first shape is drawn on top: pupils over the whites, the mouth's cover over the
-    // mouth (a smile), all over the body.
-    json shapes = {ellipse(-20, -14, 12, 14, ink),   ellipse(24, -14, 12, 14, ink),  ellipse(-22, -18, 26, 30, white),
-                   ellipse(22, -18, 26, 30, white),  ellipse(0, 18, 40, 12, colour), ellipse(0, 22, 40, 14, ink),
-                   ellipse(0, 0, 130, 130, colour)};
-    json layer = {{"ddd", 0},
-                  {"ind", 1},
-                  {"ty", 4},
-                  {"nm", "friend"},
-                  {"sr", 1},
-                  {"ao", 0},
-                  {"ip", 0},
-                  {"op", 60},
-                  {"st", 0},
-                  {"bm", 0},
-                  {"ks",
-                   {{"o", still(100)},
-                    {"a", still({0, 0, 0})},
-                    {"r", keys({{0, {0}}, {30, {0}}, {45, {180}}, {59, {360}}})},
-                    {"p", keys({{0, {100, 110, 0}}, {30, {100, 110, 0}}, {42, {100, 72, 0}}, {59, {100, 110, 0}}})},
-                    {"s", keys({{0, {100, 100, 100}}, {15, {106, 94, 100}}, {29, {100, 100, 100}}, {30, {100, 100, 100}},
-                                {59, {100, 100, 100}}})}}},
-                  {"shapes", shapes}};
-    return {{"v", "5.5.2"}, {"fr", 30}, {"ip", 0}, {"op", 60}, {"w", 200}, {"h", 200}, {"nm", "friend"}, {"ddd", 0},
-            {"assets", json::array()}, {"layers", {layer}},
-            {"markers", {{{"tm", 0}, {"cm", "idle_1"}, {"dr", 29}}, {{"tm", 30}, {"cm", "play_1"}, {"dr", 29}}}}};
 }
 
 // The object tree of a book's content: the viewer's manager and zoom on the root, the touch
@@ -457,7 +403,7 @@ bool make(const std::string& speaker, const fs::path& out, int book) {
     std::size_t triangles = ModelMaker::triangles(parts);
     // The ladybird is best seen from above.
     bool written = writeBytes(folder / "files" / "model.glb", ModelMaker::writeGlb("Model", parts)) &&
-                   writeText(folder / "files" / "friend.lottie", friendAnimation(colour).dump()) &&
+                   writeText(folder / "files" / "friend.lottie", LottieMaker::friendAnimation(colour).dump()) &&
                    narrate(speaker, folder, book, lengths) && makeCharacters(folder / "files", colour, lengths, triangles) &&
                    writeText(folder / "tree.json", contentTree(folderName, book == 4 ? 45.0f : 15.0f, lines(book)).dump(2));
     if (!written) {

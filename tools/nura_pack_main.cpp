@@ -12,6 +12,11 @@
 // nura-pack publish ROOT OUT --base URL [--listen HOST:PORT]: makes what the content service
 // serves from ROOT into a web root for a static server, OUT/www, with nginx's server block
 // for it, OUT/nginx.conf (CataloguePublisher).
+// nura-pack doctor PACK_OR_FOLDER ... [--pages PICTURES] [--report OUT]: says of every model,
+// animation, video, picture and content of each place (and of each page picture of the
+// folder PICTURES) whether the app can show it, what it leaves out and why (ContentDoctor),
+// with an HTML report in OUT; exit code 1 when something does not show. A pack is made only
+// when everything in it that is content shows.
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -29,6 +34,8 @@
 #include "engine/storage/ContentBundleWriter.h"
 #include "tools/CataloguePublisher.h"
 #include "tools/CommandLine.h"
+#include "tools/ContentDoctor.h"
+#include "tools/DoctorReport.h"
 #include "vision/src/PageTrainer.h"
 
 namespace fs = std::filesystem;
@@ -123,18 +130,69 @@ int publish(const std::vector<std::string>& args, const std::string& usage) {
     return 0;
 }
 
+// doctor PLACES ... [--pages PICTURES] [--report OUT], the options anywhere after the word.
+int doctor(const std::vector<std::string>& args, const std::string& usage) {
+    std::vector<std::string> places;
+    std::string pages, report;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        bool option = args[i] == "--pages" || args[i] == "--report";
+        if (option && i + 1 == args.size()) {
+            std::cerr << "nura-pack: " << args[i] << " needs a value\nusage: " << usage << "\n";
+            return 2;
+        }
+        if (!option) {
+            places.push_back(args[i]);
+            continue;
+        }
+        std::string& value = args[i] == "--pages" ? pages : report;
+        value = args[++i];
+    }
+    if (places.empty() && pages.empty()) {
+        std::cerr << "usage: " << usage << "\n";
+        return 2;
+    }
+    ContentDoctor examiner;
+    for (const auto& place : places) examiner.examine(place, fs::path(place).lexically_normal().filename().string());
+    if (!pages.empty()) examiner.examinePages(pages, fs::path(pages).lexically_normal().filename().string());
+    DoctorReport::writeText(examiner.findings(), std::cout);
+    std::string why;
+    if (!report.empty()) {
+        if (!DoctorReport::writeHtml(examiner.findings(), report, why)) return fail(why);
+        std::cout << "nura-pack: the report is " << (fs::path(report) / "index.html").string() << "\n";
+    }
+    return examiner.allShow() ? 0 : 1;
+}
+
+// The pack's files as the doctor sees them: what does not show refuses the pack (said
+// with why), what shows leaving something out is said as a warning.
+bool packShows(const fs::path& out, const std::map<std::string, fs::path>& files) {
+    ContentDoctor examiner;
+    for (const auto& [name, from] : files) examiner.examine(out / name, name);
+    for (const auto& f : examiner.findings()) {
+        if (f.verdict != DoctorFinding::Verdict::DoesNotShow && f.verdict != DoctorFinding::Verdict::ShowsWithout) continue;
+        bool refused = f.verdict == DoctorFinding::Verdict::DoesNotShow;
+        std::cerr << "nura-pack: " << (refused ? "" : "warning: ") << f.kind << " " << f.name << (refused ? " does not show" : " leaves out")
+                  << "\n";
+        for (const auto& note : f.notes) std::cerr << "    " << note << "\n";
+    }
+    return examiner.allShow();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string usage =
         "nura-pack --version N SRC OUT [--with FILE ...] [--bundle DIR ...] | nura-pack --bundle DIR OUT | "
         "nura-pack --classifier PICTURE OUT | nura-pack --classifiers PICTURES OUT | "
-        "nura-pack publish ROOT OUT --base URL [--listen HOST:PORT]";
+        "nura-pack publish ROOT OUT --base URL [--listen HOST:PORT] | "
+        "nura-pack doctor PACK_OR_FOLDER ... [--pages PICTURES] [--report OUT]";
     if (auto done = CommandLine::screen(argc, argv, usage,
-                                        {"--version", "--with", "--bundle", "--classifier", "--classifiers", "--base", "--listen"}))
+                                        {"--version", "--with", "--bundle", "--classifier", "--classifiers", "--base", "--listen", "--pages",
+                                         "--report"}))
         return *done;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "publish") return publish(args, usage);
+    if (!args.empty() && args[0] == "doctor") return doctor(args, usage);
     if (args.size() == 3 && args[0] == "--classifier") return makeClassifier(args[1], args[2]);
     if (args.size() == 3 && args[0] == "--classifiers") return makeClassifiers(args[1], args[2]);
     if (args.size() == 3 && args[0] == "--bundle") {
@@ -190,17 +248,20 @@ int main(int argc, char** argv) {
         if (!makeBundle(folder, out / name, why)) return fail(why);
         files[name] = out / name;
     }
+    for (const auto& [name, from] : files) {
+        if (from == out / name) continue;
+        fs::copy_file(from, out / name, fs::copy_options::overwrite_existing, error);
+        if (error) return fail("cannot copy '" + name + "': " + error.message());
+    }
+    // Checked as the app will read it, before its info file makes it a pack.
+    if (!packShows(out, files)) return fail("the pack is refused: what is said above does not show in the app");
     IniFile info;
     info.BeginGroup("VerSion");
     info.SetInt("Ver", version);
     info.EndGroup();
     info.BeginGroup("AssetBundleInfo");
     std::size_t i = 0;
-    for (const auto& [name, from] : files) {
-        if (from != out / name) fs::copy_file(from, out / name, fs::copy_options::overwrite_existing, error);
-        if (error) return fail("cannot copy '" + name + "': " + error.message());
-        info.SetString("Bundle" + std::to_string(i++), name);
-    }
+    for (const auto& [name, from] : files) info.SetString("Bundle" + std::to_string(i++), name);
     info.EndGroup();
     // Each file's size and SHA-256, in a group of their own beside the list (a group under
     // the list would count as more files), in the list's order.

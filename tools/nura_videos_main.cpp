@@ -66,6 +66,12 @@ public:
         video_->time_base = {1, kFps};
         video_->framerate = {kFps, 1};
         video_->pix_fmt = AV_PIX_FMT_YUV420P;
+        // What the picture conversion below does (the scaler's BT.601 matrix, studio range, on
+        // the screen's colours), said in the stream, so that no player has to guess.
+        video_->colorspace = AVCOL_SPC_SMPTE170M;
+        video_->color_range = AVCOL_RANGE_MPEG;
+        video_->color_primaries = AVCOL_PRI_BT709;
+        video_->color_trc = AVCOL_TRC_BT709;
         video_->gop_size = kFps;
         av_opt_set(video_->priv_data, "preset", "veryfast", 0);
         av_opt_set(video_->priv_data, "crf", "26", 0);

@@ -12,8 +12,9 @@
 namespace {
 
 // What both video screens show: a black canvas, the frame that holds the picture (a 16:9
-// rectangle the screens scale), the message for a video that cannot be played, and the
-// back-to-camera button, placed every frame by the screen.
+// rectangle the screens scale, the picture as large as it fits in it), the message for a
+// video that cannot be played, and the back-to-camera button, placed every frame by the
+// screen.
 struct VideoLayout {
     engine::GameObject* canvas = nullptr;
     engine::GameObject* frame = nullptr;
@@ -33,6 +34,8 @@ VideoLayout buildLayout(engine::Scene& scene) {
     pictureObject.transform().setAnchors({0, 0}, {1, 1});
     pictureObject.transform().setSize({0, 0});
     layout.picture = &pictureObject.addComponent<engine::RawImage>();
+    // The video's own shape inside the frame: a portrait video stays portrait.
+    layout.picture->preserveAspect = true;
 
     auto& message = Layout::panel(scene, *layout.canvas, "CannotPlay", {600, 120}, {0, 0}, {1, 1, 1, 0.9f});
     Layout::label(scene, message, VideoScreen::kCannotPlay, 36);

@@ -9,7 +9,13 @@
 void VectorAnim_Controll::start() {
     clip = getComponent<engine::VectorAnimationPlayer>();
     if (!clip || !clip->clip) return;
-    clip->playSequence("idle_1", true);
+    // A clip made without the character's markers plays whole, as its idle loop.
+    if (!clip->playSequence("idle_1", true)) {
+        engine().log().warning("vector animation of '" + gameObject().name() + "': no sequence 'idle_1', so it plays whole");
+        clip->playWhole(true);
+    }
+    for (const auto& warning : clip->clip->warnings())
+        engine().log().warning("vector animation of '" + gameObject().name() + "': " + warning);
     engine().log().info("sequences: " + std::to_string(clip->clip->sequences().size()));
     for (const auto& s : clip->clip->sequences())
         engine().log().info(s.name + " " + std::to_string(s.start) + " - " + std::to_string(s.end));

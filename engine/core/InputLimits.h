@@ -41,6 +41,23 @@ inline constexpr int kPictureSide = 8192;
 // Pixels: 64 MiB of RGBA, far above any screen's worth.
 inline constexpr std::uint64_t kPicturePixels = 4096ull * 4096;
 
+// --- Models (glTF), checked as they are read, before anything is drawn ---
+
+// Corners of one model, over all its meshes (after a compressed mesh is unpacked and a mesh
+// without normals is split into flat faces): the demo models have tens of thousands, a
+// detailed character a few hundred thousand; this many take 160 MB as they are drawn.
+inline constexpr std::uint64_t kModelCorners = 2ull << 20;
+// Triangles of one model: what a phone draws of a whole scene in a frame, many times over.
+inline constexpr std::uint64_t kModelTriangles = 4ull << 20;
+// Joints of one skin: a full character rig has 60 to 100; the renderer keeps them all.
+inline constexpr std::size_t kModelJoints = 256;
+// Morph targets of one mesh: faces have tens of expressions; each target is a copy of the
+// mesh's corners, blended on every frame it moves.
+inline constexpr std::size_t kMorphTargets = 64;
+// Keys of one model's animations, all channels together: a minute of a 100-joint rig at 30
+// keys a second.
+inline constexpr std::uint64_t kAnimationKeys = 2ull << 20;
+
 // --- Videos ---
 
 // A side, and the pixels of a picture: a 4K video is the most a phone plays; the decoder

@@ -28,11 +28,18 @@ GpuTexture::GpuTexture(int width, int height, std::span<const std::uint8_t> rgba
 
 GpuTexture::~GpuTexture() { glDeleteTextures(1, &texture_); }
 
+void GpuTexture::generateMipmaps() {
+    mipmaps_ = true;
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glGenerateMipmap(GL_TEXTURE_2D);
+}
+
 void GpuTexture::update(std::span<const std::uint8_t> rgba) {
     NURA_VERIFY(rgba.size() == static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (mipmaps_) glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 void GpuTexture::update(int x, int y, int width, int height, std::span<const std::uint8_t> rgba) {
@@ -41,6 +48,7 @@ void GpuTexture::update(int x, int y, int width, int height, std::span<const std
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (mipmaps_) glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 }  // namespace engine

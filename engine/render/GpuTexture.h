@@ -6,7 +6,8 @@
 namespace engine {
 
 // A picture on the GPU: RGBA8, top row first as pictures are stored, smoothed when scaled,
-// clamped at its edges. Made and used while a GpuContext is current.
+// clamped at its edges (a 3D draw may read it otherwise, TextureSampling), with its halved
+// copies once they are asked for. Made and used while a GpuContext is current.
 class GpuTexture {
 public:
     // The pixels hold width * height * 4 bytes; a picture of no pixels is 1 x 1 white.
@@ -22,11 +23,15 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     unsigned handle() const { return texture_; }
+    // Makes its halved copies, and makes them again with every update from then on.
+    void generateMipmaps();
+    bool hasMipmaps() const { return mipmaps_; }
 
 private:
     int width_;
     int height_;
     unsigned texture_ = 0;
+    bool mipmaps_ = false;
 };
 
 }  // namespace engine

@@ -22,6 +22,7 @@ std::string checkData(const MeshData& data) {
     if (corners == 0 || data.indices.empty() || data.indices.size() % 3 != 0) return "the mesh has no whole triangles";
     if (data.normals.size() != corners) return "the mesh has a normal list of another length";
     if (!data.uvs.empty() && data.uvs.size() != corners) return "the mesh has picture coordinates of another length";
+    if (!data.colours.empty() && data.colours.size() != corners) return "the mesh has a colour list of another length";
     if (data.joints.size() != data.weights.size() || (!data.joints.empty() && data.joints.size() != corners))
         return "the mesh's joints and weights do not match its corners";
     if (*std::max_element(data.indices.begin(), data.indices.end()) >= corners) return "a triangle names a corner past the last";
@@ -35,11 +36,13 @@ std::unique_ptr<Mesh> Mesh::upload(const MeshData& data, std::string& error) {
     auto mesh = std::unique_ptr<Mesh>(new Mesh);
     glGenVertexArrays(1, &mesh->vertexArray_);
     glBindVertexArray(mesh->vertexArray_);
-    glGenBuffers(6, mesh->buffers_);
+    glGenBuffers(7, mesh->buffers_);
     attribute(mesh->buffers_[0], 0, data.positions, 3, GL_FLOAT, false);
     attribute(mesh->buffers_[1], 1, data.normals, 3, GL_FLOAT, false);
     if (!data.uvs.empty()) attribute(mesh->buffers_[2], 2, data.uvs, 2, GL_FLOAT, false);
     else glVertexAttrib2f(2, 0, 0);
+    mesh->coloured_ = !data.colours.empty();
+    if (mesh->coloured_) attribute(mesh->buffers_[6], 5, data.colours, 4, GL_FLOAT, false);
     mesh->skinned_ = !data.joints.empty();
     if (mesh->skinned_) {
         attribute(mesh->buffers_[3], 3, data.joints, 4, GL_UNSIGNED_SHORT, true);
@@ -49,12 +52,24 @@ std::unique_ptr<Mesh> Mesh::upload(const MeshData& data, std::string& error) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     mesh->indexCount_ = data.indices.size();
+    mesh->corners_ = data.positions.size();
     glBindVertexArray(0);
     return mesh;
 }
 
+void Mesh::updateCorners(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& normals) {
+    auto bytes = [this](const std::vector<glm::vec3>& values) {
+        return static_cast<GLsizeiptr>(std::min(values.size(), corners_) * sizeof(glm::vec3));
+    };
+    glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes(positions), positions.data());
+    glBindBuffer(GL_ARRAY_BUFFER, buffers_[1]);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes(normals), normals.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 Mesh::~Mesh() {
-    glDeleteBuffers(6, buffers_);
+    glDeleteBuffers(7, buffers_);
     glDeleteVertexArrays(1, &vertexArray_);
 }
 

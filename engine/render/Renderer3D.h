@@ -9,8 +9,10 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/core/InputLimits.h"
 #include "engine/render/Camera3D.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/TextureSampling.h"
 
 namespace engine {
 
@@ -25,14 +27,17 @@ struct Lighting {
     Color ambient{0.35f, 0.35f, 0.38f, 1};
 };
 
-// One mesh to draw: its base colour (times a picture, an RGBA one or a video frame's YUV
-// planes, when it has one), where it is, whether light shades it, whether it blends over
-// what lies behind, and for a skinned mesh the joints' matrices (each joint's world
-// matrix times its inverse bind matrix).
+// One mesh to draw: its base colour (times its corners' colours when it has them, and a
+// picture, an RGBA one or a video frame's YUV planes, when it has one: an RGBA picture read
+// as `sampling` says, where `uvTransform` moves the mesh's picture coordinates), where it
+// is, whether light shades it, whether it blends over what lies behind, and for a skinned
+// mesh the joints' matrices (each joint's world matrix times its inverse bind matrix).
 struct MeshDraw {
     const Mesh* mesh = nullptr;
     Color baseColour{1, 1, 1, 1};
     const GpuTexture* picture = nullptr;
+    TextureSampling sampling;
+    glm::mat3 uvTransform{1.0f};
     const YuvTexture* video = nullptr;
     glm::mat4 model{1.0f};
     bool lit = true;
@@ -50,8 +55,8 @@ struct Renderer3DStats {
 // depth. Made and used while a GpuContext is current.
 class Renderer3D {
 public:
-    // A skinned mesh has at most this many joints (what GL ES 3.0 guarantees room for).
-    static constexpr std::size_t kMaxJoints = 48;
+    // A skinned mesh has at most this many joints: as many as a model's skin may have.
+    static constexpr std::size_t kMaxJoints = limits::kModelJoints;
 
     [[nodiscard]] static std::unique_ptr<Renderer3D> create(std::string& error);
     ~Renderer3D();
@@ -67,10 +72,10 @@ public:
 
 private:
     struct Uniforms {
-        int model, viewProjection, palette, picture, planeU, planeV, baseColour, toLight, lightColour, ambient;
+        int model, viewProjection, palette, jointCount, picture, planeU, planeV, baseColour, toLight, lightColour, ambient, uvTransform;
     };
-    // A program for one kind of draw: skinned or not, lit or not, and its picture (none,
-    // RGBA, YUV).
+    // A program for one kind of draw: skinned or not, lit or not, with its corners' colours
+    // or not, and its picture (none, RGBA, YUV, YUV through light).
     struct Variant {
         std::unique_ptr<ShaderProgram> program;
         Uniforms uniforms{};
@@ -81,12 +86,16 @@ private:
     };
 
     Renderer3D() = default;
-    static int variantKey(bool skinned, bool lit, int picture);
+    static int variantKey(bool skinned, bool lit, bool coloured, int picture);
+    // A sampler object for a way of reading pictures, made once.
+    unsigned sampler(const TextureSampling& sampling);
     // Built on first use; null (and the reason, when asked) when the driver refuses it.
     const Variant* variant(int key, std::string* error);
     void drawOne(const MeshDraw& draw);
 
     std::map<int, Variant> variants_;
+    std::vector<std::pair<TextureSampling, unsigned>> samplers_;
+    unsigned palette_ = 0;  // the joints' matrices of the skinned mesh being drawn
     FrameValues frame_;
     Renderer3DStats stats_;
 };

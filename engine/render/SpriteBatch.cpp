@@ -37,9 +37,9 @@ void main() {
 }
 )";
 
-// BT.601, studio range: what video decoders give.
-const char* kVideoFragmentShader = R"(#version 300 es
-precision mediump float;
+// The frame's colours by its stream's own matrix, range and transfer (YuvTexture).
+std::string videoFragmentShader(bool wide) {
+    return std::string("#version 300 es\nprecision mediump float;\n") + YuvTexture::colourShader(wide) + R"(
 in vec2 vUv;
 in vec4 vTint;
 uniform sampler2D planeY;
@@ -47,12 +47,11 @@ uniform sampler2D planeU;
 uniform sampler2D planeV;
 out vec4 colour;
 void main() {
-    float y = (texture(planeY, vUv).r - 16.0 / 255.0) * 1.164;
-    float u = texture(planeU, vUv).r - 0.5;
-    float v = texture(planeV, vUv).r - 0.5;
-    colour = vec4(clamp(vec3(y + 1.596 * v, y - 0.392 * u - 0.813 * v, y + 2.017 * u), 0.0, 1.0), 1.0) * vTint;
+    vec3 yuv = vec3(yuvSample(planeY, vUv), yuvSample(planeU, vUv), yuvSample(planeV, vUv));
+    colour = vec4(yuvColour(yuv), 1.0) * vTint;
 }
 )";
+}
 
 std::uint8_t channel(float value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
@@ -62,13 +61,16 @@ std::unique_ptr<SpriteBatch> SpriteBatch::create(std::string& error) {
     batch->program_ = ShaderProgram::build(kVertexShader, kFragmentShader, error);
     if (!batch->program_) return nullptr;
     batch->screenSizeUniform_ = batch->program_->uniform("screenSize");
-    batch->videoProgram_ = ShaderProgram::build(kVertexShader, kVideoFragmentShader, error);
-    if (!batch->videoProgram_) return nullptr;
-    batch->videoScreenSizeUniform_ = batch->videoProgram_->uniform("screenSize");
-    batch->videoProgram_->use();
-    glUniform1i(batch->videoProgram_->uniform("planeY"), 0);
-    glUniform1i(batch->videoProgram_->uniform("planeU"), 1);
-    glUniform1i(batch->videoProgram_->uniform("planeV"), 2);
+    for (int wide = 0; wide < 2; ++wide) {
+        auto& video = batch->videoPrograms_[wide];
+        video = ShaderProgram::build(kVertexShader, videoFragmentShader(wide == 1), error);
+        if (!video) return nullptr;
+        batch->videoScreenSizeUniforms_[wide] = video->uniform("screenSize");
+        video->use();
+        glUniform1i(video->uniform("planeY"), 0);
+        glUniform1i(video->uniform("planeU"), 1);
+        glUniform1i(video->uniform("planeV"), 2);
+    }
     batch->white_ = std::make_unique<GpuTexture>(0, 0, std::span<const std::uint8_t>());
 
     glGenVertexArrays(1, &batch->vertexArray_);
@@ -164,8 +166,11 @@ bool SpriteBatch::sameAsLastDrawn() const {
 
 void SpriteBatch::drawRun(const Frame& frame, const Run& run) {
     if (run.video) {
-        videoProgram_->use();
-        glUniform2f(videoScreenSizeUniform_, static_cast<float>(frame.width), static_cast<float>(frame.height));
+        const int wide = run.video->wide() ? 1 : 0;
+        const ShaderProgram& program = *videoPrograms_[wide];
+        program.use();
+        glUniform2f(videoScreenSizeUniforms_[wide], static_cast<float>(frame.width), static_cast<float>(frame.height));
+        run.video->setUniforms(program);
         for (int plane = 0; plane < 3; ++plane) {
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(plane));
             glBindTexture(GL_TEXTURE_2D, run.video->plane(plane));

@@ -88,8 +88,9 @@ private:
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
     int screenSizeUniform_ = -1;
-    std::unique_ptr<ShaderProgram> videoProgram_;
-    int videoScreenSizeUniform_ = -1;
+    // The plain and the wide form of the video shader (YuvTexture::colourShader).
+    std::unique_ptr<ShaderProgram> videoPrograms_[2];
+    int videoScreenSizeUniforms_[2] = {-1, -1};
     Frame recording_;
     Frame drawn_;
     SpriteBatchStats stats_;

@@ -39,13 +39,23 @@ void registerAssets(AssetTypes& assets) {
         auto parsed = parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), why);
         return parsed ? AnimatorController::parse(*parsed, why) : nullptr;
     });
-    assets.add<VectorClip>(".lottie", [](Bytes bytes, const std::string& path, std::string& why) -> std::shared_ptr<const VectorClip> {
-        return VectorClip::parse(std::string(bytes.begin(), bytes.end()), path, why);
-    });
-    assets.add<ModelData>(".glb", [](Bytes bytes, const std::string&, std::string& why) -> std::shared_ptr<const ModelData> {
-        auto model = ModelData::loadBinary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), why);
-        return model ? std::make_shared<const ModelData>(std::move(*model)) : nullptr;
-    });
+    // A vector animation is a Lottie file under either of its usual names; its images may be
+    // files of the bundle.
+    std::function<std::shared_ptr<const VectorClip>(Bytes, const std::string&, const AssetTypes::ReadNeighbour&, std::string&)> animation =
+        [](Bytes bytes, const std::string& path, const AssetTypes::ReadNeighbour& neighbours, std::string& why) {
+            return VectorClip::parse(std::string(bytes.begin(), bytes.end()), path, neighbours, why);
+        };
+    assets.add<VectorClip>(".lottie", animation);
+    assets.add<VectorClip>(".json", animation);
+    // A model, binary or text; a text one's buffers and pictures are files of the bundle.
+    std::function<std::shared_ptr<const ModelData>(Bytes, const std::string&, const AssetTypes::ReadNeighbour&, std::string&)> model =
+        [](Bytes bytes, const std::string& path, const AssetTypes::ReadNeighbour& neighbours, std::string& why)
+        -> std::shared_ptr<const ModelData> {
+        auto read = ModelData::read(bytes, path, neighbours, why);
+        return read ? std::make_shared<const ModelData>(std::move(*read)) : nullptr;
+    };
+    assets.add<ModelData>(".glb", model);
+    assets.add<ModelData>(".gltf", model);
     auto picture = [](Bytes bytes, const std::string&, std::string& why) -> std::shared_ptr<const Picture> {
         auto decoded = Picture::decode(bytes, why);
         return decoded ? std::make_shared<const Picture>(std::move(*decoded)) : nullptr;

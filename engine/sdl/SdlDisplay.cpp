@@ -221,7 +221,7 @@ void SdlDisplay::draw(Engine& engine) {
         redraw_ = true;
     }
     // The world first, when a camera sees it; the interface over it.
-    bool world = world_->gather(engine);
+    bool world = world_->gather(engine, width, height);
     painter_->record(engine, world ? UiPainter::Under::World : UiPainter::Under::Background);
     if (!asked && !redraw_ && drawing_ != Drawing::EveryFrame && !world_->changed() && !painter_->changed()) {
         painter_->discard();

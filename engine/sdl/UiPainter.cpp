@@ -189,7 +189,7 @@ void UiPainter::drawElement(GameObject& element, const Rect& rect, float scale) 
     if (auto* image = element.getComponent<Image>(); image && image->isActiveAndEnabled())
         drawImage(image->sprite, rect, shown(image->color), scale);
     if (auto* raw = element.getComponent<RawImage>(); raw && raw->isActiveAndEnabled() && raw->texture)
-        drawRawImage(raw->texture, rect, shown(raw->color));
+        drawRawImage(raw->texture, raw->preserveAspect ? fitted(rect, *raw->texture) : rect, shown(raw->color));
     if (pressed && !pictured) fillRounded(rect, std::min(rect.height / 2, 24 * scale), kPressedShade);
     if (auto* toggle = element.getComponent<Toggle>(); toggle && toggle->isActiveAndEnabled()) {
         float d = std::min(rect.width, rect.height) * 0.5f;
@@ -279,6 +279,13 @@ const GpuTexture* UiPainter::sprite(const std::string& name) {
     return entry.get();
 }
 
+Rect UiPainter::fitted(const Rect& rect, const Texture& picture) {
+    if (picture.width <= 0 || picture.height <= 0 || rect.width <= 0 || rect.height <= 0) return rect;
+    float scale = std::min(rect.width / static_cast<float>(picture.width), rect.height / static_cast<float>(picture.height));
+    float width = static_cast<float>(picture.width) * scale, height = static_cast<float>(picture.height) * scale;
+    return {rect.x + (rect.width - width) / 2, rect.y + (rect.height - height) / 2, width, height};
+}
+
 void UiPainter::drawRawImage(const std::shared_ptr<Texture>& shown, const Rect& rect, Color color) {
     const Texture& picture = *shown;
     if (!picture.complete()) return;
@@ -314,12 +321,14 @@ const GpuTexture* UiPainter::rgbaTexture(const Texture& picture, CachedTexture& 
 
 const YuvTexture* UiPainter::videoTexture(const Texture& picture, CachedTexture& entry) {
     entry.texture.reset();
-    bool fresh = !entry.video || entry.video->width() != picture.width || entry.video->height() != picture.height;
-    if (fresh) entry.video = std::make_unique<YuvTexture>(picture.width, picture.height);
+    bool fresh = !entry.video || entry.video->width() != picture.width || entry.video->height() != picture.height ||
+                 entry.video->sampleBytes() != picture.sampleBytes;
+    if (fresh) entry.video = std::make_unique<YuvTexture>(picture.width, picture.height, picture.sampleBytes);
+    entry.video->setColour(picture.colour);
     if (fresh || entry.generation != picture.generation) {
         // The decoder's planes go up as they are; the shader makes the colours.
-        int chroma = Texture::chromaWidth(picture.width);
-        entry.video->update(picture.pixels, picture.width, picture.u, chroma, picture.v, chroma);
+        int chroma = Texture::chromaWidth(picture.width) * picture.sampleBytes;
+        entry.video->update(picture.pixels, picture.width * picture.sampleBytes, picture.u, chroma, picture.v, chroma);
         entry.generation = picture.generation;
         uploaded_ = true;
     }

@@ -91,6 +91,8 @@ private:
     void fillRect(const Rect& rect, Color color);
     void fillRounded(const Rect& rect, float radius, Color color);
     void drawImage(const std::string& sprite, const Rect& rect, Color color, float scale);
+    // The largest rectangle of the picture's shape inside `rect`, in its middle.
+    static Rect fitted(const Rect& rect, const Texture& picture);
     void drawRawImage(const std::shared_ptr<Texture>& picture, const Rect& rect, Color color);
     // Sent again only when it changed; null when it cannot be shown.
     const GpuTexture* rgbaTexture(const Texture& picture, CachedTexture& entry);

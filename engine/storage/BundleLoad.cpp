@@ -62,6 +62,12 @@ bool treeFits(const nlohmann::json& root, std::string& why) {
 }
 }  // namespace
 
+std::set<std::string> BundleLoad::assetPaths(const nlohmann::json& description) {
+    std::set<std::string> paths;
+    collectAssets(description, paths);
+    return paths;
+}
+
 std::shared_ptr<BundleLoad> BundleLoad::start(std::shared_ptr<const ContentBundle> bundle, const std::string& asset,
                                               const AssetTypes& kinds) {
     auto load = std::shared_ptr<BundleLoad>(new BundleLoad(std::move(bundle), asset, kinds));
@@ -99,8 +105,7 @@ std::shared_ptr<const LoadedAsset> BundleLoad::read(const ContentBundle& bundle,
     asset->name = name;
     if (!bundle.description(name, asset->description, why)) return nullptr;
     if (!treeFits(asset->description, why)) return nullptr;
-    std::set<std::string> paths;
-    collectAssets(asset->description, paths);
+    std::set<std::string> paths = assetPaths(asset->description);
     struct Job {
         std::string path;
         const AssetTypes::Kind* kind;
@@ -136,6 +141,14 @@ std::shared_ptr<const LoadedAsset> BundleLoad::read(const ContentBundle& bundle,
     std::atomic<std::uint64_t> done{0};
     std::atomic<bool> failed{false};
     auto stopped = [&] { return failed || (worker && worker->stopping()); };
+    // A file that names others (a text model's buffers) reads them from the same bundle.
+    AssetTypes::ReadNeighbour neighbours = [&bundle](const std::string& entry, std::vector<std::uint8_t>& bytes, std::string& missing) {
+        if (!ContentBundle::isSafeEntryPath(entry) || !bundle.hasEntry(entry)) {
+            missing = "no entry '" + entry + "'";
+            return false;
+        }
+        return bundle.read(entry, bytes, missing);
+    };
     auto work = [&] {
         for (std::size_t i; !stopped() && (i = next++) < jobs.size();) {
             Job& job = jobs[i];
@@ -147,7 +160,7 @@ std::shared_ptr<const LoadedAsset> BundleLoad::read(const ContentBundle& bundle,
             try {
                 std::vector<std::uint8_t> bytes;
                 job.readFailed = !bundle.read(job.path, bytes, job.why);
-                if (!job.readFailed) job.value = job.kind->decode(bytes, job.path, job.why);
+                if (!job.readFailed) job.value = job.kind->decode(bytes, job.path, neighbours, job.why);
             } catch (const std::exception& e) {
                 // A decoder that runs out of memory, or one of the libraries under it, throws.
                 job.why = e.what();

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <typeindex>
 
@@ -43,6 +44,8 @@ public:
     BundleLoad(const BundleLoad&) = delete;
     BundleLoad& operator=(const BundleLoad&) = delete;
 
+    // The files a description uses: every {"asset": PATH} in it.
+    static std::set<std::string> assetPaths(const nlohmann::json& description);
     // The same, here and now.
     [[nodiscard]] static std::shared_ptr<const LoadedAsset> loadNow(const ContentBundle& bundle, const std::string& asset, const AssetTypes& kinds,
                                                       std::string& why);

@@ -4,6 +4,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -18,7 +20,8 @@ namespace engine {
 
 namespace {
 // Pictures decoded ahead of the clock: enough to ride out a slow frame, few enough that
-// the sound decoded beside them stays close.
+// the sound decoded beside them stays close. Pictures of two bytes a sample are half as
+// many, in the same memory.
 constexpr std::size_t kPicturesAhead = 8;
 
 std::string errorText(int code) {
@@ -41,6 +44,12 @@ struct VideoDecoder::Media {
     std::vector<float> resampled;
     std::int64_t pictures = 0;
     double lastPictureTime = -1;
+    int quarterTurns = 0;
+    int sampleBytes = 1;
+    VideoColour colour;
+    std::string soundLeftOut;
+    // A picture as it is stored, before it is turned upright.
+    std::vector<std::uint8_t> stored[3];
 
     ~Media() {
         avcodec_free_context(&video);
@@ -80,6 +89,70 @@ bool sizeFits(int width, int height, std::string& why) {
     why = "its pictures are " + std::to_string(width) + "x" + std::to_string(height) + ", more than the " + std::to_string(limits::kVideoSide) +
           " a side and " + std::to_string(limits::kVideoPixels) + " pixels this app plays";
     return false;
+}
+
+// Quarter turns clockwise that the stream's display matrix asks for (its mirroring is not
+// followed).
+int quarterTurnsOf(const AVStream* stream) {
+    std::size_t size = 0;
+    const std::uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (!matrix || size < 9 * sizeof(std::int32_t)) return 0;
+    double counterClockwise = av_display_rotation_get(reinterpret_cast<const std::int32_t*>(matrix));
+    if (std::isnan(counterClockwise)) return 0;
+    auto turns = static_cast<int>(std::lround(-counterClockwise / 90.0));
+    return ((turns % 4) + 4) % 4;
+}
+
+// How the stream's samples stand for colours. What it leaves unsaid is guessed as players
+// do: HD and larger is BT.709, smaller BT.601.
+VideoColour colourOf(const AVCodecContext* codec) {
+    VideoColour colour;
+    switch (codec->colorspace) {
+        case AVCOL_SPC_BT709: colour.matrix = VideoColour::Matrix::Bt709; break;
+        case AVCOL_SPC_BT2020_NCL:
+        case AVCOL_SPC_BT2020_CL: colour.matrix = VideoColour::Matrix::Bt2020; break;
+        case AVCOL_SPC_BT470BG:
+        case AVCOL_SPC_SMPTE170M:
+        case AVCOL_SPC_SMPTE240M:
+        case AVCOL_SPC_FCC: colour.matrix = VideoColour::Matrix::Bt601; break;
+        default:
+            colour.matrix = codec->color_primaries == AVCOL_PRI_BT2020  ? VideoColour::Matrix::Bt2020
+                            : codec->color_primaries == AVCOL_PRI_BT709 ? VideoColour::Matrix::Bt709
+                            : codec->width >= 1280 || codec->height > 576 ? VideoColour::Matrix::Bt709
+                                                                          : VideoColour::Matrix::Bt601;
+    }
+    colour.fullRange = codec->color_range == AVCOL_RANGE_JPEG || codec->pix_fmt == AV_PIX_FMT_YUVJ420P ||
+                       codec->pix_fmt == AV_PIX_FMT_YUVJ422P || codec->pix_fmt == AV_PIX_FMT_YUVJ444P;
+    colour.transfer = codec->color_trc == AVCOL_TRC_SMPTE2084      ? VideoColour::Transfer::Pq
+                      : codec->color_trc == AVCOL_TRC_ARIB_STD_B67 ? VideoColour::Transfer::Hlg
+                                                                   : VideoColour::Transfer::Sdr;
+    // HDR is graded in BT.2020's primaries, also when the stream does not say so.
+    colour.widePrimaries = codec->color_primaries == AVCOL_PRI_BT2020 ||
+                           (codec->color_primaries == AVCOL_PRI_UNSPECIFIED &&
+                            (colour.transfer != VideoColour::Transfer::Sdr || colour.matrix == VideoColour::Matrix::Bt2020));
+    return colour;
+}
+
+// A plane of `width` x `height` samples (rows `stride` samples apart) turned clockwise by
+// quarter turns into `out`, whose rows are as long as its width, in tiles that stay in the
+// cache.
+template <class Sample>
+void turnPlane(const Sample* in, int stride, int width, int height, int quarterTurns, Sample* out) {
+    constexpr int kTile = 32;
+    int outWidth = quarterTurns % 2 ? height : width;
+    for (int ty = 0; ty < height; ty += kTile)
+        for (int tx = 0; tx < width; tx += kTile)
+            for (int y = ty; y < std::min(ty + kTile, height); ++y)
+                for (int x = tx; x < std::min(tx + kTile, width); ++x) {
+                    int ox = x, oy = y;
+                    switch (quarterTurns) {
+                        case 1: ox = height - 1 - y, oy = x; break;
+                        case 2: ox = width - 1 - x, oy = height - 1 - y; break;
+                        case 3: ox = y, oy = width - 1 - x; break;
+                        default: break;
+                    }
+                    out[static_cast<std::ptrdiff_t>(oy) * outWidth + ox] = in[static_cast<std::ptrdiff_t>(y) * stride + x];
+                }
 }
 
 // Seconds from the start of the stream.
@@ -131,23 +204,44 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
                                 media->audio->sample_fmt, media->audio->sample_rate, 0, nullptr) >= 0 &&
             swr_init(media->resample) >= 0) {
         } else {
+            media->soundLeftOut = soundWhy.empty() ? "its sound cannot be turned into stereo" : soundWhy;
             avcodec_free_context(&media->audio);
             media->audioStream = -1;
         }
+    } else if (av_find_best_stream(media->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) == AVERROR_DECODER_NOT_FOUND) {
+        media->soundLeftOut = "no decoder for its sound";
     }
     // A damaged stream may name no picture format, or one the scaler cannot read (which it
     // would stop the process for): such a file is refused here.
     AVPixelFormat source = media->video->pix_fmt;
-    if (source == AV_PIX_FMT_NONE || (source != AV_PIX_FMT_YUV420P && sws_isSupportedInput(source) <= 0)) {
+    bool planar420 = source == AV_PIX_FMT_YUV420P || source == AV_PIX_FMT_YUVJ420P;
+    if (source == AV_PIX_FMT_NONE || (!planar420 && sws_isSupportedInput(source) <= 0)) {
         why = "its pictures are in a form that cannot be shown";
         return nullptr;
     }
-    if (source != AV_PIX_FMT_YUV420P) {
+    media->colour = colourOf(media->video);
+    media->quarterTurns = quarterTurnsOf(media->format->streams[media->videoStream]);
+    // Colours that go through light (HDR, wide primaries) keep the depth of a deeper stream:
+    // eight bits lose a dark channel of a saturated colour.
+    const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(source);
+    bool wide = media->colour.transfer != VideoColour::Transfer::Sdr || media->colour.widePrimaries;
+    media->sampleBytes = wide && layout && layout->comp[0].depth > 8 ? 2 : 1;
+    if (!planar420) {
+        AVPixelFormat shown = media->sampleBytes == 2 ? AV_PIX_FMT_YUV420P16LE : AV_PIX_FMT_YUV420P;
         media->scale = sws_getContext(media->video->width, media->video->height, source, media->video->width, media->video->height,
-                                      AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                      shown, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!media->scale) {
             why = "its pictures cannot be converted for showing";
             return nullptr;
+        }
+        // The samples keep their range (the shader reads the stream's): only their depth and
+        // their chroma's resolution change.
+        int* inTable = nullptr;
+        int* outTable = nullptr;
+        int inRange = 0, outRange = 0, brightness = 0, contrast = 0, saturation = 0;
+        if (sws_getColorspaceDetails(media->scale, &inTable, &inRange, &outTable, &outRange, &brightness, &contrast, &saturation) >= 0) {
+            int range = media->colour.fullRange ? 1 : 0;
+            sws_setColorspaceDetails(media->scale, inTable, range, outTable, range, brightness, contrast, saturation);
         }
     }
     media->pixelFormat = source;
@@ -163,19 +257,31 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
 
 VideoDecoder::VideoDecoder(std::unique_ptr<Media> media, double startAt) : media_(std::move(media)), startAt_(startAt) {
     AVStream* stream = media_->format->streams[media_->videoStream];
-    width_ = media_->video->width;
-    height_ = media_->video->height;
+    quarterTurns_ = media_->quarterTurns;
+    colour_ = media_->colour;
+    sampleBytes_ = media_->sampleBytes;
+    soundLeftOut_ = media_->soundLeftOut;
+    // Turned a quarter, the pictures are as wide as they were high.
+    width_ = quarterTurns_ % 2 ? media_->video->height : media_->video->width;
+    height_ = quarterTurns_ % 2 ? media_->video->width : media_->video->height;
+    auto bytes = static_cast<std::size_t>(sampleBytes_);
+    if (quarterTurns_ != 0)
+        for (int plane = 0; plane < 3; ++plane) {
+            int w = plane == 0 ? media_->video->width : (media_->video->width + 1) / 2;
+            int h = plane == 0 ? media_->video->height : (media_->video->height + 1) / 2;
+            media_->stored[plane].resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * bytes);
+        }
     duration_ = media_->format->duration > 0 ? static_cast<double>(media_->format->duration) / AV_TIME_BASE : 0;
     AVRational rate = av_guess_frame_rate(media_->format, stream, nullptr);
     frameRate_ = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
     hasSound_ = media_->audio != nullptr;
     played_ = static_cast<std::int64_t>(startAt * kSampleRate);
-    for (std::size_t i = 0; i < kPicturesAhead; ++i) {
+    for (std::size_t i = 0; i < kPicturesAhead / bytes; ++i) {
         Picture p;
         p.width = width_;
         p.height = height_;
-        p.y.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-        p.u.resize(static_cast<std::size_t>((width_ + 1) / 2) * static_cast<std::size_t>((height_ + 1) / 2));
+        p.y.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * bytes);
+        p.u.resize(static_cast<std::size_t>((width_ + 1) / 2) * static_cast<std::size_t>((height_ + 1) / 2) * bytes);
         p.v.resize(p.u.size());
         spare_.push_back(std::move(p));
     }
@@ -244,9 +350,10 @@ bool VideoDecoder::decodePacket(bool video) {
 
 void VideoDecoder::keepPicture() {
     AVFrame* frame = media_->frame;
+    int storedWidth = media_->video->width, storedHeight = media_->video->height;
     // A picture that changes size or format mid-stream does not fit the planes and the
     // scaler made at the start: it is left out.
-    if (frame->width != width_ || frame->height != height_ || frame->format != media_->pixelFormat) return;
+    if (frame->width != storedWidth || frame->height != storedHeight || frame->format != media_->pixelFormat) return;
     AVStream* stream = media_->format->streams[media_->videoStream];
     double time = timeOf(frame, stream);
     ++media_->pictures;
@@ -260,16 +367,31 @@ void VideoDecoder::keepPicture() {
         picture = std::move(spare_.back());
         spare_.pop_back();
     }
-    std::uint8_t* planes[] = {picture.y.data(), picture.u.data(), picture.v.data()};
-    int strides[] = {width_, (width_ + 1) / 2, (width_ + 1) / 2};
+    // Stored as it comes, into the picture itself when it needs no turn.
+    bool turned = quarterTurns_ != 0;
+    std::uint8_t* planes[] = {turned ? media_->stored[0].data() : picture.y.data(), turned ? media_->stored[1].data() : picture.u.data(),
+                              turned ? media_->stored[2].data() : picture.v.data()};
+    int strides[] = {storedWidth * sampleBytes_, (storedWidth + 1) / 2 * sampleBytes_, (storedWidth + 1) / 2 * sampleBytes_};
     if (media_->scale) {
-        sws_scale(media_->scale, frame->data, frame->linesize, 0, height_, planes, strides);
+        sws_scale(media_->scale, frame->data, frame->linesize, 0, storedHeight, planes, strides);
     } else {
         for (int plane = 0; plane < 3; ++plane) {
-            int rows = plane == 0 ? height_ : (height_ + 1) / 2;
+            int rows = plane == 0 ? storedHeight : (storedHeight + 1) / 2;
             for (int row = 0; row < rows; ++row)
                 std::memcpy(planes[plane] + static_cast<std::ptrdiff_t>(row) * strides[plane],
                             frame->data[plane] + static_cast<std::ptrdiff_t>(row) * frame->linesize[plane], static_cast<std::size_t>(strides[plane]));
+        }
+    }
+    if (turned) {
+        std::uint8_t* upright[] = {picture.y.data(), picture.u.data(), picture.v.data()};
+        for (int plane = 0; plane < 3; ++plane) {
+            int rows = plane == 0 ? storedHeight : (storedHeight + 1) / 2;
+            int samples = strides[plane] / sampleBytes_;
+            if (sampleBytes_ == 2)
+                turnPlane(reinterpret_cast<const std::uint16_t*>(planes[plane]), samples, samples, rows, quarterTurns_,
+                          reinterpret_cast<std::uint16_t*>(upright[plane]));
+            else
+                turnPlane(planes[plane], samples, samples, rows, quarterTurns_, upright[plane]);
         }
     }
     picture.time = time;

@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "engine/audio/AudioStream.h"
+#include "engine/core/VideoColour.h"
 #include "engine/core/WorkerThread.h"
 
 namespace engine {
 
-// Reads a video file on a thread of its own: its pictures as YUV 4:2:0 planes, a few ahead
-// in a pool made once, and its sound as interleaved stereo floats at 44.1 kHz, all of it
-// as it is decoded. The caller takes the picture due at its clock (normally the sound's
+// Reads a video file on a thread of its own: its pictures as YUV 4:2:0 planes, upright (the
+// turn its stream's display matrix asks for is applied: a phone's portrait video is taller
+// than wide), a few ahead in a pool made once, with how their samples stand for colours
+// (the stream's matrix, range and transfer), and its sound as interleaved stereo floats at
+// 44.1 kHz, all of it as it is decoded. The caller takes the picture due at its clock (normally the sound's
 // play position). The sound is kept only around the play position (a few seconds behind
 // it, some more ahead, the decoding waiting beyond that), so that its memory does not grow
 // with the video's length. A file that cannot be opened (also one whose pictures are
@@ -29,7 +32,9 @@ public:
         int width = 0, height = 0;
         double time = 0;  // seconds from the start
         std::int64_t index = 0;
-        std::vector<std::uint8_t> y, u, v;  // planes of width, and half width, bytes a row
+        // Planes of width, and half width, samples a row; a sample a byte, or two (16 bits,
+        // the low byte first) as sampleBytes() says.
+        std::vector<std::uint8_t> y, u, v;
     };
 
     // Decoding starts at `startAt` seconds: from the key picture before it, giving the
@@ -39,8 +44,16 @@ public:
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
+    // The pictures' size as they are shown, upright.
     int width() const { return width_; }
     int height() const { return height_; }
+    // Quarter turns clockwise that make the stored pictures upright (0 to 3).
+    int quarterTurns() const { return quarterTurns_; }
+    const VideoColour& colour() const { return colour_; }
+    // 2 when the stream is deeper than 8 bits and its colours go through light, else 1.
+    int sampleBytes() const { return sampleBytes_; }
+    // Why the file's sound is left out, when it has a sound track this app cannot play.
+    const std::string& soundLeftOut() const { return soundLeftOut_; }
     // The file's length in seconds, or 0 when it does not say.
     double duration() const { return duration_; }
     double frameRate() const { return frameRate_; }
@@ -81,6 +94,10 @@ private:
 
     std::unique_ptr<Media> media_;
     int width_ = 0, height_ = 0;
+    int quarterTurns_ = 0;
+    int sampleBytes_ = 1;
+    VideoColour colour_;
+    std::string soundLeftOut_;
     double duration_ = 0, frameRate_ = 0;
     bool hasSound_ = false;
 

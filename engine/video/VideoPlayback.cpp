@@ -56,10 +56,14 @@ bool VideoPlayback::openAt(double seconds) {
         return false;
     }
     if (texture_->width != decoder_->width() || texture_->height != decoder_->height() ||
-        texture_->format != Texture::Format::Yuv420) {
-        texture_->resize(decoder_->width(), decoder_->height(), Texture::Format::Yuv420);
+        texture_->format != Texture::Format::Yuv420 || texture_->sampleBytes != decoder_->sampleBytes()) {
+        texture_->resize(decoder_->width(), decoder_->height(), Texture::Format::Yuv420, decoder_->sampleBytes());
         queue(Happening::Resize);
     }
+    texture_->colour = decoder_->colour();
+    if (!decoder_->soundLeftOut().empty())
+        engine().log().writeUnlessRepeated("video sound " + path_, LogLevel::Warning,
+                                           "video " + path_ + ": " + decoder_->soundLeftOut() + "; it plays without sound");
     // The decoder's sound track is an audio stream; the output shares the decoder.
     if (sound_ && decoder_->hasSound()) {
         sound_->setStream(decoder_);

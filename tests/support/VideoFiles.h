@@ -47,6 +47,15 @@ inline std::string generatedVideo(const TempDir& dir, const std::string& name, c
     return std::system(command.c_str()) == 0 ? path : std::string();
 }
 
+// A copy of a video whose stream says, in its display matrix, to turn it by the degrees the
+// ffmpeg tool's "rotate" takes (as a phone's portrait video says it); empty when the tool fails.
+inline std::string turnedVideo(const TempDir& dir, const std::string& from, const std::string& name, int rotate) {
+    std::string path = dir.path() + "/" + name;
+    std::string command = "ffmpeg -v error -nostdin -y -i '" + from + "' -c copy -metadata:s:v:0 rotate=" + std::to_string(rotate) + " '" +
+                          path + "'";
+    return std::system(command.c_str()) == 0 ? path : std::string();
+}
+
 // Frames of a sixtieth of a second with a moment of real time after each, for a decoder's
 // thread; and such frames until a condition holds, with a watchdog of `most` of them.
 inline void framesWithPauses(EngineRig& rig, int frames, std::chrono::microseconds pause) {

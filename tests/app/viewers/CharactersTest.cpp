@@ -449,4 +449,42 @@ TEST(VectorCharacter, ATapOnCollectPlaysItsPlaySequenceOnceAndOnlyFromIdle) {
     EXPECT_EQ(player->currentSequence()->name, "play_1") << "and it plays again";
 }
 
+TEST(VectorCharacter, AClipWithoutTheMarkersLoopsWholeAsItsIdleAndSaysSo) {
+    testing_support::EngineRig rig;
+    std::vector<std::string> warnings;
+    rig.engine().trace().listen([&](const nlohmann::ordered_json& line) {
+        if (line["event"] == "log" && line["level"] == "warning") warnings.push_back(line["text"]);
+    });
+    std::string ball = kBall;
+    ball.erase(ball.find(",\n \"markers\""), std::string::npos);
+    ball += "}";
+    engine::VectorAnimationPlayer* player = nullptr;
+    rig.loadScene("Book", [&](engine::Scene& scene) {
+        addMainCamera(scene);
+        auto& character = scene.createObject("Character");
+        character.setTag("COLLECT");
+        character.addComponent<engine::BoxCollider2D>().size = {2, 2};
+        character.addComponent<engine::SpriteRenderer>();
+        player = &character.addComponent<engine::VectorAnimationPlayer>();
+        std::string why;
+        player->clip = engine::VectorClip::parse(ball, "ball", why);
+        EXPECT_TRUE(player->clip) << why;
+        character.addComponent<VectorAnim_Controll>();
+    });
+    rig.frames(1);
+    ASSERT_TRUE(player->clip);
+    EXPECT_TRUE(player->clip->sequences().empty());
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(player->currentSequenceIndex(), -1) << "its whole timeline";
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings[0].find("no sequence 'idle_1'"), std::string::npos) << warnings[0];
+    rig.frames(150);
+    EXPECT_TRUE(player->isPlaying()) << "it loops";
+    rig.engine().input().queuePointer(engine::PointerAction::Down, {360, 640});
+    rig.frames(1);
+    rig.engine().input().queuePointer(engine::PointerAction::Up, {360, 640});
+    rig.frames(1);
+    EXPECT_EQ(player->currentSequenceIndex(), -1) << "a tap has nothing to play";
+}
+
 }  // namespace

@@ -9,6 +9,9 @@
 #include "app/viewers/Video_Controll.h"
 #include "engine/storage/PrefsStore.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/core/Engine.h"
+#include "engine/sdl/SdlDisplay.h"
+#include "tests/support/ScreenPicture.h"
 #include "tests/support/VideoScreenApp.h"
 
 namespace {
@@ -243,6 +246,48 @@ TEST(VideoScreen, WithoutTheAppItLoopsTheStandAloneVideo) {
     }
     EXPECT_TRUE(screen->m_srcVideo->isPlaying()) << "six seconds into a four-second video";
     EXPECT_EQ(engine.scenes().activeSceneName(), "qel_Ani");
+}
+
+// A phone's portrait video, stored on its side with the turn in its display matrix, is shown
+// upright and portrait: as tall as the frame, as wide as its own shape makes it, in the
+// frame's middle.
+TEST(VideoScreen, APhonesPortraitVideoIsShownUprightInItsOwnShape) {
+    testing_support::TempDir dir;
+    // Stored landscape, 128 x 72: what will be the top (red) on the left.
+    std::string stored = testing_support::generatedVideo(
+        dir, "stored.mp4", "-f lavfi -i color=red:s=64x72:d=1 -f lavfi -i color=blue:s=64x72:d=1 -filter_complex hstack "
+                           "-c:v libx264 -preset ultrafast -pix_fmt yuv420p");
+    ASSERT_FALSE(stored.empty());
+    std::string phone = testing_support::turnedVideo(dir, stored, "phone.mp4", 270);
+    ASSERT_FALSE(phone.empty());
+    testing_support::StandAloneVideoScreen alone(buildVideoScene);
+    auto& engine = alone.rig.engine();
+    auto display = engine::SdlDisplay::openOffscreen(engine.screen().width(), engine.screen().height(), engine.log(),
+                                                     std::string(NURA_ASSETS_DIR) + "/sprites");
+    ASSERT_NE(display, nullptr);
+    engine.addFrameHook(engine::FramePhase::Drawing, [&] { display->draw(engine); });
+    auto* screen = engine.findComponent<Video_Controll>();
+    ASSERT_NE(screen, nullptr);
+    screen->m_srcVideo->Load("file://" + phone);
+    const auto& texture = *screen->m_srcVideo->texture();
+    ASSERT_TRUE(testing_support::framesWithPausesUntil(
+        alone.rig, [&] { return texture.width == 72 && screen->m_srcVideo->frameIndex() >= 2; }, 600, std::chrono::milliseconds(2)));
+    EXPECT_EQ(texture.height, 128) << "upright: as tall as the stored picture is wide";
+    std::string shot = dir.path() + "/shot.png";
+    display->requestScreenshot(shot);
+    alone.rig.frames(1);
+    ASSERT_EQ(display->screenshotResult(), std::optional<bool>(true));
+    testing_support::ScreenPicture picture(shot);
+    ASSERT_TRUE(picture.loaded());
+    // The frame is 720 x 405 in the middle of the 720 x 1280 screen; the picture fills its
+    // height, 228 wide, from x 246 to 474.
+    using testing_support::ScreenPicture;
+    const SDL_Color red{255, 0, 0, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+    EXPECT_TRUE(ScreenPicture::near(picture.at(360, 640 + 150), red, 60)) << "red on top, as it was filmed";
+    EXPECT_TRUE(ScreenPicture::near(picture.at(360, 640 - 150), blue, 60)) << "blue below";
+    EXPECT_TRUE(ScreenPicture::near(picture.at(260, 640 + 100), red, 60)) << "the picture reaches its own width";
+    EXPECT_TRUE(ScreenPicture::near(picture.at(230, 640 + 100), black, 20)) << "beside it, the frame's black";
+    EXPECT_TRUE(ScreenPicture::near(picture.at(490, 640 - 100), black, 20));
 }
 
 }  // namespace

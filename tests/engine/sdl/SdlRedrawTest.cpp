@@ -23,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "engine/video/VideoTexturePlayer.h"
 #include "engine/world/Camera.h"
+#include "engine/world/MeshRenderer.h"
 #include "engine/world/SpriteRenderer.h"
 #include "tests/support/EngineRig.h"
 #include "tests/support/TouchWindow.h"
@@ -68,6 +69,13 @@ protected:
             auto& sprite = star.addComponent<engine::SpriteRenderer>();
             worldPicture = std::make_shared<engine::ModelData::Image>(engine::ModelData::Image{2, 2, std::vector<std::uint8_t>(16, 255)});
             sprite.sprite = worldPicture;
+            auto& shape = scene.createObject("Shape");
+            shape.transform().setLocalPosition({1, 0, 0});
+            auto quad = engine::MeshShapes::quad(1, 1);
+            quad.targets.push_back({std::vector<glm::vec3>(quad.positions.size(), glm::vec3(0, 0.5f, 0)), {}});
+            shapeRenderer = &shape.addComponent<engine::MeshRenderer>();
+            shapeRenderer->mesh = std::make_shared<engine::MeshData>(std::move(quad));
+            shapeRenderer->morphWeights = {0};
         });
         // The scene's first picture: the frame after its load.
         firstPicture = drawnIn(1);
@@ -86,6 +94,7 @@ protected:
     engine::Text* text = nullptr;
     std::shared_ptr<engine::Texture> picture;
     std::shared_ptr<engine::ModelData::Image> worldPicture;
+    engine::MeshRenderer* shapeRenderer = nullptr;
     std::uint64_t firstPicture = 0;
 };
 
@@ -109,6 +118,9 @@ TEST_F(Redraw, EachKindOfChangeDrawsOneFrame) {
         {"a picture's new generation", [&] { ++picture->generation; }},
         {"a picture of the world brought up to date", [&] { ++worldPicture->revision; }},
         {"the camera moved", [&] { camera->transform().setLocalPosition({0, 1, 5}); }},
+        {"a mesh's shape morphed", [&] { shapeRenderer->morphWeights = {0.5f}; }},
+        {"a mesh's shape morphed further", [&] { shapeRenderer->morphWeights = {1}; }},
+        {"a mesh's picture moved", [&] { shapeRenderer->uvTransform = glm::mat3(2.0f); }},
         {"a dialog", [&] { rig.engine().dialogs().create("제목", "내용")->show(); }},
         {"the screen's size", [&] { static_cast<engine::SimulatedScreen&>(rig.engine().screen()).resize(800, 1280); }},
     };
