@@ -6,7 +6,7 @@ FUZZ_DIR := build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 
-.PHONY: all bootstrap configure build test test-sanitized fuzz run bench install package clean
+.PHONY: all bootstrap configure build test test-sanitized fuzz format run bench install package clean
 
 all: build
 
@@ -37,6 +37,10 @@ fuzz: bootstrap
 	@test -f $(FUZZ_DIR)/build.ninja || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DNURA_FUZZ=ON
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 	@bash scripts/fuzz.sh $(FUZZ_DIR)/bin $(FUZZ_SECONDS)
+
+# The sources formatted by the project's .clang-format (the suite checks that they are).
+format: bootstrap
+	@bash scripts/format.sh
 
 # The app, the content service and the pack builder with their resources and the demo
 # catalogue, the menu entry and icons, under PREFIX (default /usr/local).

@@ -14,8 +14,8 @@ bool readNumber(const std::string& text, Number& value) {
 
 bool readSize(const std::string& text, int& width, int& height) {
     auto x = text.find('x');
-    return x != std::string::npos && readNumber(text.substr(0, x), width) &&
-           readNumber(text.substr(x + 1), height) && width > 0 && height > 0 && width <= 8192 && height <= 8192;
+    return x != std::string::npos && readNumber(text.substr(0, x), width) && readNumber(text.substr(x + 1), height) && width > 0 &&
+           height > 0 && width <= 8192 && height <= 8192;
 }
 
 bool readPermissions(const std::string& text, AppOptions::PermissionMode& mode) {
@@ -98,8 +98,7 @@ const ValueOption kValueOptions[] = {
      }},
     {"--fps", "a number of frames a second from 1 to 1000",
      [](const std::string& v, AppOptions& o) { return readNumber(v, o.fps) && o.fps >= 1 && o.fps <= 1000; }},
-    {"--max-frames", "a whole number",
-     [](const std::string& v, AppOptions& o) { return readNumber(v, o.maxFrames) && o.maxFrames >= 0; }},
+    {"--max-frames", "a whole number", [](const std::string& v, AppOptions& o) { return readNumber(v, o.maxFrames) && o.maxFrames >= 0; }},
     {"--camera", "webcam, webcam:N, file:PICTURE or video:FILE",
      [](const std::string& v, AppOptions& o) {
          bool known = v == "webcam" || v.rfind("webcam:", 0) == 0 || (v.rfind("file:", 0) == 0 && v.size() > 5) ||
@@ -114,8 +113,8 @@ const ValueOption kValueOptions[] = {
      }},
     {"--open-content", "a content name of letters, digits and _",
      [](const std::string& v, AppOptions& o) {
-         bool plain = !v.empty() && v.size() <= 100 &&
-                      std::all_of(v.begin(), v.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+         bool plain =
+             !v.empty() && v.size() <= 100 && std::all_of(v.begin(), v.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
          return plain && (o.openContent = v, true);
      }},
     {"--book", "a book number from 1 to 10",
@@ -124,8 +123,7 @@ const ValueOption kValueOptions[] = {
 };
 }  // namespace
 
-std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error,
-                                            const char* environmentService) {
+std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error, const char* environmentService) {
     AppOptions options;
     if (environmentService && *environmentService) {
         if (!isWebAddress(environmentService)) {

@@ -44,6 +44,6 @@ struct AppOptions {
     // Reads the arguments after the program name; on a bad one, returns nullopt and says why.
     // `environmentService` is the value of NURA_SERVICE, if any.
     [[nodiscard]] static std::optional<AppOptions> parse(const std::vector<std::string>& args, std::string& error,
-                                           const char* environmentService = nullptr);
+                                                         const char* environmentService = nullptr);
     static const char* usage();
 };

@@ -164,21 +164,22 @@ int run(const AppOptions& options) {
     engine.addFrameHook(engine::FramePhase::Drawing, [&] { display->draw(engine); });
 
     engine::ScriptRunner script;
-    script.addAction("screenshot", [&](const std::vector<std::string>& words, std::string& why)
-                                       -> std::unique_ptr<engine::ScriptRunner::Action> {
-        if (words.size() != 1) {
-            why = "expected 'screenshot FILE'";
-            return nullptr;
-        }
-        return std::make_unique<Screenshot>(*display, words[0]);
-    });
-    script.addAction("camera", [](const std::vector<std::string>& words, std::string& why) -> std::unique_ptr<engine::ScriptRunner::Action> {
-        if (words.size() != 1) {
-            why = "expected 'camera PICTURE'";
-            return nullptr;
-        }
-        return std::make_unique<ShowToCamera>(words[0]);
-    });
+    script.addAction("screenshot",
+                     [&](const std::vector<std::string>& words, std::string& why) -> std::unique_ptr<engine::ScriptRunner::Action> {
+                         if (words.size() != 1) {
+                             why = "expected 'screenshot FILE'";
+                             return nullptr;
+                         }
+                         return std::make_unique<Screenshot>(*display, words[0]);
+                     });
+    script.addAction("camera",
+                     [](const std::vector<std::string>& words, std::string& why) -> std::unique_ptr<engine::ScriptRunner::Action> {
+                         if (words.size() != 1) {
+                             why = "expected 'camera PICTURE'";
+                             return nullptr;
+                         }
+                         return std::make_unique<ShowToCamera>(words[0]);
+                     });
     std::string error;
     if (!vision::VideoCaptureAPI::instance()->choose(options.camera, error)) {
         std::cerr << "nura: --camera: " << error << '\n';

@@ -40,8 +40,8 @@ public:
         auto a = cases_.find(measured);
         auto b = cases_.find(reference);
         if (a == cases_.end() || b == cases_.end() || b->second.fastest <= 0) return;
-        std::cout << label << ": " << scale * a->second.fastest / b->second.fastest << " (fastest of " << a->second.runs
-                  << " and of " << b->second.runs << " runs)\n";
+        std::cout << label << ": " << scale * a->second.fastest / b->second.fastest << " (fastest of " << a->second.runs << " and of "
+                  << b->second.runs << " runs)\n";
     }
     // A case's fastest time divided among the items it handled, in microseconds.
     void printPerItem(const char* measured, int items, const std::string& label) const {

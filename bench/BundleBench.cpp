@@ -101,7 +101,8 @@ Reference readAndParse() {
     Reference took;
     auto start = Clock::now();
     auto tree = bytesOf(kContent / "tree.json");
-    if (nlohmann::json::parse(tree.begin(), tree.end(), nullptr, false).is_discarded()) std::cerr << "bundle_bench: the tree does not parse\n";
+    if (nlohmann::json::parse(tree.begin(), tree.end(), nullptr, false).is_discarded())
+        std::cerr << "bundle_bench: the tree does not parse\n";
     std::vector<std::vector<std::uint8_t>> clips;
     for (const auto& entry : fs::directory_iterator(kContent / "files")) {
         auto bytes = bytesOf(entry.path());
@@ -209,9 +210,10 @@ bool keepToOneCore() {
 }
 
 void printRatios(const char* where, const Figures& f) {
-    std::cout << where << "bundle load / the clips decoded too, on one thread (no goal): " << f.best.seconds / f.reference.withClips << "\n";
-    std::cout << where << "bundle load / the same decoding on up to " << kLoadThreads << " threads, as the load's (aim at most 1.5): "
-              << f.best.seconds / f.reference.threaded << "\n";
+    std::cout << where << "bundle load / the clips decoded too, on one thread (no goal): " << f.best.seconds / f.reference.withClips
+              << "\n";
+    std::cout << where << "bundle load / the same decoding on up to " << kLoadThreads
+              << " threads, as the load's (aim at most 1.5): " << f.best.seconds / f.reference.threaded << "\n";
     std::cout << where << "bundle load / tinygltf alone (aim at most 1.5): " << f.best.seconds / f.reference.models << "\n";
 }
 
@@ -276,18 +278,20 @@ int main(int argc, char** argv) {
 
     const Reference& reference = allCores.reference;
     std::cout << "bundle: " << bundleBytes << " bytes, fastest of " << allCores.runs << " runs of each\n";
-    std::cout << "read and parse the models with tinygltf alone: " << reference.models * 1000 << " ms; and decode the clips: "
-              << reference.withClips * 1000 << " ms; the same decoding on up to " << kLoadThreads << " threads: " << reference.threaded * 1000
-              << " ms\n";
-    std::cout << "open, load in the background and place: " << allCores.best.seconds * 1000 << " ms over " << allCores.best.frames << " frames\n";
+    std::cout << "read and parse the models with tinygltf alone: " << reference.models * 1000
+              << " ms; and decode the clips: " << reference.withClips * 1000 << " ms; the same decoding on up to " << kLoadThreads
+              << " threads: " << reference.threaded * 1000 << " ms\n";
+    std::cout << "open, load in the background and place: " << allCores.best.seconds * 1000 << " ms over " << allCores.best.frames
+              << " frames\n";
     if (onOneCore)
-        std::cout << "on one core: tinygltf alone " << oneCore.reference.models * 1000 << " ms, the same decoding " << oneCore.reference.threaded * 1000
-                  << " ms, the load " << oneCore.best.seconds * 1000 << " ms\n";
-    std::cout << "one content's frame drawn headless at 720x1280: " << (frameTime < 0 ? "no drawing here" : std::to_string(frameTime * 1000) + " ms")
-              << "\n";
+        std::cout << "on one core: tinygltf alone " << oneCore.reference.models * 1000 << " ms, the same decoding "
+                  << oneCore.reference.threaded * 1000 << " ms, the load " << oneCore.best.seconds * 1000 << " ms\n";
+    std::cout << "one content's frame drawn headless at 720x1280: "
+              << (frameTime < 0 ? "no drawing here" : std::to_string(frameTime * 1000) + " ms") << "\n";
     std::cout << "longest main-thread frame while loading (goal at most 16 ms): " << allCores.longest * 1000 << " ms\n";
     if (whileDrawing.runs > 0)
-        std::cout << "longest main-thread frame while loading, each frame drawn (goal at most 16 ms): " << whileDrawing.longest * 1000 << " ms\n";
+        std::cout << "longest main-thread frame while loading, each frame drawn (goal at most 16 ms): " << whileDrawing.longest * 1000
+                  << " ms\n";
     printRatios("", allCores);
     if (onOneCore) printRatios("on one core: ", oneCore);
     return 0;

@@ -167,15 +167,15 @@ BENCHMARK(BM_SceneUnloadLarge)->UseManualTime()->Unit(benchmark::kMillisecond)->
 int main(int argc, char** argv) {
     return bench::runAndPrintRatios(argc, argv, [](const bench::RatioReporter& reporter) {
         reporter.printRatio("BM_EngineFrame", "BM_InlinedLoop",
-                   "for comparison: engine frame / a loop whose call the compiler inlined (no goal)");
+                            "for comparison: engine frame / a loop whose call the compiler inlined (no goal)");
         reporter.printRatio("BM_EngineFrame", "BM_PlainLoop",
-                   "engine frame (" + std::to_string(kObjects) + " components with work, " + std::to_string(kTasks) +
-                       " sleeping tasks) / plain loop over " + std::to_string(kObjects) + " objects (goal 3 at most)");
+                            "engine frame (" + std::to_string(kObjects) + " components with work, " + std::to_string(kTasks) +
+                                " sleeping tasks) / plain loop over " + std::to_string(kObjects) + " objects (goal 3 at most)");
         reporter.printRatio("BM_EngineFrameSparse", "BM_PlainLoopSparse",
-                   "engine frame (" + std::to_string(kObjects) + " objects, " + std::to_string(kSparseWorkers) +
-                       " with work) / plain loop over " + std::to_string(kSparseWorkers) + " objects (goal 1.5 at most)");
+                            "engine frame (" + std::to_string(kObjects) + " objects, " + std::to_string(kSparseWorkers) +
+                                " with work) / plain loop over " + std::to_string(kSparseWorkers) + " objects (goal 1.5 at most)");
         reporter.printRatio("BM_EngineFrameSleepingTasks", "BM_EngineFrameNoTasks",
-                   "engine frame with " + std::to_string(kSleepers) + " sleeping tasks / the same frame with none (goal 1)");
+                            "engine frame with " + std::to_string(kSleepers) + " sleeping tasks / the same frame with none (goal 1)");
         reporter.printPerItem("BM_SceneUnloadSmall", kSmallScene, "scene unload, 10,000 objects: time per object");
         reporter.printPerItem("BM_SceneUnloadLarge", kLargeScene, "scene unload, 40,000 objects: time per object");
         reporter.printRatio("BM_SceneUnloadLarge", "BM_SceneUnloadSmall", static_cast<double>(kSmallScene) / kLargeScene,

@@ -51,7 +51,8 @@ std::vector<std::string> writePack(const fs::path& folder, const Options& option
     std::vector<std::string> files;
     for (int f = 0; f < options.files; ++f) {
         std::string bytes(options.fileBytes, '\0');
-        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u + static_cast<unsigned>(f) * 97) >> 11);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>((i * 2654435761u + static_cast<unsigned>(f) * 97) >> 11);
         std::ofstream(folder / ("f" + std::to_string(f) + ".bundle"), std::ios::binary) << bytes;
         files.push_back(std::move(bytes));
     }
@@ -82,12 +83,13 @@ long residentKilobytes(pid_t pid) {
 // The largest resident size of a process while it is watched.
 class MemoryWatch {
 public:
-    explicit MemoryWatch(pid_t pid) : pid_(pid), peak_(residentKilobytes(pid)), thread_([this] {
-        while (!stop_) {
-            peak_ = std::max(peak_.load(), residentKilobytes(pid_));
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }) {}
+    explicit MemoryWatch(pid_t pid)
+        : pid_(pid), peak_(residentKilobytes(pid)), thread_([this] {
+              while (!stop_) {
+                  peak_ = std::max(peak_.load(), residentKilobytes(pid_));
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              }
+          }) {}
     ~MemoryWatch() { finish(); }
     long finish() {
         stop_ = true;
@@ -190,8 +192,8 @@ struct Measured {
 };
 
 // `beforeMany` runs between the round of one client and the round of N.
-Measured measure(const std::string& name, const std::string& base, pid_t server, const Options& options, const std::vector<std::string>& files,
-                 int runs, const std::function<void()>& beforeMany = {}) {
+Measured measure(const std::string& name, const std::string& base, pid_t server, const Options& options,
+                 const std::vector<std::string>& files, int runs, const std::function<void()>& beforeMany = {}) {
     Measured m;
     m.name = name;
     m.restKilobytes = residentKilobytes(server);
@@ -235,7 +237,8 @@ bool measureEdge(const testing_support::NginxServer& origin, const Options& opti
     before = origin.requests();
     figures.cold = download(edge.url("/packs/01/"), edge.pid(), options.clients, files);
     figures.coldOriginRequests = origin.requests() - before;
-    std::cout << "edge cache, emptied: " << options.clients << " clients " << figures.cold.seconds << " s, " << figures.cold.failed << " failed\n";
+    std::cout << "edge cache, emptied: " << options.clients << " clients " << figures.cold.seconds << " s, " << figures.cold.failed
+              << " failed\n";
     return true;
 }
 
@@ -262,8 +265,8 @@ int main(int argc, char** argv) {
             std::cerr << "the content service did not start\n";
             return 1;
         }
-        results.push_back(
-            measure("nura-service", "http://127.0.0.1:" + std::to_string(service.port()) + "/packs/01/", service.pid(), options, files, options.runs));
+        results.push_back(measure("nura-service", "http://127.0.0.1:" + std::to_string(service.port()) + "/packs/01/", service.pid(),
+                                  options, files, options.runs));
     }
 
     EdgeFigures edge;
@@ -291,21 +294,24 @@ int main(int argc, char** argv) {
               << " KB): " << (withinBound ? "within" : "OVER") << "\n";
     if (results.size() > 1) {
         const Measured& nginx = results[1];
-        std::cout << "nginx memory, " << options.clients << " clients over 1: +" << nginx.many.peakKilobytes - nginx.one.peakKilobytes << " KB\n";
+        std::cout << "nginx memory, " << options.clients << " clients over 1: +" << nginx.many.peakKilobytes - nginx.one.peakKilobytes
+                  << " KB\n";
         std::cout << "time for " << options.clients << " clients, content service / nginx: " << ours.many.seconds / nginx.many.seconds
                   << " (fastest of " << options.runs << " rounds)\n";
         // One client program drives all of them, so the time says as much of it as of the
         // servers; what each server spent is their own cost.
         if (nginx.many.serverCpu > 0)
-            std::cout << "server CPU for " << options.clients << " clients, content service / nginx: "
-                      << ours.many.serverCpu / nginx.many.serverCpu << " (least of " << options.runs << " rounds)\n";
+            std::cout << "server CPU for " << options.clients
+                      << " clients, content service / nginx: " << ours.many.serverCpu / nginx.many.serverCpu << " (least of "
+                      << options.runs << " rounds)\n";
     }
     if (edged) {
         int asked = options.clients * options.files;
         std::cout << "requests of " << options.clients << " clients that reached the origin behind the edge: " << edge.warmOriginRequests
                   << " of " << asked << " holding the pack, " << edge.coldOriginRequests << " of " << asked << " emptied ("
                   << 100.0 * edge.coldOriginRequests / asked << " %)\n";
-        std::cout << "time for " << options.clients << " clients, through the edge / nginx alone: " << results[2].many.seconds / results[1].many.seconds
+        std::cout << "time for " << options.clients
+                  << " clients, through the edge / nginx alone: " << results[2].many.seconds / results[1].many.seconds
                   << " holding the pack, " << edge.cold.seconds / results[1].many.seconds
                   << " emptied (the clients behind the first wait for its copy in steps of half a second)\n";
     }

@@ -68,8 +68,8 @@ double since(Clock::time_point start) { return std::chrono::duration<double>(Clo
 // The pack with the app's requests, each file held to its size and SHA-256 as it streams:
 // seconds, or a negative number when a file failed.
 // `pacer`, when given, keeps the frames at the app's rate; else they run back to back.
-double appDownload(engine::Engine& engine, const std::string& base, const std::string& into, const std::vector<engine::DownloadCheck>& checks,
-                   engine::FramePacer* pacer) {
+double appDownload(engine::Engine& engine, const std::string& base, const std::string& into,
+                   const std::vector<engine::DownloadCheck>& checks, engine::FramePacer* pacer) {
     auto start = Clock::now();
     for (int f = 0; f < kFiles; ++f) {
         std::string name = "f" + std::to_string(f) + ".bundle";
@@ -155,8 +155,9 @@ int main(int argc, char** argv) {
             for (int k = 0; k < 3; ++k) {
                 Way way = ways[(round + k) % 3];
                 engine::FramePacer pacer(60);
-                double took = way == Way::Curl ? curlDownload(server.base, dir + "/curl")
-                                               : appDownload(engine, server.base, dir + "/app", checks, way == Way::Paced ? &pacer : nullptr);
+                double took = way == Way::Curl
+                                  ? curlDownload(server.base, dir + "/curl")
+                                  : appDownload(engine, server.base, dir + "/app", checks, way == Way::Paced ? &pacer : nullptr);
                 if (took <= 0) {
                     std::cerr << server.name << ": a download failed\n";
                     return 1;
@@ -167,7 +168,8 @@ int main(int argc, char** argv) {
                   << megabytes / fastest[Way::Paced] << " MB/s, curl " << megabytes / fastest[Way::Curl] << " MB/s (fastest of " << rounds
                   << " rounds)\n";
         report.push_back(server.name + ": throughput app (hashing) / curl (goal at least 0.9): " +
-                         std::to_string(fastest[Way::Curl] / fastest[Way::BackToBack]) + " (fastest of " + std::to_string(rounds) + " rounds)");
+                         std::to_string(fastest[Way::Curl] / fastest[Way::BackToBack]) + " (fastest of " + std::to_string(rounds) +
+                         " rounds)");
         report.push_back(server.name + ": throughput app (hashing) at 60 frames a second, as it runs / curl (goal at least 0.9): " +
                          std::to_string(fastest[Way::Curl] / fastest[Way::Paced]) + " (fastest of " + std::to_string(rounds) + " rounds)");
     }

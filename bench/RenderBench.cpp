@@ -174,8 +174,7 @@ void BM_SdlSoftware(benchmark::State& state) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     auto pixels = atlasPixels();
-    SDL_Surface* atlasSurface =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kAtlas, kAtlas, 32, kAtlas * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* atlasSurface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kAtlas, kAtlas, 32, kAtlas * 4, SDL_PIXELFORMAT_RGBA32);
     SDL_Texture* atlas = SDL_CreateTextureFromSurface(renderer, atlasSurface);
     SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
     for (auto _ : state) {
@@ -253,8 +252,7 @@ void main() { colour = vec4(vec3(1.0, 0.7, 0.3) * (0.35 + max(dot(normalize(vNor
     std::string error;
     auto program = engine::ShaderProgram::build(vertexSource, fragmentSource, error);
     auto mesh = engine::Mesh::upload(manyCubes(), error);
-    glm::mat4 viewProjection =
-        glm::perspective(glm::radians(60.0f), float(kWidth) / float(kHeight), 0.3f, 1000.0f) * sceneView();
+    glm::mat4 viewProjection = glm::perspective(glm::radians(60.0f), float(kWidth) / float(kHeight), 0.3f, 1000.0f) * sceneView();
     for (auto _ : state) {
         gl().target->bind();
         glClearColor(0.6f, 0.8f, 1, 1);
@@ -353,8 +351,7 @@ void main() {
             glBindTexture(GL_TEXTURE_2D, planes[i]);
             glPixelStorei(GL_UNPACK_ROW_LENGTH, i == 0 ? VideoFrame::kStride : VideoFrame::kStride / 2);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, i == 0 ? VideoFrame::kVideoWidth : VideoFrame::kVideoWidth / 2,
-                            i == 0 ? VideoFrame::kVideoHeight : VideoFrame::kVideoHeight / 2, GL_RED, GL_UNSIGNED_BYTE,
-                            data[i]->data());
+                            i == 0 ? VideoFrame::kVideoHeight : VideoFrame::kVideoHeight / 2, GL_RED, GL_UNSIGNED_BYTE, data[i]->data());
         }
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         gl().target->bind();
@@ -382,11 +379,11 @@ BENCHMARK(BM_PlainGlVideo)->Unit(benchmark::kMillisecond)->Repetitions(bench::kR
 int main(int argc, char** argv) {
     return bench::runAndPrintRatios(argc, argv, [](const bench::RatioReporter& reporter) {
         reporter.printRatio("BM_SpriteBatch", "BM_PlainGl",
-                   std::to_string(kPictures) + " pictures of one atlas: sprite batch / plain GL (goal 1.2 at most)");
+                            std::to_string(kPictures) + " pictures of one atlas: sprite batch / plain GL (goal 1.2 at most)");
         reporter.printRatio("BM_SpriteBatch", "BM_SdlSoftware",
-                   std::to_string(kPictures) + " pictures of one atlas: sprite batch / SDL's software renderer (goal below 1)");
+                            std::to_string(kPictures) + " pictures of one atlas: sprite batch / SDL's software renderer (goal below 1)");
         reporter.printRatio("BM_Renderer3D", "BM_PlainGl3D", "50,004 lit triangles: 3D renderer / plain GL (goal 1.2 at most)");
         reporter.printRatio("BM_VideoFrame", "BM_PlainGlVideo",
-                   "a 720p YUV frame uploaded and drawn: 3D renderer / plain GL (goal 1.2 at most)");
+                            "a 720p YUV frame uploaded and drawn: 3D renderer / plain GL (goal 1.2 at most)");
     });
 }

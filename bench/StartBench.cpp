@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     for (const auto& c : cases)
         std::cout << "start to shelf, " << c.name << ": " << c.fastest * 1000 << " ms (fastest of " << c.runs << " runs)\n";
     for (std::size_t i = 0; i + 1 < cases.size(); i += 2)
-        std::cout << "start to shelf, " << cases[i].name << " (goal under 1000 ms) / the same start answered at once: "
-                  << cases[i].fastest / cases[i + 1].fastest << "\n";
+        std::cout << "start to shelf, " << cases[i].name
+                  << " (goal under 1000 ms) / the same start answered at once: " << cases[i].fastest / cases[i + 1].fastest << "\n";
     return 0;
 }

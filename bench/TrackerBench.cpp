@@ -5,8 +5,8 @@
 // blurred, noisy, JPEG, dim, glare, curled, under a hand) with pictures that are not
 // loaded as distractors. Then hand-held sequences of the real pictures that rate well and
 // of a demo book's pages, written as a video and played back frame by frame as the camera
-// would give them: how many frames pass from the page's first full appearance to its report. Prints the recognition rates, false findings and
-// median frame times, then the ratios on its last lines.
+// would give them: how many frames pass from the page's first full appearance to its report. Prints the recognition rates, false findings
+// and median frame times, then the ratios on its last lines.
 // `--quick` runs a small set, for the test suite.
 #include <unistd.h>
 
@@ -46,12 +46,15 @@ namespace fs = std::filesystem;
 const char* const kRealPictures = "/usr/share/backgrounds/mate";
 // A dozen targets, textured and flat, photographs and drawings; then pictures never loaded.
 const char* const kRealTargets[] = {
-    "abstract/Elephants.jpg", "desktop/Float-into-MATE.png", "nature/Blinds.jpg",  "nature/Dune.jpg",
+    "abstract/Elephants.jpg", "desktop/Float-into-MATE.png", "nature/Blinds.jpg",    "nature/Dune.jpg",
     "nature/Garden.jpg",      "nature/LadyBird.jpg",         "nature/RainDrops.jpg", "nature/TwoWings.jpg",
-    "nature/Wood.jpg",        "nature/YellowFlower.jpg",     "nature/Aqua.jpg",    "nature/Storm.jpg",
+    "nature/Wood.jpg",        "nature/YellowFlower.jpg",     "nature/Aqua.jpg",      "nature/Storm.jpg",
 };
 const char* const kRealDistractors[] = {
-    "nature/GreenMeadow.jpg", "nature/FreshFlower.jpg", "desktop/GreenTraditional.jpg", "desktop/Stripes.png",
+    "nature/GreenMeadow.jpg",
+    "nature/FreshFlower.jpg",
+    "desktop/GreenTraditional.jpg",
+    "desktop/Stripes.png",
     "desktop/Ubuntu-Mate-Warm-no-logo.png",
 };
 
@@ -94,7 +97,10 @@ std::vector<Frame> generatedSet(int pages, int empties) {
         {placed(380, 320, 250, 0, 60), nullptr},
         {placed(192, 330, 230), nullptr},
         {placed(320, 330, 240, 35), nullptr},
-        {placed(360, 320, 240), [](cv::Mat& f) { cv::GaussianBlur(f, f, {0, 0}, 1.5); }},
+        {placed(360, 320, 240),
+         [](cv::Mat& f) {
+             cv::GaussianBlur(f, f, {0, 0}, 1.5);
+         }},
         {placed(360, 320, 240),
          [](cv::Mat& f) {
              f.convertTo(f, -1, 0.35, 0);
@@ -102,7 +108,10 @@ std::vector<Frame> generatedSet(int pages, int empties) {
              cv::randn(noise, 0, 6);
              f += noise;
          }},
-        {placed(360, 320, 240), [](cv::Mat& f) { cv::rectangle(f, {140, 0}, {260, 480}, cv::Scalar(90, 90, 90), cv::FILLED); }},
+        {placed(360, 320, 240),
+         [](cv::Mat& f) {
+             cv::rectangle(f, {140, 0}, {260, 480}, cv::Scalar(90, 90, 90), cv::FILLED);
+         }},
     };
     std::vector<Frame> frames;
     for (int p = 0; p < pages; ++p)
@@ -126,7 +135,9 @@ cv::Mat readPicture(const std::string& relative) {
     return picture.empty() ? picture : testing_support::printed(picture);
 }
 
-cv::Mat background(int n) { return n % 2 ? testing_support::stadium(static_cast<unsigned>(n)) : testing_support::desk(static_cast<unsigned>(n)); }
+cv::Mat background(int n) {
+    return n % 2 ? testing_support::stadium(static_cast<unsigned>(n)) : testing_support::desk(static_cast<unsigned>(n));
+}
 
 // Every target under every hard view, then the distractors under some of them and the
 // backgrounds alone.
@@ -365,7 +376,8 @@ void printMisses(const Comparison& c, std::size_t pages) {
         if (!c.sift.hit[i]) ++siftByView[i % views.size()];
     }
     std::cout << "  missed by view (tracker / SIFT):";
-    for (std::size_t v = 0; v < views.size(); ++v) std::cout << (v ? ", " : " ") << views[v].name << " " << oursByView[v] << "/" << siftByView[v];
+    for (std::size_t v = 0; v < views.size(); ++v)
+        std::cout << (v ? ", " : " ") << views[v].name << " " << oursByView[v] << "/" << siftByView[v];
     std::cout << "\n";
 }
 
@@ -393,7 +405,8 @@ int writeHandHeld(const cv::Mat& page, const std::string& path, int frames, unsi
         int length = static_cast<int>(std::lround(cv::norm(move)));
         if (length >= 2) testing_support::motionBlur(frame, std::min(length, 25) | 1, std::atan2(move.y, move.x) * 180 / CV_PI);
         testing_support::noise(frame, 5, seed + static_cast<unsigned>(i));
-        bool whole = std::all_of(corners.begin(), corners.end(), [](cv::Point2f p) { return p.x >= 0 && p.y >= 0 && p.x < 640 && p.y < 480; });
+        bool whole =
+            std::all_of(corners.begin(), corners.end(), [](cv::Point2f p) { return p.x >= 0 && p.y >= 0 && p.x < 640 && p.y < 480; });
         if (whole && fullFrom < 0) fullFrom = i;
         writer.write(frame);
     }
@@ -468,7 +481,8 @@ std::vector<Frame> appSet(const std::vector<cv::Mat>& pages, const std::vector<c
         frames.push_back(f);
     };
     for (std::size_t p = 0; p < count && p < pages.size(); ++p)
-        for (int v = 0; v < viewsEach; ++v) render(pages[p], (p + static_cast<std::size_t>(v) * 4) % views.size(), static_cast<int>(300 + p * 3) + v, static_cast<int>(p));
+        for (int v = 0; v < viewsEach; ++v)
+            render(pages[p], (p + static_cast<std::size_t>(v) * 4) % views.size(), static_cast<int>(300 + p * 3) + v, static_cast<int>(p));
     for (std::size_t o = 0; o < others.size(); ++o) render(others[o], (o * 3) % views.size(), static_cast<int>(500 + o), -1);
     for (int e = 0; e < viewsEach * 2; ++e) frames.push_back({background(600 + e), -1});
     return frames;
@@ -520,11 +534,12 @@ int main(int argc, char** argv) {
     // The demo book 3's pages, as its camera screen loads them.
     std::vector<cv::Mat> bookPages;
     for (const char* name : {"qel_033_01_2D", "qel_033_02_2D", "qel_033_03_2D", "qel_033_04_2D", "qel_033_05_3D"})
-        if (cv::Mat p = cv::imread(std::string(NURA_DEMO_PAGES_DIR) + "/" + name + ".png", cv::IMREAD_COLOR); !p.empty()) bookPages.push_back(p);
+        if (cv::Mat p = cv::imread(std::string(NURA_DEMO_PAGES_DIR) + "/" + name + ".png", cv::IMREAD_COLOR); !p.empty())
+            bookPages.push_back(p);
     std::vector<int> bookRecognition;
     if (bookPages.size() == 5)
-        bookRecognition = timeToRecognition(bookPages, classifiersOf(bookPages), quick ? std::vector<std::size_t>{1} : std::vector<std::size_t>{0, 1, 2, 3, 4},
-                                            quick ? 40 : 75);
+        bookRecognition = timeToRecognition(bookPages, classifiersOf(bookPages),
+                                            quick ? std::vector<std::size_t>{1} : std::vector<std::size_t>{0, 1, 2, 3, 4}, quick ? 40 : 75);
     // Every book's pages with every classifier loaded, as the shelf's own camera has them.
     AppPages app = appPages();
     Comparison appResult;
@@ -562,24 +577,25 @@ int main(int argc, char** argv) {
     auto rate = [](const Outcome& ours, const Outcome& theirs) { return theirs.hits ? static_cast<double>(ours.hits) / theirs.hits : 0.0; };
     std::cout << "recognition rate tracker/SIFT, generated pages (goal at least 1): " << rate(gen.ours, gen.sift) << "\n";
     std::cout << "false findings of the tracker, generated pages (goal 0): " << gen.ours.falseFindings << "\n";
-    std::cout << "pages found by the tracker with " << many << " targets loaded, generated pages (with " << pages
-              << ": " << gen.ours.hits << "): " << genMany.ours.hits << " of " << positives(generated)
-              << "\n";
+    std::cout << "pages found by the tracker with " << many << " targets loaded, generated pages (with " << pages << ": " << gen.ours.hits
+              << "): " << genMany.ours.hits << " of " << positives(generated) << "\n";
     std::cout << "median frame time tracker/ORB, 5 targets (goal at most 1): " << ratio(gen5.ours.median(), gen5.orb.median()) << "\n";
-    std::cout << "median frame time tracker/ORB, " << many << " targets (goal at most 1): " << ratio(genMany.ours.median(), genMany.orb.median())
-              << "\n";
+    std::cout << "median frame time tracker/ORB, " << many
+              << " targets (goal at most 1): " << ratio(genMany.ours.median(), genMany.orb.median()) << "\n";
     std::cout << "median frame time tracker/ORB with one index over all pages, 5 targets (goal at most 1): "
               << ratio(gen5.ours.median(), gen5.orbIndexed.median()) << "\n";
     std::cout << "median frame time tracker/ORB with one index over all pages, " << many
               << " targets (goal at most 1): " << ratio(genMany.ours.median(), genMany.orbIndexed.median()) << "\n";
-    std::cout << "median frame time tracker/ORB with the index as documented, 5 and " << many << " targets: "
-              << ratio(gen5.ours.median(), gen5.orbDocumented.median()) << ", " << ratio(genMany.ours.median(), genMany.orbDocumented.median())
+    std::cout << "median frame time tracker/ORB with the index as documented, 5 and " << many
+              << " targets: " << ratio(gen5.ours.median(), gen5.orbDocumented.median()) << ", "
+              << ratio(genMany.ours.median(), genMany.orbDocumented.median()) << "\n";
+    std::cout << "median frame time tracker/SIFT, generated pages (goal at most 1): " << ratio(gen.ours.median(), gen.sift.median())
               << "\n";
-    std::cout << "median frame time tracker/SIFT, generated pages (goal at most 1): " << ratio(gen.ours.median(), gen.sift.median()) << "\n";
     if (real) {
         std::cout << "recognition rate tracker/SIFT, real pictures (goal at least 1): " << rate(photos.ours, photos.sift) << "\n";
         std::cout << "false findings of the tracker, real pictures (goal 0): " << photos.ours.falseFindings << "\n";
-        std::cout << "median frame time tracker/ORB, real pictures (goal at most 1): " << ratio(photos.ours.median(), photos.orb.median()) << "\n";
+        std::cout << "median frame time tracker/ORB, real pictures (goal at most 1): " << ratio(photos.ours.median(), photos.orb.median())
+                  << "\n";
         std::cout << "median frame time tracker/ORB with one index over all pages, real pictures (goal at most 1): "
                   << ratio(photos.ours.median(), photos.orbIndexed.median()) << "\n";
         std::cout << "median frame time tracker/SIFT, real pictures (goal at most 1): " << ratio(photos.ours.median(), photos.sift.median())
@@ -593,13 +609,14 @@ int main(int argc, char** argv) {
                   << ratio(appResult.ours.median(), appResult.orbIndexed.median()) << "\n";
         std::cout << "median frame time tracker/SIFT with one index, the app's pages (goal at most 1): "
                   << ratio(appResult.ours.median(), appResult.siftIndexed.median()) << "\n";
-        std::cout << "frame time of the tracker with all " << app.pictures.size() << " of the app's pages loaded, median and 90th percentile (goal at most 33 ms): "
-                  << appResult.ours.median() << " ms, " << appResult.ours.percentile(0.9) << " ms\n";
+        std::cout << "frame time of the tracker with all " << app.pictures.size()
+                  << " of the app's pages loaded, median and 90th percentile (goal at most 33 ms): " << appResult.ours.median() << " ms, "
+                  << appResult.ours.percentile(0.9) << " ms\n";
     }
     std::vector<int> all = recognition;
     all.insert(all.end(), bookRecognition.begin(), bookRecognition.end());
     if (!all.empty())
-        std::cout << "time to recognition in frames, worst hand-held sequence (goal at most 15): " << *std::max_element(all.begin(), all.end())
-                  << "\n";
+        std::cout << "time to recognition in frames, worst hand-held sequence (goal at most 15): "
+                  << *std::max_element(all.begin(), all.end()) << "\n";
     return 0;
 }

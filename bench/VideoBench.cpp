@@ -115,8 +115,8 @@ double ffmpegOnce() {
         freopen("/dev/null", "w", stdout);
         freopen("/dev/null", "w", stderr);
         std::string loops = std::to_string(kTurns - 1);
-        execlp("ffmpeg", "ffmpeg", "-nostdin", "-threads", "1", "-stream_loop", loops.c_str(), "-i", kClip.c_str(), "-f", "null",
-               "-", static_cast<char*>(nullptr));
+        execlp("ffmpeg", "ffmpeg", "-nostdin", "-threads", "1", "-stream_loop", loops.c_str(), "-i", kClip.c_str(), "-f", "null", "-",
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -163,8 +163,7 @@ int main(int argc, char** argv) {
         std::cout << "player decode, present and upload to the GPU: " << bestUploading.seconds * 1000 << " ms (best of " << runs << ")\n";
     if (bestTool > 0) std::cout << "ffmpeg -threads 1 decode: " << bestTool * 1000 << " ms (best of " << runs << ")\n";
     else std::cout << "ffmpeg -threads 1 decode: the ffmpeg tool did not run\n";
-    std::cout << "allocations per frame while playing, steady state: " << best.allocationsPerStep << " (an idle frame: "
-              << idle << ")\n";
+    std::cout << "allocations per frame while playing, steady state: " << best.allocationsPerStep << " (an idle frame: " << idle << ")\n";
     std::cout << "times real time (goal at least 4): " << best.videoSeconds / best.seconds << "\n";
     if (bestTool > 0) std::cout << "player / ffmpeg decode time (goal at most 1.2): " << best.seconds / bestTool << "\n";
     if (bestTool > 0 && bestUploading.seconds > 0)

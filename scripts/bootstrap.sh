@@ -39,6 +39,8 @@ packages=(
   espeak-ng
   # the package and its checks: dpkg-shlibdeps, the desktop entry's and metainfo's validators
   dpkg-dev desktop-file-utils appstream
+  # the sources' style, checked by the suite
+  clang-format
   # make fuzz: clang and its libFuzzer runtime
   clang libclang-rt-14-dev
 )

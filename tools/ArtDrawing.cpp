@@ -11,20 +11,20 @@ namespace ArtDrawing {
 
 namespace {
 const Book kBooks[] = {
-    {"우주", {40, 60, 140, 255}, {255, 230, 90, 255}},    {"공룡", {120, 190, 80, 255}, {250, 140, 40, 255}},
-    {"바다", {40, 150, 220, 255}, {255, 255, 255, 255}},   {"곤충", {250, 200, 60, 255}, {90, 60, 30, 255}},
-    {"날씨", {120, 200, 250, 255}, {255, 255, 255, 255}},  {"식물", {90, 180, 110, 255}, {250, 240, 120, 255}},
+    {"우주", {40, 60, 140, 255}, {255, 230, 90, 255}},       {"공룡", {120, 190, 80, 255}, {250, 140, 40, 255}},
+    {"바다", {40, 150, 220, 255}, {255, 255, 255, 255}},     {"곤충", {250, 200, 60, 255}, {90, 60, 30, 255}},
+    {"날씨", {120, 200, 250, 255}, {255, 255, 255, 255}},    {"식물", {90, 180, 110, 255}, {250, 240, 120, 255}},
     {"우리 몸", {250, 150, 150, 255}, {255, 250, 240, 255}}, {"빛과 소리", {170, 110, 220, 255}, {255, 220, 80, 255}},
-    {"로봇", {150, 160, 175, 255}, {60, 220, 240, 255}},   {"화산", {220, 90, 60, 255}, {255, 200, 60, 255}},
+    {"로봇", {150, 160, 175, 255}, {60, 220, 240, 255}},     {"화산", {220, 90, 60, 255}, {255, 200, 60, 255}},
 };
 }  // namespace
 
 const Book& book(int index) { return kBooks[std::clamp(index, 0, 9)]; }
 
 std::string findFont(bool bold) {
-    for (const char* path : {bold ? "/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf"
-                                  : "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
-                             "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"})
+    for (const char* path :
+         {bold ? "/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf" : "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+          "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"})
         if (std::filesystem::exists(path)) return path;
     return {};
 }

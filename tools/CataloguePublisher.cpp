@@ -230,8 +230,8 @@ bool CataloguePublisher::publish(std::string& why) {
     if (!copyTheRest(why) || !writeAnswers(why) || !writeServerBlock(why)) return false;
     std::string ids;
     for (const auto& [appId, app] : apps_) ids += (ids.empty() ? "" : ", ") + appId;
-    out_ << "nura-pack: published the catalogue of app " << ids << " (" << packs_.size() << " packs, " << added_.size()
-         << " new) into " << web_.string() << " for " << options_.base << "; nginx: include " << (fs::path(options_.out) / kServerBlock).string()
+    out_ << "nura-pack: published the catalogue of app " << ids << " (" << packs_.size() << " packs, " << added_.size() << " new) into "
+         << web_.string() << " for " << options_.base << "; nginx: include " << (fs::path(options_.out) / kServerBlock).string()
          << " (listening on " << options_.listen << ")\n";
     return true;
 }
@@ -339,7 +339,8 @@ bool CataloguePublisher::publishPacks(const std::string& appId, App& app, std::s
             return false;
         }
         if (!fs::is_regular_file(fs::symlink_status(root_ / relative / kInfoFile))) {
-            if (item.contains("use") && item["use"] == true) warn(where + " is offered, but '" + (root_ / relative).string() + "' holds no pack");
+            if (item.contains("use") && item["use"] == true)
+                warn(where + " is offered, but '" + (root_ / relative).string() + "' holds no pack");
             continue;
         }
         std::string published = publishPack(relative, why);

@@ -29,7 +29,7 @@ public:
     struct Options {
         std::string root;
         std::string out;
-        std::string base;                     // the address at which the web root's top is reached
+        std::string base;  // the address at which the web root's top is reached
         std::string listen = "127.0.0.1:8080";
     };
 
@@ -60,7 +60,8 @@ private:
     // The files of a pack folder, in name order: plain files only, none through a link.
     [[nodiscard]] bool packFiles(const std::filesystem::path& source, std::vector<std::filesystem::path>& files, std::string& why);
     // "v" + the pack's version + "-" + the start of a digest of its files' names and bytes.
-    [[nodiscard]] std::string folderName(const std::filesystem::path& source, const std::vector<std::filesystem::path>& files, std::string& why);
+    [[nodiscard]] std::string folderName(const std::filesystem::path& source, const std::vector<std::filesystem::path>& files,
+                                         std::string& why);
     [[nodiscard]] bool fillBase(const std::string& appId, nlohmann::json& list, std::string& why);
     [[nodiscard]] bool copyTheRest(std::string& why);
     [[nodiscard]] bool writeAnswers(std::string& why);

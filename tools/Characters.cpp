@@ -44,9 +44,15 @@ Track grow(int bone, std::vector<float> times, const std::vector<float>& scales)
 }
 
 std::vector<Bone> skeleton() {
-    return {{"Root", -1, {0, 0, 0}},        {"Hips", kRoot, {0, 0.75f, 0}},      {"Spine", kHips, {0, 0.15f, 0}},
-            {"Head", kSpine, {0, 0.75f, 0}}, {"ArmL", kSpine, {0.45f, 0.45f, 0}}, {"ArmR", kSpine, {-0.45f, 0.45f, 0}},
-            {"LegL", kHips, {0.22f, 0, 0}},  {"LegR", kHips, {-0.22f, 0, 0}},     {"HatA", kHead, {0, 0.55f, 0}},
+    return {{"Root", -1, {0, 0, 0}},
+            {"Hips", kRoot, {0, 0.75f, 0}},
+            {"Spine", kHips, {0, 0.15f, 0}},
+            {"Head", kSpine, {0, 0.75f, 0}},
+            {"ArmL", kSpine, {0.45f, 0.45f, 0}},
+            {"ArmR", kSpine, {-0.45f, 0.45f, 0}},
+            {"LegL", kHips, {0.22f, 0, 0}},
+            {"LegR", kHips, {-0.22f, 0, 0}},
+            {"HatA", kHead, {0, 0.55f, 0}},
             {"HatB", kHead, {0, 0.55f, 0}, glm::vec3(kHidden)}};
 }
 
@@ -68,13 +74,18 @@ std::vector<BoundPart> body(const Look& look) {
         int arm = side ? kArmR : kArmL, leg = side ? kLegR : kLegL;
         std::string s = side ? "R" : "L";
         float earRise = 0.16f * (look.earLength - 1);
-        parts.push_back({{"Ear" + s, ModelMaker::sphere(0.16f, 16, 8), look.body, {0.33f * x, 2.33f + earRise, 0}, turn(0, 0, -12 * x),
+        parts.push_back({{"Ear" + s,
+                          ModelMaker::sphere(0.16f, 16, 8),
+                          look.body,
+                          {0.33f * x, 2.33f + earRise, 0},
+                          turn(0, 0, -12 * x),
                           {0.8f, look.earLength, 0.6f}},
                          kHead});
         parts.push_back({{"Eye" + s, ModelMaker::sphere(0.11f, 16, 8), white, {0.17f * x, 2.02f, 0.41f}, {}, {1, 1.2f, 0.6f}}, kHead});
         parts.push_back({{"Pupil" + s, ModelMaker::sphere(0.06f, 12, 6), ink, {0.17f * x, 2.01f, 0.48f}}, kHead});
         parts.push_back({{"Cheek" + s, ModelMaker::sphere(0.08f, 12, 6), pink, {0.32f * x, 1.86f, 0.36f}, {}, {1, 0.6f, 0.5f}}, kHead});
-        parts.push_back({{"Arm" + s, ModelMaker::cylinder(0.12f, 0.11f, 0.52f), look.body, {0.575f * x, 1.125f, 0}, turn(0, 0, 29 * x)}, arm});
+        parts.push_back(
+            {{"Arm" + s, ModelMaker::cylinder(0.12f, 0.11f, 0.52f), look.body, {0.575f * x, 1.125f, 0}, turn(0, 0, 29 * x)}, arm});
         parts.push_back({{"Hand" + s, ModelMaker::sphere(0.14f, 16, 8), look.belly, {0.7f * x, 0.88f, 0}}, arm});
         parts.push_back({{"Leg" + s, ModelMaker::cylinder(0.15f, 0.14f, 0.5f), look.body, {0.22f * x, 0.45f, 0}}, leg});
         parts.push_back({{"Foot" + s, ModelMaker::sphere(0.18f, 16, 8), look.belly, {0.22f * x, 0.15f, 0.08f}, {}, {1, 0.6f, 1.4f}}, leg});
@@ -99,8 +110,10 @@ Clip hop() {
     std::vector<float> t = {0, 0.25f, 0.55f, 0.85f, 1.0f, kHopLength};
     return {"idle_02",
             {move(kRoot, t, {{0, 0, 0}, {0, 0, 0}, {0, 0.45f, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}),
-             {kSpine, Track::Path::Scale, t, {{1, 1, 1, 0}, {1.08f, 0.88f, 1.08f, 0}, {0.95f, 1.06f, 0.95f, 0}, {1, 1, 1, 0},
-                                             {1.05f, 0.92f, 1.05f, 0}, {1, 1, 1, 0}}},
+             {kSpine,
+              Track::Path::Scale,
+              t,
+              {{1, 1, 1, 0}, {1.08f, 0.88f, 1.08f, 0}, {0.95f, 1.06f, 0.95f, 0}, {1, 1, 1, 0}, {1.05f, 0.92f, 1.05f, 0}, {1, 1, 1, 0}}},
              rotate(kArmL, t, {{0, 0, 0}, {0, 0, 10}, {0, 0, 70}, {0, 0, 10}, {0, 0, 0}, {0, 0, 0}}),
              rotate(kArmR, t, {{0, 0, 0}, {0, 0, -10}, {0, 0, -70}, {0, 0, -10}, {0, 0, 0}, {0, 0, 0}})}};
 }

@@ -13,8 +13,8 @@ namespace Characters {
 struct Look {
     glm::vec4 body;
     glm::vec4 belly;
-    glm::vec4 hat;       // the hat it wears
-    glm::vec4 otherHat;  // the hat a change puts on
+    glm::vec4 hat;        // the hat it wears
+    glm::vec4 otherHat;   // the hat a change puts on
     float earLength = 1;  // 1: round ears; longer ears stand up
 };
 

@@ -23,7 +23,8 @@ namespace {
 std::string addressText(const sockaddr_storage& address) {
     char text[INET6_ADDRSTRLEN] = {};
     if (address.ss_family == AF_INET) inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text, sizeof text);
-    else if (address.ss_family == AF_INET6) inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text, sizeof text);
+    else if (address.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text, sizeof text);
     return text;
 }
 
@@ -41,12 +42,11 @@ int boundPort(int socket) {
 // socket holds unread is taken first (a little of it at most): closed with bytes unread,
 // the connection would be reset, and the client might lose the answer.
 void answerAndClose(int socket, int status, const char* reason, const char* extra = "") {
-    std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: 0\r\nConnection: close\r\n" +
-                         extra + "\r\n";
+    std::string answer =
+        "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: 0\r\nConnection: close\r\n" + extra + "\r\n";
     [[maybe_unused]] ssize_t sent = ::send(socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     char unread[16 * 1024];
-    for (int i = 0; i < 4 && ::recv(socket, unread, sizeof unread, MSG_DONTWAIT) > 0; ++i) {
-    }
+    for (int i = 0; i < 4 && ::recv(socket, unread, sizeof unread, MSG_DONTWAIT) > 0; ++i) {}
     ::close(socket);
 }
 
@@ -133,8 +133,7 @@ void ConnectionGate::run() {
         if (::poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait, 0, 60000))) < 0 && errno != EINTR) break;
         if (fds[0].revents & POLLIN) {
             char drain[256];
-            while (::read(wakeRead_, drain, sizeof drain) > 0) {
-            }
+            while (::read(wakeRead_, drain, sizeof drain) > 0) {}
         }
         if (stopping_) break;
         // What polled ready was found before the list changes below; new entries wait a turn.
@@ -181,8 +180,8 @@ void ConnectionGate::acceptAll() {
             std::size_t& ofClient = perClient_[client];
             if (held_ >= service_limits::kConnections || ofClient >= service_limits::kConnectionsPerClient) {
                 if (ofClient == 0) perClient_.erase(client);
-                note_("refused " + client + ": 503, " + (held_ >= service_limits::kConnections ? "too many connections"
-                                                                                              : "too many connections from one address"));
+                note_("refused " + client + ": 503, " +
+                      (held_ >= service_limits::kConnections ? "too many connections" : "too many connections from one address"));
                 answerAndClose(socket, 503, "Service Unavailable", "Retry-After: 1\r\n");
                 continue;
             }

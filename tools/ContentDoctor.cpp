@@ -68,12 +68,14 @@ enum class Kind { Bundle, Zip, Video, Model, Picture, Sound, Animation, Animator
 
 Kind kindOf(const std::vector<std::uint8_t>& bytes, const std::string& ending) {
     if (startsWith(bytes, 0, "PK\x03\x04") || startsWith(bytes, 0, "PK\x05\x06")) return ending == ".bundle" ? Kind::Bundle : Kind::Zip;
-    if (startsWith(bytes, 4, "ftyp") || startsWith(bytes, 0, "\x1a\x45\xdf\xa3") || (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "AVI ")))
+    if (startsWith(bytes, 4, "ftyp") || startsWith(bytes, 0, "\x1a\x45\xdf\xa3") ||
+        (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "AVI ")))
         return Kind::Video;
     if (startsWith(bytes, 0, "glTF")) return Kind::Model;
     if (startsWith(bytes, 0, "\x89PNG") || startsWith(bytes, 0, "\xff\xd8\xff")) return Kind::Picture;
     if (startsWith(bytes, 0, "OggS") || (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "WAVE"))) return Kind::Sound;
-    if (bytes.empty() || (bytes.front() != '{' && bytes.front() != ' ' && bytes.front() != '\n' && bytes.front() != '\t')) return Kind::Other;
+    if (bytes.empty() || (bytes.front() != '{' && bytes.front() != ' ' && bytes.front() != '\n' && bytes.front() != '\t'))
+        return Kind::Other;
     // A text that is not JSON is no kind of content: the reason does not matter here.
     std::string unread;
     auto parsed = engine::parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), unread);
@@ -150,7 +152,8 @@ void describe(std::type_index type, const std::shared_ptr<const void>& value, Do
         finding.notes.push_back(seconds(clip.length()) + ", " + std::to_string(clip.channels()) + " channels");
     } else if (type == typeid(engine::AnimatorController)) {
         const auto& controller = *static_cast<const engine::AnimatorController*>(value.get());
-        finding.notes.push_back(std::to_string(controller.states.size()) + " states, starting in '" + excerpt(controller.defaultState, 40) + "'");
+        finding.notes.push_back(std::to_string(controller.states.size()) + " states, starting in '" + excerpt(controller.defaultState, 40) +
+                                "'");
     }
 }
 
@@ -256,7 +259,8 @@ void ContentDoctor::examinePack(const fs::path& folder, const std::string& name)
         }
         if (file.find('/') == std::string::npos) examineFile(folder / file, name + "/" + file, true);
     }
-    if (listed.checks.empty() && !listed.checkProblem.empty()) pack.notes.push_back("its files are not checked as they arrive: " + listed.checkProblem);
+    if (listed.checks.empty() && !listed.checkProblem.empty())
+        pack.notes.push_back("its files are not checked as they arrive: " + listed.checkProblem);
     findings_.push_back(std::move(pack));
 }
 
@@ -276,7 +280,9 @@ void ContentDoctor::examineFile(const fs::path& file, const std::string& name, b
         }
         case Kind::Zip:
             if (ending == ".lottie")
-                findings_.push_back({"animation", name, Verdict::DoesNotShow,
+                findings_.push_back({"animation",
+                                     name,
+                                     Verdict::DoesNotShow,
                                      {"a dotLottie archive, which this app does not read: export the animation as Lottie JSON"}});
             else if (inPack)
                 findings_.push_back({"file", name, Verdict::NotContent, {"a zip archive that is no content bundle: carried as it is"}});
@@ -390,7 +396,8 @@ void ContentDoctor::examineContent(const engine::ContentBundle& bundle, const st
     engine_->destroy(root);
     engine_->step();
     engine_->trace().stopListening(listening);
-    content.notes.push_back(std::to_string(loaded->files.size()) + " files, " + std::to_string(objects) + " objects once its models are in place");
+    content.notes.push_back(std::to_string(loaded->files.size()) + " files, " + std::to_string(objects) +
+                            " objects once its models are in place");
     for (auto& line : said) content.notes.push_back(line.substr(std::strlen("bundle object ")) + ": left out");
     if (!said.empty()) content.verdict = Verdict::ShowsWithout;
     findings_.push_back(std::move(content));
@@ -417,7 +424,8 @@ void ContentDoctor::examineVideo(const fs::path& file, const std::string& name) 
           << (decoder->colour().fullRange ? "full" : "studio") << " range, " << (decoder->hasSound() ? "with sound" : "silent");
     video.notes.push_back(facts.str());
     if (decoder->quarterTurns() != 0)
-        video.notes.push_back("turned " + std::to_string(decoder->quarterTurns() * 90) + " degrees as its display matrix asks, so it shows upright");
+        video.notes.push_back("turned " + std::to_string(decoder->quarterTurns() * 90) +
+                              " degrees as its display matrix asks, so it shows upright");
     if (decoder->colour().transfer != engine::VideoColour::Transfer::Sdr)
         video.notes.push_back(std::string(decoder->colour().transfer == engine::VideoColour::Transfer::Pq ? "PQ" : "HLG") +
                               " HDR, mapped to the screen's SDR");
@@ -446,5 +454,6 @@ void ContentDoctor::examinePages(const fs::path& folder, const std::string& name
         return;
     }
     std::sort(pictures.begin(), pictures.end());
-    for (const auto& picture : pictures) findings_.push_back(PageCheck::examine(picture.string(), name + "/" + picture.filename().string()));
+    for (const auto& picture : pictures)
+        findings_.push_back(PageCheck::examine(picture.string(), name + "/" + picture.filename().string()));
 }

@@ -45,8 +45,8 @@ private:
     void examineContent(const engine::ContentBundle& bundle, const std::string& asset, const std::string& name);
     void examineVideo(const std::filesystem::path& file, const std::string& name);
     // A file decoded by its kind (its bytes, where it is among the files `neighbours` reads).
-    DoctorFinding decoded(const std::vector<std::uint8_t>& bytes, const std::string& path, const engine::AssetTypes::ReadNeighbour& neighbours,
-                          const std::string& name);
+    DoctorFinding decoded(const std::vector<std::uint8_t>& bytes, const std::string& path,
+                          const engine::AssetTypes::ReadNeighbour& neighbours, const std::string& name);
 
     std::string dataDir_;
     std::unique_ptr<engine::Engine> engine_;

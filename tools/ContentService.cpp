@@ -21,8 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool isAppId(const std::string& text) {
-    return !text.empty() && text.size() <= 12 &&
-           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    return !text.empty() && text.size() <= 12 && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 bool readFile(const fs::path& path, std::string& text) {
@@ -35,8 +34,7 @@ bool readFile(const fs::path& path, std::string& text) {
 }
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
 }
 
 // The file under root that a request path names, or nothing when the path would leave the
@@ -181,14 +179,13 @@ void ContentService::routes() {
             return;
         }
         auto stream = std::make_shared<std::ifstream>(*file, std::ios::binary);
-        res.set_content_provider(size, contentType(*file),
-                                 [stream](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                     std::vector<char> chunk(std::min<std::size_t>(length, 64 * 1024));
-                                     stream->seekg(static_cast<std::streamoff>(offset));
-                                     stream->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-                                     auto got = static_cast<std::size_t>(stream->gcount());
-                                     return got > 0 && sink.write(chunk.data(), got);
-                                 });
+        res.set_content_provider(size, contentType(*file), [stream](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            std::vector<char> chunk(std::min<std::size_t>(length, 64 * 1024));
+            stream->seekg(static_cast<std::streamoff>(offset));
+            stream->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            auto got = static_cast<std::size_t>(stream->gcount());
+            return got > 0 && sink.write(chunk.data(), got);
+        });
     });
     router_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         std::string query;

@@ -127,8 +127,12 @@ void insect(Sketch& s) {
     friendlyFace(s, 240, 150, 60);
     s.ellipse(240, 280, 120, 130, rgb(230, 40, 40));
     s.line({{240, 160}, {240, 405}}, 6, kInk);
-    for (auto [x, y, r] : {std::tuple{190.0f, 230.0f, 22.0f}, {290.0f, 230.0f, 22.0f}, {175.0f, 310.0f, 18.0f},
-                           {305.0f, 310.0f, 18.0f}, {210.0f, 370.0f, 16.0f}, {270.0f, 370.0f, 16.0f}})
+    for (auto [x, y, r] : {std::tuple{190.0f, 230.0f, 22.0f},
+                           {290.0f, 230.0f, 22.0f},
+                           {175.0f, 310.0f, 18.0f},
+                           {305.0f, 310.0f, 18.0f},
+                           {210.0f, 370.0f, 16.0f},
+                           {270.0f, 370.0f, 16.0f}})
         s.circle(x, y, r, kInk);
     s.ellipse(200, 200, 30, 14, rgb(255, 140, 140, 160));
 }
@@ -139,8 +143,7 @@ void weather(Sketch& s) {
     for (int i = 0; i < 5; ++i) s.line(Sketch::arc(240, 520, 230 - 16.0f * i, 230 - 16.0f * i, 180, 360, 40), 16, bands[i]);
     for (int i = 0; i < 12; ++i) {
         float a = static_cast<float>(i) * 0.5236f;
-        s.line({{340 + 70 * std::cos(a), 130 + 70 * std::sin(a)}, {340 + 95 * std::cos(a), 130 + 95 * std::sin(a)}}, 10,
-               rgb(255, 200, 40));
+        s.line({{340 + 70 * std::cos(a), 130 + 70 * std::sin(a)}, {340 + 95 * std::cos(a), 130 + 95 * std::sin(a)}}, 10, rgb(255, 200, 40));
     }
     s.circle(340, 130, 56, rgb(255, 210, 60));
     SDL_Color cloud = kWhite;
@@ -255,8 +258,8 @@ void badge(Sketch& s, int number) {
 }  // namespace
 
 bool draw(int index, const std::string& path) {
-    static const std::function<void(Sketch&)> subjects[] = {space, dinosaur, sea,   insect, weather,
-                                                            plant, body,     lightAndSound, robot, volcano};
+    static const std::function<void(Sketch&)> subjects[] = {space, dinosaur, sea,           insect, weather,
+                                                            plant, body,     lightAndSound, robot,  volcano};
     Sketch s(kWidth, kHeight);
     if (!s.ok()) return false;
     subjects[index % 10](s);

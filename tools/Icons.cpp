@@ -76,9 +76,7 @@ void play(Sketch& s, float dy, SDL_Color c) {
 
 void stop(Sketch& s, float dy, SDL_Color c) { s.roundRect(56, 50 + dy, 80, 80, 14, c); }
 
-void speaker(Sketch& s, float dy, SDL_Color c) {
-    s.polygon(at({{34, 74}, {58, 74}, {88, 46}, {88, 138}, {58, 110}, {34, 110}}, dy), c);
-}
+void speaker(Sketch& s, float dy, SDL_Color c) { s.polygon(at({{34, 74}, {58, 74}, {88, 46}, {88, 138}, {58, 110}, {34, 110}}, dy), c); }
 
 void soundOn(Sketch& s, float dy, SDL_Color c) {
     speaker(s, dy, c);
@@ -210,22 +208,30 @@ bool drawAll(const std::string& out) {
     };
     bool ok = true;
     for (const auto& b : buttons) ok = drawButton(b, out) && ok;
-    ok = drawMarker("mark_get", sky,
-                    [](Sketch& s) {
-                        s.rect(42, 26, 12, 26, kWhite);
-                        s.polygon({{30, 48}, {66, 48}, {48, 68}}, kWhite);
-                        s.roundRect(28, 66, 40, 8, 4, kWhite);
-                    },
-                    out) &&
+    ok = drawMarker(
+             "mark_get", sky,
+             [](Sketch& s) {
+                 s.rect(42, 26, 12, 26, kWhite);
+                 s.polygon({{30, 48}, {66, 48}, {48, 68}}, kWhite);
+                 s.roundRect(28, 66, 40, 8, 4, kWhite);
+             },
+             out) &&
          ok;
-    ok = drawMarker("mark_ready", green, [](Sketch& s) { s.line({{30, 48}, {44, 62}, {68, 34}}, 10, kWhite); }, out) && ok;
-    ok = drawMarker("mark_remove", red,
-                    [red](Sketch& s) {
-                        s.roundRect(30, 26, 36, 8, 4, kWhite);
-                        s.polygon({{34, 38}, {62, 38}, {58, 70}, {38, 70}}, kWhite);
-                        for (float x : {43.0f, 53.0f}) s.rect(x - 2, 44, 4, 20, red);
-                    },
-                    out) &&
+    ok = drawMarker(
+             "mark_ready", green,
+             [](Sketch& s) {
+                 s.line({{30, 48}, {44, 62}, {68, 34}}, 10, kWhite);
+             },
+             out) &&
+         ok;
+    ok = drawMarker(
+             "mark_remove", red,
+             [red](Sketch& s) {
+                 s.roundRect(30, 26, 36, 8, 4, kWhite);
+                 s.polygon({{34, 38}, {62, 38}, {58, 70}, {38, 70}}, kWhite);
+                 for (float x : {43.0f, 53.0f}) s.rect(x - 2, 44, 4, 20, red);
+             },
+             out) &&
          ok;
     return drawHand(out) && ok;
 }

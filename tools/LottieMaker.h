@@ -12,7 +12,7 @@ namespace LottieMaker {
 
 struct Extras {
     bool markers = true;  // "idle_1" and "play_1"
-    std::string text;      // a text layer saying it, when not empty
+    std::string text;     // a text layer saying it, when not empty
     // An image beside the animation ("images/face.png": its folder and name), drawn over
     // the body at `imageSize` pixels a side, when not empty.
     std::string image;

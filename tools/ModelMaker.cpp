@@ -25,9 +25,7 @@ namespace ModelMaker {
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
-void addTriangle(engine::MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    m.indices.insert(m.indices.end(), {a, b, c});
-}
+void addTriangle(engine::MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) { m.indices.insert(m.indices.end(), {a, b, c}); }
 
 std::uint32_t addCorner(engine::MeshData& m, glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
     m.positions.push_back(p);
@@ -228,7 +226,8 @@ int addDracoView(tinygltf::Model& model, const engine::MeshData& mesh, std::map<
     if (!mesh.uvs.empty()) add("TEXCOORD_0", draco::GeometryAttribute::TEX_COORD, 2, &mesh.uvs[0].x);
     if (!mesh.colours.empty()) add("COLOR_0", draco::GeometryAttribute::COLOR, 4, &mesh.colours[0].x);
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
-        compressed.AddFace({draco::PointIndex(mesh.indices[i]), draco::PointIndex(mesh.indices[i + 1]), draco::PointIndex(mesh.indices[i + 2])});
+        compressed.AddFace(
+            {draco::PointIndex(mesh.indices[i]), draco::PointIndex(mesh.indices[i + 1]), draco::PointIndex(mesh.indices[i + 2])});
     draco::Encoder encoder;
     // In order, so that the corners keep their places (and the accessors their counts).
     encoder.SetEncodingMethod(draco::MESH_SEQUENTIAL_ENCODING);
@@ -318,8 +317,8 @@ tinygltf::Primitive addPrimitive(tinygltf::Model& model, const Part& part, const
         primitive.attributes["COLOR_0"] =
             addAccessor(model, mesh.colours, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
     if (!mesh.joints.empty()) {
-        primitive.attributes["JOINTS_0"] =
-            addAccessor(model, mesh.joints, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+        primitive.attributes["JOINTS_0"] = addAccessor(model, mesh.joints, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4,
+                                                       TINYGLTF_TARGET_ARRAY_BUFFER, false);
         primitive.attributes["WEIGHTS_0"] =
             addAccessor(model, mesh.weights, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
     }
@@ -327,8 +326,8 @@ tinygltf::Primitive addPrimitive(tinygltf::Model& model, const Part& part, const
         primitive.targets.push_back(
             {{"POSITION", addAccessor(model, target.positions, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 0, true)}});
     std::vector<std::uint32_t> order = part.lines ? edges(mesh.indices) : mesh.indices;
-    primitive.indices = addAccessor(model, order, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
-                                    TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, false);
+    primitive.indices =
+        addAccessor(model, order, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, false);
     return primitive;
 }
 

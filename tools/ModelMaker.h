@@ -53,8 +53,8 @@ std::size_t triangles(const std::vector<Part>& parts);
 // A model with bones: each part bound whole to one bone, clips that move the bones.
 struct Bone {
     std::string name;
-    int parent = -1;  // an earlier bone, or none
-    glm::vec3 at{0.0f};  // the rest place, from the parent
+    int parent = -1;        // an earlier bone, or none
+    glm::vec3 at{0.0f};     // the rest place, from the parent
     glm::vec3 scale{1.0f};  // the scale it starts at (a part hidden until a clip shows it)
 };
 struct BoundPart {
@@ -85,7 +85,7 @@ struct Model {
 // How a model is written: binary with its pictures inside, or text that names its buffer
 // and pictures as files beside it; its triangles compressed with Draco or not.
 struct Written {
-    std::vector<std::uint8_t> model;  // the .glb or .gltf file
+    std::vector<std::uint8_t> model;                          // the .glb or .gltf file
     std::map<std::string, std::vector<std::uint8_t>> beside;  // a text model's other files, by name
 };
 Written writeModel(const Model& model, bool binary = true, bool draco = false, const std::string& stem = "model");

@@ -68,9 +68,11 @@ std::vector<std::string> thinThirds(const std::vector<vision::PageClassifier::Fe
     auto total = static_cast<double>(std::max<std::size_t>(features.size(), 1));
     for (std::size_t i = 0; i < 3; ++i) {
         if (rows[i] / total < kThinShare)
-            advice.push_back(std::string("the ") + kRows[i] + " has too little detail: add drawing or writing there, for the camera finds the page by its details");
+            advice.push_back(std::string("the ") + kRows[i] +
+                             " has too little detail: add drawing or writing there, for the camera finds the page by its details");
         if (columns[i] / total < kThinShare)
-            advice.push_back(std::string("the ") + kColumns[i] + " has too little detail: add drawing or writing there, for the camera finds the page by its details");
+            advice.push_back(std::string("the ") + kColumns[i] +
+                             " has too little detail: add drawing or writing there, for the camera finds the page by its details");
     }
     return advice;
 }

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 using namespace ArtDrawing;
 
 constexpr int kPageWidth = PagePainter::kWidth, kPageHeight = PagePainter::kHeight;
@@ -85,7 +84,7 @@ public:
     }
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
     Uint32 bright() {
-        static const int palette[][3] = {{250, 90, 90},  {255, 200, 60}, {90, 200, 120}, {80, 160, 250}, {180, 110, 230},
+        static const int palette[][3] = {{250, 90, 90},  {255, 200, 60}, {90, 200, 120},  {80, 160, 250}, {180, 110, 230},
                                          {250, 140, 40}, {60, 200, 210}, {240, 100, 170}, {150, 210, 60}, {255, 255, 255}};
         const int* c = palette[pick(0, 9)];
         return rgb(c[0], c[1], c[2]);
@@ -110,7 +109,8 @@ public:
         fillCircle(s_, x, y, r, body);
         // Bands of their own widths and colours: alike bands would look like one another.
         for (int i = 0; i < 3; ++i)
-            fillRect(s_, x - r * 3 / 4 + pick(-6, 6), y - r / 2 + i * r / 3, r * 3 / 2 - pick(0, r / 2), std::max(2, r / 10 + pick(-2, 6)), bright());
+            fillRect(s_, x - r * 3 / 4 + pick(-6, 6), y - r / 2 + i * r / 3, r * 3 / 2 - pick(0, r / 2), std::max(2, r / 10 + pick(-2, 6)),
+                     bright());
         // Spots of their own places and sizes, as storms and craters.
         for (int i = 0; i < 4; ++i) fillCircle(s_, x + pick(-r / 2, r / 2), y + pick(-r / 2, r / 2), pick(2, std::max(3, r / 6)), bright());
     }
@@ -149,13 +149,15 @@ public:
                              {x + size * 3 / 4 + i * 12 + 5, y - size / 3 + 12}, rgb(255, 255, 255));
         }
         for (int leg : {-size / 2, size / 3}) fillRect(s_, x + leg, y + size / 3, size / 4, size * 2 / 3, skin);
-        fillCircle(s_, x + (longNeck ? size * 3 / 2 + 18 : size + 10), y - (longNeck ? size * 3 / 2 + 4 : size * 2 / 3), 5, rgb(20, 20, 20));
+        fillCircle(s_, x + (longNeck ? size * 3 / 2 + 18 : size + 10), y - (longNeck ? size * 3 / 2 + 4 : size * 2 / 3), 5,
+                   rgb(20, 20, 20));
         for (int i = 0; i < 5; ++i) fillCircle(s_, x - size / 2 + i * size / 4, y - size / 4, size / 10, rgb(255, 255, 255));
     }
     void egg(int x, int y, int r) {
         fillEllipse(s_, x, y, r * 3 / 4, r, rgb(250, 245, 225));
         for (int i = 0; i < 6; ++i) fillCircle(s_, x + pick(-r / 2, r / 2), y + pick(-r / 2, r / 2), r / 8, rgb(140, 200, 120));
-        for (int i = 0; i < 4; ++i) thickLine(s_, {x - r / 2 + i * r / 4, y - r / 6}, {x - r / 2 + i * r / 4 + r / 8, y + r / 6}, 3, rgb(90, 70, 50));
+        for (int i = 0; i < 4; ++i)
+            thickLine(s_, {x - r / 2 + i * r / 4, y - r / 6}, {x - r / 2 + i * r / 4 + r / 8, y + r / 6}, 3, rgb(90, 70, 50));
     }
     void bone(int x, int y, int length) {
         fillRect(s_, x - length / 2, y - 10, length, 20, rgb(250, 245, 230));
@@ -171,7 +173,8 @@ public:
     void fish(int x, int y, int size, Uint32 body, bool lamp) {
         fillTriangle(s_, {x - size, y}, {x - size * 3 / 2, y - size / 2}, {x - size * 3 / 2, y + size / 2}, body);
         fillEllipse(s_, x, y, size, size / 2, body);
-        for (int i = 0; i < 3; ++i) fillRect(s_, x - size / 2 + i * size / 3, y - size / 3, std::max(3, size / 10), size * 2 / 3, rgb(255, 255, 255));
+        for (int i = 0; i < 3; ++i)
+            fillRect(s_, x - size / 2 + i * size / 3, y - size / 3, std::max(3, size / 10), size * 2 / 3, rgb(255, 255, 255));
         fillCircle(s_, x + size * 2 / 3, y - size / 8, std::max(4, size / 8), rgb(255, 255, 255));
         fillCircle(s_, x + size * 2 / 3, y - size / 8, std::max(2, size / 16), rgb(20, 20, 20));
         if (lamp) {
@@ -211,8 +214,10 @@ public:
             for (int side : {-1, 1})
                 thickLine(s_, {x, y - size / 3 + leg * size / 3}, {x + side * size, y - size / 2 + leg * size / 2}, 3, rgb(40, 30, 30));
         fillEllipse(s_, x, y, size / 3, size * 2 / 3, body);
-        for (int i = 0; i < stripes; ++i) fillRect(s_, x - size / 3, y - size / 3 + i * size / 4, size * 2 / 3, std::max(3, size / 10), rgb(30, 30, 30));
-        for (int i = 0; i < spots; ++i) fillCircle(s_, x + pick(-size / 4, size / 4), y + pick(-size / 2, size / 2), std::max(3, size / 9), rgb(20, 20, 20));
+        for (int i = 0; i < stripes; ++i)
+            fillRect(s_, x - size / 3, y - size / 3 + i * size / 4, size * 2 / 3, std::max(3, size / 10), rgb(30, 30, 30));
+        for (int i = 0; i < spots; ++i)
+            fillCircle(s_, x + pick(-size / 4, size / 4), y + pick(-size / 2, size / 2), std::max(3, size / 9), rgb(20, 20, 20));
         fillCircle(s_, x, y - size * 3 / 4, size / 4, rgb(40, 30, 30));
         thickLine(s_, {x, y - size * 3 / 4}, {x - size / 2, y - size * 3 / 2}, 3, rgb(40, 30, 30));
         thickLine(s_, {x, y - size * 3 / 4}, {x + size / 2, y - size * 3 / 2}, 3, rgb(40, 30, 30));
@@ -255,7 +260,9 @@ public:
             thickLine(s_, {x, y}, end, 5, colour);
             SDL_Point mid{x + static_cast<int>(std::cos(t) * r * 0.6), y + static_cast<int>(std::sin(t) * r * 0.6)};
             for (double side : {0.6, -0.6})
-                thickLine(s_, mid, {mid.x + static_cast<int>(std::cos(t + side) * r / 3), mid.y + static_cast<int>(std::sin(t + side) * r / 3)}, 4, colour);
+                thickLine(s_, mid,
+                          {mid.x + static_cast<int>(std::cos(t + side) * r / 3), mid.y + static_cast<int>(std::sin(t + side) * r / 3)}, 4,
+                          colour);
         }
     }
     void lightning(int x, int y, int h) {
@@ -274,7 +281,8 @@ public:
     void leaf(int x, int y, int size, Uint32 colour) {
         fillEllipse(s_, x, y, size, size / 2, colour);
         thickLine(s_, {x - size, y}, {x + size, y}, 4, rgb(40, 110, 40));
-        for (int i = -2; i <= 2; ++i) thickLine(s_, {x + i * size / 3, y}, {x + i * size / 3 + size / 4, y - size / 3}, 3, rgb(40, 110, 40));
+        for (int i = -2; i <= 2; ++i)
+            thickLine(s_, {x + i * size / 3, y}, {x + i * size / 3 + size / 4, y - size / 3}, 3, rgb(40, 110, 40));
     }
     void tree(int x, int y, int h, Uint32 crown) {
         fillRect(s_, x - h / 12, y - h / 2, h / 6, h / 2, rgb(130, 80, 40));
@@ -310,31 +318,36 @@ public:
         for (int ring = 1; ring <= 4; ++ring)
             for (int a = -6; a <= 6; ++a) {
                 double t = a * kPi / 18;
-                fillCircle(s_, x + static_cast<int>(std::cos(t) * r * ring / 4), y + static_cast<int>(std::sin(t) * r * ring / 4), 4, colour);
+                fillCircle(s_, x + static_cast<int>(std::cos(t) * r * ring / 4), y + static_cast<int>(std::sin(t) * r * ring / 4), 4,
+                           colour);
             }
     }
     void prism(int x, int y, int size) {
         thickLine(s_, {x - size * 2, y + size / 4}, {x - size / 3, y}, 6, rgb(255, 255, 255));
         const int bands[][3] = {{240, 60, 60}, {250, 150, 40}, {250, 220, 60}, {90, 200, 90}, {70, 140, 240}, {140, 90, 220}};
-        for (int b = 0; b < 6; ++b) thickLine(s_, {x + size / 3, y}, {x + size * 2, y - size / 2 + b * size / 5}, 6, rgb(bands[b][0], bands[b][1], bands[b][2]));
+        for (int b = 0; b < 6; ++b)
+            thickLine(s_, {x + size / 3, y}, {x + size * 2, y - size / 2 + b * size / 5}, 6, rgb(bands[b][0], bands[b][1], bands[b][2]));
         fillTriangle(s_, {x, y - size}, {x - size * 2 / 3, y + size / 2}, {x + size * 2 / 3, y + size / 2}, rgb(200, 230, 250));
     }
     void drum(int x, int y, int r) {
         fillRect(s_, x - r, y - r / 2, r * 2, r, rgb(230, 70, 70));
         fillEllipse(s_, x, y - r / 2, r, r / 3, rgb(250, 240, 220));
-        for (int i = 0; i < 5; ++i) thickLine(s_, {x - r + i * r / 2, y - r / 2}, {x - r + i * r / 2 + r / 4, y + r / 2}, 3, rgb(255, 210, 60));
+        for (int i = 0; i < 5; ++i)
+            thickLine(s_, {x - r + i * r / 2, y - r / 2}, {x - r + i * r / 2 + r / 4, y + r / 2}, 3, rgb(255, 210, 60));
         thickLine(s_, {x + r / 2, y - r}, {x + r * 3 / 2, y - r * 2}, 6, rgb(150, 100, 60));
     }
     void gear(int x, int y, int r, Uint32 colour) {
         int teeth = pick(7, 12);
         for (int a = 0; a < teeth; ++a) {
             double t = a * 2 * kPi / teeth;
-            fillCircle(s_, x + static_cast<int>(std::cos(t) * r), y + static_cast<int>(std::sin(t) * r), r / 5 + pick(-2, 3), a % 3 ? colour : bright());
+            fillCircle(s_, x + static_cast<int>(std::cos(t) * r), y + static_cast<int>(std::sin(t) * r), r / 5 + pick(-2, 3),
+                       a % 3 ? colour : bright());
         }
         fillCircle(s_, x, y, r * 9 / 10, colour);
         fillCircle(s_, x, y, r / 3, rgb(60, 60, 70));
         for (int hole = 0; hole < 3; ++hole)
-            fillCircle(s_, x + static_cast<int>(std::cos(hole * 2.1) * r * 0.6), y + static_cast<int>(std::sin(hole * 2.1) * r * 0.6), r / 8, bright());
+            fillCircle(s_, x + static_cast<int>(std::cos(hole * 2.1) * r * 0.6), y + static_cast<int>(std::sin(hole * 2.1) * r * 0.6),
+                       r / 8, bright());
     }
     void robot(int x, int y, int size, Uint32 body) {
         fillRoundRect(s_, x - size / 2, y - size * 3 / 2, size, size * 2 / 3, 10, body);
@@ -352,16 +365,19 @@ public:
     void volcano(int x, int y, int size, bool erupting) {
         fillTriangle(s_, {x - size, y}, {x + size, y}, {x, y - size}, rgb(130, 90, 70));
         fillRect(s_, x - size / 5, y - size, size * 2 / 5, size / 6, rgb(130, 90, 70));
-        for (int i = 0; i < 3; ++i) thickLine(s_, {x - size / 10 + i * size / 10, y - size}, {x - size / 3 + i * size / 3, y - size / 3}, 10, rgb(250, 90, 30));
+        for (int i = 0; i < 3; ++i)
+            thickLine(s_, {x - size / 10 + i * size / 10, y - size}, {x - size / 3 + i * size / 3, y - size / 3}, 10, rgb(250, 90, 30));
         if (erupting)
-            for (int i = 0; i < 6; ++i) fillCircle(s_, x + pick(-size / 2, size / 2), y - size - pick(20, size / 2), pick(12, 30), rgb(150, 150, 160));
+            for (int i = 0; i < 6; ++i)
+                fillCircle(s_, x + pick(-size / 2, size / 2), y - size - pick(20, size / 2), pick(12, 30), rgb(150, 150, 160));
     }
     void rock(int x, int y, int r) { fillEllipse(s_, x, y, r, r * 2 / 3, rgb(110 + pick(0, 40), 100, 95)); }
     void palm(int x, int y, int h) {
         thickLine(s_, {x, y}, {x + h / 6, y - h}, 10, rgb(150, 100, 50));
         for (int a = 0; a < 5; ++a) {
             double t = kPi / 6 + a * kPi / 6;
-            thickLine(s_, {x + h / 6, y - h}, {x + h / 6 + static_cast<int>(std::cos(t) * h / 2), y - h - static_cast<int>(std::sin(t) * h / 4)}, 8,
+            thickLine(s_, {x + h / 6, y - h},
+                      {x + h / 6 + static_cast<int>(std::cos(t) * h / 2), y - h - static_cast<int>(std::sin(t) * h / 4)}, 8,
                       rgb(60, 170, 70));
         }
     }
@@ -380,12 +396,15 @@ void drawSubject(PageArt& art, int book, int page) {
             for (int k = 0; k < 72; ++k) {
                 double t0 = k * kPi / 36, t1 = (k + 1) * kPi / 36;
                 thickLine(art.s(), {330 + static_cast<int>(std::cos(t0) * 240), 320 + static_cast<int>(std::sin(t0) * 70)},
-                          {330 + static_cast<int>(std::cos(t1) * 240), 320 + static_cast<int>(std::sin(t1) * 70)}, 3, art.rgb(200, 210, 255));
+                          {330 + static_cast<int>(std::cos(t1) * 240), 320 + static_cast<int>(std::sin(t1) * 70)}, 3,
+                          art.rgb(200, 210, 255));
             }
             art.sun(260, 300, 80), art.planet(560, 330, 45, art.rgb(60, 140, 230), false);
             art.moon(640, 260, 16, 8);
             break;
-        case 11: for (int i = 0; i < 5; ++i) art.moon(130 + i * 135, 300, 50, -50 + i * 25); break;
+        case 11:
+            for (int i = 0; i < 5; ++i) art.moon(130 + i * 135, 300, 50, -50 + i * 25);
+            break;
         case 12:
             art.sun(110, 300, 50), art.planet(300, 280, 45, art.rgb(230, 150, 70), false);
             art.planet(520, 320, 60, art.rgb(240, 200, 120), true), art.planet(690, 270, 30, art.rgb(220, 80, 60), false);
@@ -405,9 +424,15 @@ void drawSubject(PageArt& art, int book, int page) {
         case 32: art.fish(cx, cy, 200, art.rgb(70, 110, 190), false); break;
         case 33: art.octopus(300, 260, 80, art.rgb(230, 90, 90)), art.octopus(540, 300, 60, art.rgb(240, 170, 90)); break;
         case 34: art.fish(cx, cy, 130, art.rgb(90, 80, 120), true); break;
-        case 40: art.leaf(200, 380, 90, art.rgb(90, 190, 90)), art.bug(600, 280, 90, 4, 0, 2, art.rgb(60, 50, 40), art.rgb(250, 140, 200)); break;
-        case 41: for (int i = 0; i < 3; ++i) art.bug(250 + i * 150, 300 + (i % 2) * 60, 50, 0, 0, 0, art.rgb(80, 40, 30), 0); break;
-        case 42: art.flower(260, 260, 60, art.rgb(250, 120, 170)), art.bug(520, 300, 80, 2, 4, 0, art.rgb(250, 200, 40), art.rgb(230, 240, 255)); break;
+        case 40:
+            art.leaf(200, 380, 90, art.rgb(90, 190, 90)), art.bug(600, 280, 90, 4, 0, 2, art.rgb(60, 50, 40), art.rgb(250, 140, 200));
+            break;
+        case 41:
+            for (int i = 0; i < 3; ++i) art.bug(250 + i * 150, 300 + (i % 2) * 60, 50, 0, 0, 0, art.rgb(80, 40, 30), 0);
+            break;
+        case 42:
+            art.flower(260, 260, 60, art.rgb(250, 120, 170)), art.bug(520, 300, 80, 2, 4, 0, art.rgb(250, 200, 40), art.rgb(230, 240, 255));
+            break;
         case 43: art.bug(cx, cy, 110, 2, 0, 7, art.rgb(230, 50, 40), art.rgb(230, 50, 40)); break;
         case 44: art.bug(cx, cy, 80, 4, 5, 0, art.rgb(60, 130, 220), art.rgb(210, 235, 255)); break;
         case 50: art.sun(240, 260, 70), art.cloud(540, 300, 160, art.rgb(255, 255, 255)); break;
@@ -415,7 +440,10 @@ void drawSubject(PageArt& art, int book, int page) {
             art.cloud(400, 220, 200, art.rgb(200, 205, 220));
             for (int i = 0; i < 12; ++i) art.drop(200 + (i % 6) * 80, 330 + (i / 6) * 70, 12, art.rgb(70, 140, 240));
             break;
-        case 52: art.rainbow(cx, cy + 140, 280), art.cloud(160, 430, 120, art.rgb(255, 255, 255)), art.cloud(640, 430, 120, art.rgb(255, 255, 255)); break;
+        case 52:
+            art.rainbow(cx, cy + 140, 280), art.cloud(160, 430, 120, art.rgb(255, 255, 255)),
+                art.cloud(640, 430, 120, art.rgb(255, 255, 255));
+            break;
         case 53: art.snowflake(250, 280, 90, art.rgb(255, 255, 255)), art.snowflake(540, 340, 70, art.rgb(220, 240, 255)); break;
         case 54: art.cloud(400, 200, 220, art.rgb(90, 90, 110)), art.lightning(360, 260, 220); break;
         case 60: art.leaf(330, 330, 70, art.rgb(120, 200, 90)), art.leaf(470, 300, 80, art.rgb(90, 180, 80)), art.rock(400, 420, 50); break;
@@ -443,7 +471,10 @@ void drawSubject(PageArt& art, int book, int page) {
         case 83: art.waves(250, 300, 260, art.rgb(255, 230, 90)), art.drum(560, 330, 90); break;
         case 84: art.drum(260, 340, 100), art.waves(520, 300, 160, art.rgb(255, 255, 255)); break;
         case 90: art.gear(260, 300, 70, art.rgb(250, 180, 60)), art.robot(520, 440, 110, art.rgb(250, 120, 80)); break;
-        case 91: art.gear(300, 280, 100, art.rgb(250, 200, 60)), art.gear(470, 360, 70, art.rgb(80, 180, 230)), art.gear(600, 250, 50, art.rgb(240, 90, 90)); break;
+        case 91:
+            art.gear(300, 280, 100, art.rgb(250, 200, 60)), art.gear(470, 360, 70, art.rgb(80, 180, 230)),
+                art.gear(600, 250, 50, art.rgb(240, 90, 90));
+            break;
         case 92: art.eye(300, 300, 120, art.rgb(60, 200, 240)), art.waves(500, 300, 200, art.rgb(90, 240, 200)); break;
         case 93: art.gear(cx, cy + 40, 130, art.rgb(90, 100, 120)), art.eye(cx, cy + 20, 60, art.rgb(90, 240, 120)); break;
         case 94: art.robot(cx, cy + 170, 170, art.rgb(230, 235, 245)); break;
@@ -464,8 +495,9 @@ void drawPattern(PageArt& art, const Book& b) {
     for (int gy = 96; gy < 500; gy += step)
         for (int gx = 20; gx < kPageWidth - 10; gx += step) {
             int x = gx + art.pick(-9, 9), y = gy + art.pick(-9, 9), r = art.pick(3, 8);
-            Uint32 colour = art.pick(0, 3) == 0 ? art.bright()
-                                                 : art.rgb(b.sky.r + art.pick(-80, 80), b.sky.g + art.pick(-80, 80), b.sky.b + art.pick(-80, 80));
+            Uint32 colour = art.pick(0, 3) == 0
+                                ? art.bright()
+                                : art.rgb(b.sky.r + art.pick(-80, 80), b.sky.g + art.pick(-80, 80), b.sky.b + art.pick(-80, 80));
             double turn = art.pick(0, 359) * kPi / 180;
             auto at = [&](double a, int d) {
                 return SDL_Point{x + static_cast<int>(std::cos(turn + a) * d), y + static_cast<int>(std::sin(turn + a) * d)};
@@ -506,7 +538,8 @@ void drawDecor(PageArt& art, int book) {
                 int r = art.pick(4, 10);
                 fillCircle(art.s(), x, y, r, art.bright());
                 double t = art.pick(0, 359) * kPi / 180;
-                fillCircle(art.s(), x + static_cast<int>(std::cos(t) * r / 2), y + static_cast<int>(std::sin(t) * r / 2), r * 2 / 3, art.bright());
+                fillCircle(art.s(), x + static_cast<int>(std::cos(t) * r / 2), y + static_cast<int>(std::sin(t) * r / 2), r * 2 / 3,
+                           art.bright());
                 break;
             }
             case 1: art.leaf(x, y, art.pick(10, 18), art.rgb(70, 150, 60)); break;
@@ -515,8 +548,13 @@ void drawDecor(PageArt& art, int book) {
             case 4: art.drop(x, y, art.pick(4, 9), art.rgb(art.pick(200, 255), art.pick(220, 255), 255)); break;
             case 5: fillTriangle(art.s(), {x, y}, {x + 8, y}, {x + 4, y - art.pick(12, 24)}, art.rgb(60, 140, 60)); break;
             case 6: fillCircle(art.s(), x, y, 9, art.rgb(255, 200, 200)), fillCircle(art.s(), x, y, 3, art.rgb(200, 80, 80)); break;
-            case 7: thickLine(art.s(), {x - 8, y}, {x + 8, y}, 3, art.rgb(255, 250, 180)), thickLine(art.s(), {x, y - 8}, {x, y + 8}, 3, art.rgb(255, 250, 180)); break;
-            case 8: fillRect(art.s(), x, y, 10, 10, art.rgb(90, 100, 120)), fillCircle(art.s(), x + 5, y + 5, 2, art.rgb(220, 220, 230)); break;
+            case 7:
+                thickLine(art.s(), {x - 8, y}, {x + 8, y}, 3, art.rgb(255, 250, 180)),
+                    thickLine(art.s(), {x, y - 8}, {x, y + 8}, 3, art.rgb(255, 250, 180));
+                break;
+            case 8:
+                fillRect(art.s(), x, y, 10, 10, art.rgb(90, 100, 120)), fillCircle(art.s(), x + 5, y + 5, 2, art.rgb(220, 220, 230));
+                break;
             default: art.rock(x, y, art.pick(6, 14)); break;
         }
     }
@@ -613,4 +651,3 @@ SDL_Surface* PagePainter::paint(int book, int page, const Fonts& fonts) {
     }
     return surface;
 }
-

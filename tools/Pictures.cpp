@@ -81,10 +81,13 @@ bool helpDownload(const std::string& path) {
 
 // An open book lying on the table, seen from a little above: its two pages with a picture.
 void openBook(Sketch& s, float cx, float cy, float w, float h) {
-    s.polygon({{cx - w / 2 - 6, cy + h / 2 + 8}, {cx + w / 2 + 6, cy + h / 2 + 8}, {cx + w / 2 - 20, cy - h / 2}, {cx - w / 2 + 20, cy - h / 2}},
-              rgb(200, 90, 70));
-    s.polygon({{cx - w / 2, cy + h / 2}, {cx, cy + h / 2 - 6}, {cx, cy - h / 2 + 4}, {cx - w / 2 + 24, cy - h / 2 + 4}}, rgb(255, 252, 240));
-    s.polygon({{cx + w / 2, cy + h / 2}, {cx, cy + h / 2 - 6}, {cx, cy - h / 2 + 4}, {cx + w / 2 - 24, cy - h / 2 + 4}}, rgb(250, 246, 232));
+    s.polygon(
+        {{cx - w / 2 - 6, cy + h / 2 + 8}, {cx + w / 2 + 6, cy + h / 2 + 8}, {cx + w / 2 - 20, cy - h / 2}, {cx - w / 2 + 20, cy - h / 2}},
+        rgb(200, 90, 70));
+    s.polygon({{cx - w / 2, cy + h / 2}, {cx, cy + h / 2 - 6}, {cx, cy - h / 2 + 4}, {cx - w / 2 + 24, cy - h / 2 + 4}},
+              rgb(255, 252, 240));
+    s.polygon({{cx + w / 2, cy + h / 2}, {cx, cy + h / 2 - 6}, {cx, cy - h / 2 + 4}, {cx + w / 2 - 24, cy - h / 2 + 4}},
+              rgb(250, 246, 232));
     s.circle(cx - w * 0.22f, cy - h * 0.05f, h * 0.2f, rgb(255, 190, 60));
     s.polygon({{cx + w * 0.08f, cy + h * 0.35f}, {cx + w * 0.22f, cy - h * 0.25f}, {cx + w * 0.38f, cy + h * 0.35f}}, rgb(90, 180, 90));
 }

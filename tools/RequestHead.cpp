@@ -9,8 +9,9 @@
 namespace {
 
 bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -36,7 +37,8 @@ RequestHead::Verdict headerLine(std::string_view line) {
     if (colon == std::string_view::npos || colon == 0) return RequestHead::Verdict::Malformed;
     std::string_view name = line.substr(0, colon), value = trimmed(line.substr(colon + 1));
     if (sameName(name, "Transfer-Encoding")) return RequestHead::Verdict::BodyRefused;
-    if (sameName(name, "Content-Length") && value.find_first_not_of('0') != std::string_view::npos) return RequestHead::Verdict::BodyRefused;
+    if (sameName(name, "Content-Length") && value.find_first_not_of('0') != std::string_view::npos)
+        return RequestHead::Verdict::BodyRefused;
     return RequestHead::Verdict::Complete;
 }
 

@@ -43,9 +43,7 @@ void Sketch::span(int row, float from, float to, SDL_Color c) {
         Uint8* p = pixels + x * 4;
         float da = p[3] / 255.0f;
         float out = a + da * (1 - a);
-        auto blend = [&](Uint8 s, Uint8 d) {
-            return static_cast<Uint8>(std::lround((s * a + d * da * (1 - a)) / std::max(out, 1e-6f)));
-        };
+        auto blend = [&](Uint8 s, Uint8 d) { return static_cast<Uint8>(std::lround((s * a + d * da * (1 - a)) / std::max(out, 1e-6f))); };
         p[0] = blend(c.r, p[0]);
         p[1] = blend(c.g, p[1]);
         p[2] = blend(c.b, p[2]);

@@ -19,8 +19,8 @@ constexpr int kRate = 22050;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 struct Tone {
-    float start;     // seconds
-    float length;    // seconds
+    float start;   // seconds
+    float length;  // seconds
     float fromHz;
     float toHz;      // a sweep when it differs from fromHz
     float loudness;  // 0..1
@@ -94,41 +94,83 @@ int main(int argc, char** argv) {
     }
     std::filesystem::create_directories(argv[1]);
     const std::vector<Clip> clips = {
-        {"BtnSnd", [] { return render(0.09f, {{0, 0.08f, 1320, 1180, 0.8f}}); }},
-        {"btn", [] { return render(0.11f, {{0, 0.1f, 880, 820, 0.8f}}); }},
+        {"BtnSnd",
+         [] {
+             return render(0.09f, {{0, 0.08f, 1320, 1180, 0.8f}});
+         }},
+        {"btn",
+         [] {
+             return render(0.11f, {{0, 0.1f, 880, 820, 0.8f}});
+         }},
         {"Main_BGM", backgroundMusic},
-        {"Swipe3", [] { return render(0.3f, {{0, 0.28f, 300, 700, 0.25f}}, 0.6f); }},
-        {"CameraBtn", [] { return render(0.2f, {{0, 0.09f, 660, 660, 0.7f}, {0.08f, 0.11f, 990, 990, 0.7f}}); }},
-        {"CameraGage", [] {
+        {"Swipe3",
+         [] {
+             return render(0.3f, {{0, 0.28f, 300, 700, 0.25f}}, 0.6f);
+         }},
+        {"CameraBtn",
+         [] {
+             return render(0.2f, {{0, 0.09f, 660, 660, 0.7f}, {0.08f, 0.11f, 990, 990, 0.7f}});
+         }},
+        {"CameraGage",
+         [] {
              return render(0.34f, {{0, 0.1f, 523, 523, 0.6f}, {0.1f, 0.1f, 659, 659, 0.6f}, {0.2f, 0.13f, 784, 784, 0.6f}});
          }},
-        {"sub1_recycle", [] {
+        {"sub1_recycle",
+         [] {
              return render(0.36f, {{0, 0.12f, 784, 784, 0.6f}, {0.12f, 0.12f, 587, 587, 0.6f}, {0.24f, 0.12f, 392, 392, 0.6f}});
          }},
-        {"CameraZoomIn", [] { return render(0.42f, {{0, 0.4f, 400, 1600, 0.5f}}, 0.15f); }},
-        {"Gage_Down", [] { return render(0.26f, {{0, 0.25f, 900, 450, 0.6f}}); }},
-        {"Gage_Up", [] { return render(0.26f, {{0, 0.25f, 450, 900, 0.6f}}); }},
-        {"Select", [] {
-             return render(0.45f, {{0, 0.44f, 523.25f, 523.25f, 0.45f}, {0.03f, 0.41f, 659.25f, 659.25f, 0.4f},
-                                   {0.06f, 0.38f, 783.99f, 783.99f, 0.4f}});
+        {"CameraZoomIn",
+         [] {
+             return render(0.42f, {{0, 0.4f, 400, 1600, 0.5f}}, 0.15f);
+         }},
+        {"Gage_Down",
+         [] {
+             return render(0.26f, {{0, 0.25f, 900, 450, 0.6f}});
+         }},
+        {"Gage_Up",
+         [] {
+             return render(0.26f, {{0, 0.25f, 450, 900, 0.6f}});
+         }},
+        {"Select",
+         [] {
+             return render(
+                 0.45f,
+                 {{0, 0.44f, 523.25f, 523.25f, 0.45f}, {0.03f, 0.41f, 659.25f, 659.25f, 0.4f}, {0.06f, 0.38f, 783.99f, 783.99f, 0.4f}});
          }},
         // A page is found: two bright notes up, short enough to end before the move.
-        {"FoundSnd", [] {
+        {"FoundSnd",
+         [] {
              return render(0.38f, {{0, 0.14f, 784, 784, 0.6f}, {0.1f, 0.26f, 1175, 1175, 0.6f}, {0.1f, 0.26f, 1568, 1568, 0.2f}});
          }},
-        {"FailEffect", [] { return render(0.42f, {{0, 0.2f, 220, 180, 0.7f}, {0.2f, 0.2f, 180, 140, 0.7f}}); }},
+        {"FailEffect",
+         [] {
+             return render(0.42f, {{0, 0.2f, 220, 180, 0.7f}, {0.2f, 0.2f, 180, 140, 0.7f}});
+         }},
         // The title art's hello: a bright climb up the scale and a chord to rest on.
-        {"TitleSnd", [] {
-             return render(1.3f, {{0, 0.16f, 523.25f, 523.25f, 0.5f}, {0.12f, 0.16f, 659.25f, 659.25f, 0.5f},
-                                  {0.24f, 0.16f, 783.99f, 783.99f, 0.5f}, {0.36f, 0.9f, 1046.5f, 1046.5f, 0.45f},
-                                  {0.36f, 0.9f, 659.25f, 659.25f, 0.3f}, {0.36f, 0.9f, 783.99f, 783.99f, 0.3f}});
+        {"TitleSnd",
+         [] {
+             return render(1.3f, {{0, 0.16f, 523.25f, 523.25f, 0.5f},
+                                  {0.12f, 0.16f, 659.25f, 659.25f, 0.5f},
+                                  {0.24f, 0.16f, 783.99f, 783.99f, 0.5f},
+                                  {0.36f, 0.9f, 1046.5f, 1046.5f, 0.45f},
+                                  {0.36f, 0.9f, 659.25f, 659.25f, 0.3f},
+                                  {0.36f, 0.9f, 783.99f, 783.99f, 0.3f}});
          }},
         // The content's little friend jumps: a springy bounce.
-        {"FriendSnd", [] { return render(0.4f, {{0, 0.18f, 300, 900, 0.6f}, {0.16f, 0.22f, 900, 500, 0.5f}}); }},
+        {"FriendSnd",
+         [] {
+             return render(0.4f, {{0, 0.18f, 300, 900, 0.6f}, {0.16f, 0.22f, 900, 500, 0.5f}});
+         }},
         // A tap on a character that is busy telling its story: a soft knock, not a failure.
-        {"WaitSnd", [] { return render(0.16f, {{0, 0.07f, 700, 640, 0.45f}, {0.07f, 0.08f, 560, 520, 0.35f}}); }},
+        {"WaitSnd",
+         [] {
+             return render(0.16f, {{0, 0.07f, 700, 640, 0.45f}, {0.07f, 0.08f, 560, 520, 0.35f}});
+         }},
         // A character spins into its other hat.
-        {"ChangeSnd", [] { return render(0.5f, {{0, 0.48f, 500, 1400, 0.4f}, {0.05f, 0.4f, 750, 2000, 0.2f}}, 0.2f); }},
+        {"ChangeSnd",
+         [] {
+             return render(0.5f, {{0, 0.48f, 500, 1400, 0.4f}, {0.05f, 0.4f, 750, 2000, 0.2f}}, 0.2f);
+         }},
     };
     for (const auto& clip : clips) {
         engine::AudioClip audio(clip.name, kRate, 1, clip.make());

@@ -54,10 +54,14 @@ std::vector<Part> dinosaur() {
         {"Eye", ModelMaker::sphere(0.09f, 12, 6), rgb(30, 30, 30), {2.5f, 1.95f, 0.3f}},
     };
     for (int leg = 0; leg < 4; ++leg)
-        parts.push_back({"Leg" + std::to_string(leg), ModelMaker::cylinder(0.28f, 0.25f, 1.1f), rgb(90, 160, 70),
+        parts.push_back({"Leg" + std::to_string(leg),
+                         ModelMaker::cylinder(0.28f, 0.25f, 1.1f),
+                         rgb(90, 160, 70),
                          {leg < 2 ? 0.9f : -0.9f, -0.8f, leg % 2 ? 0.5f : -0.5f}});
     for (int spike = 0; spike < 5; ++spike)
-        parts.push_back({"Spike" + std::to_string(spike), ModelMaker::cylinder(0.22f, 0, 0.5f), rgb(250, 140, 40),
+        parts.push_back({"Spike" + std::to_string(spike),
+                         ModelMaker::cylinder(0.22f, 0, 0.5f),
+                         rgb(250, 140, 40),
                          {-1.2f + 0.6f * static_cast<float>(spike), 1.45f - 0.05f * std::abs(static_cast<float>(spike) - 2), 0}});
     return parts;
 }
@@ -85,13 +89,17 @@ std::vector<Part> insect() {
     for (int i = 0; i < 6; ++i) {
         float x = spots[i][0], z = spots[i][1];
         float y = lift + shell.y * std::sqrt(std::max(0.0f, 1 - (x * x) / (shell.x * shell.x) - (z * z) / (shell.z * shell.z)));
-        parts.push_back({"Spot" + std::to_string(i), ModelMaker::sphere(0.2f, 16, 8), rgb(30, 30, 30), {x, y - 0.05f, z}, {}, {1, 0.5f, 1}});
+        parts.push_back(
+            {"Spot" + std::to_string(i), ModelMaker::sphere(0.2f, 16, 8), rgb(30, 30, 30), {x, y - 0.05f, z}, {}, {1, 0.5f, 1}});
     }
     for (int leg = 0; leg < 6; ++leg) {
         bool near = leg % 2 == 1;
         // Each foot out from the body, away from the middle.
-        parts.push_back({"Leg" + std::to_string(leg), ModelMaker::cylinder(0.06f, 0.06f, 0.9f), rgb(30, 30, 30),
-                         {-0.7f + 0.7f * static_cast<float>(leg / 2), -0.35f, near ? 0.95f : -0.95f}, turn(near ? -40.0f : 40.0f, 0, 0)});
+        parts.push_back({"Leg" + std::to_string(leg),
+                         ModelMaker::cylinder(0.06f, 0.06f, 0.9f),
+                         rgb(30, 30, 30),
+                         {-0.7f + 0.7f * static_cast<float>(leg / 2), -0.35f, near ? 0.95f : -0.95f},
+                         turn(near ? -40.0f : 40.0f, 0, 0)});
     }
     return parts;
 }
@@ -100,10 +108,15 @@ std::vector<Part> weather() {
     std::vector<Part> parts = {{"Sun", ModelMaker::sphere(0.9f), rgb(255, 210, 60), {1.5f, 1.6f, -0.8f}}};
     const float puffs[][3] = {{-0.8f, 0.4f, 0.8f}, {0, 0.7f, 1.0f}, {0.9f, 0.4f, 0.75f}, {0.1f, 0.1f, 0.8f}};
     for (int i = 0; i < 4; ++i)
-        parts.push_back({"Cloud" + std::to_string(i), ModelMaker::sphere(puffs[i][2]), rgb(250, 250, 255), {puffs[i][0], puffs[i][1], 0.4f}});
+        parts.push_back(
+            {"Cloud" + std::to_string(i), ModelMaker::sphere(puffs[i][2]), rgb(250, 250, 255), {puffs[i][0], puffs[i][1], 0.4f}});
     for (int drop = 0; drop < 5; ++drop)
-        parts.push_back({"Drop" + std::to_string(drop), ModelMaker::sphere(0.14f, 16, 8), rgb(60, 140, 240),
-                         {-1.2f + 0.6f * static_cast<float>(drop), -1.0f - 0.35f * static_cast<float>(drop % 2), 0.5f}, {}, {1, 1.6f, 1}});
+        parts.push_back({"Drop" + std::to_string(drop),
+                         ModelMaker::sphere(0.14f, 16, 8),
+                         rgb(60, 140, 240),
+                         {-1.2f + 0.6f * static_cast<float>(drop), -1.0f - 0.35f * static_cast<float>(drop % 2), 0.5f},
+                         {},
+                         {1, 1.6f, 1}});
     return parts;
 }
 
@@ -118,8 +131,12 @@ std::vector<Part> plant() {
     for (int petal = 0; petal < 8; ++petal) {
         float a = static_cast<float>(petal) * 45.0f;
         float r = glm::radians(a);
-        parts.push_back({"Petal" + std::to_string(petal), ModelMaker::sphere(0.35f), rgb(250, 120, 170),
-                         {0.7f * std::cos(r), 1.3f + 0.7f * std::sin(r), 0}, turn(0, 0, a), {1.3f, 0.7f, 0.35f}});
+        parts.push_back({"Petal" + std::to_string(petal),
+                         ModelMaker::sphere(0.35f),
+                         rgb(250, 120, 170),
+                         {0.7f * std::cos(r), 1.3f + 0.7f * std::sin(r), 0},
+                         turn(0, 0, a),
+                         {1.3f, 0.7f, 0.35f}});
     }
     return parts;
 }
@@ -233,10 +250,13 @@ nlohmann::json contentTree(const std::string& name, float tilt, const std::vecto
                   {"components", {{{"type", "BoxCollider2D"}, {"fields", {{"size", {12, 20}}}}}}}};
     auto placed = [](json element, json portrait, json landscape) {
         element["components"].push_back({{"type", "OrientationLayout"},
-                                          {"fields",
-                                           {{"portraitAnchor", portrait[0]}, {"portraitPosition", portrait[1]}, {"portraitSize", portrait[2]},
-                                            {"landscapeAnchor", landscape[0]}, {"landscapePosition", landscape[1]},
-                                            {"landscapeSize", landscape[2]}}}});
+                                         {"fields",
+                                          {{"portraitAnchor", portrait[0]},
+                                           {"portraitPosition", portrait[1]},
+                                           {"portraitSize", portrait[2]},
+                                           {"landscapeAnchor", landscape[0]},
+                                           {"landscapePosition", landscape[1]},
+                                           {"landscapeSize", landscape[2]}}}});
         return element;
     };
     auto words = [](const std::string& text, int size, json colour) {
@@ -262,13 +282,14 @@ nlohmann::json contentTree(const std::string& name, float tilt, const std::vecto
     // What a character says, while it says it: under the story's characters, over the friend.
     json caption = placed({{"name", "Caption"}, {"components", {pill(0.92), words("", 30, {0.16, 0.16, 0.24, 1})}}},
                           {{0.5, 0}, {0, 350}, {640, 100}}, {{1, 0.5}, {-236, -20}, {400, 200}});
-    json hand = placed({{"name", "TurnHint"},
-                        {"components", {{{"type", "Image"}, {"fields", {{"sprite", "hand"}, {"raycastTarget", false}}}}, {{"type", "TurnHint"}}}}},
-                       {{0.5, 0.5}, {40, -70}, {100, 125}}, {{0.5, 0.5}, {40, -50}, {100, 125}});
-    json canvas = {{"name", "ContentCanvas"},
-                   {"components",
-                    {{{"type", "Canvas"}, {"fields", {{"sortingOrder", 1}, {"screenMatchMode", "Expand"}, {"turnsWithScreen", true}}}}}},
-                   {"children", {reset, caption, hand}}};
+    json hand =
+        placed({{"name", "TurnHint"},
+                {"components", {{{"type", "Image"}, {"fields", {{"sprite", "hand"}, {"raycastTarget", false}}}}, {{"type", "TurnHint"}}}}},
+               {{0.5, 0.5}, {40, -70}, {100, 125}}, {{0.5, 0.5}, {40, -50}, {100, 125}});
+    json canvas = {
+        {"name", "ContentCanvas"},
+        {"components", {{{"type", "Canvas"}, {"fields", {{"sortingOrder", 1}, {"screenMatchMode", "Expand"}, {"turnsWithScreen", true}}}}}},
+        {"children", {reset, caption, hand}}};
     json captions = json::object();
     for (std::size_t i = 0; i < said.size(); ++i) captions["scenario_" + std::to_string(i)] = said[i];
     return {{"name", name},
@@ -297,11 +318,11 @@ struct Narration {
     const char* fact;
 };
 const Narration kNarrations[] = {
-    {"우주", "토성에는 얼음과 돌로 된 커다란 고리가 있어."},     {"공룡", "공룡은 아주 오래전에 지구에 살았어."},
-    {"바다", "물고기는 아가미로 물속에서 숨을 쉬어."},          {"곤충", "무당벌레는 다리가 여섯 개인 곤충이야."},
-    {"날씨", "구름 속 물방울이 모이면 비가 내려."},             {"식물", "식물은 햇빛을 받아 양분을 만들어."},
-    {"우리 몸", "우리 심장은 쉬지 않고 온몸에 피를 보내."},      {"빛과 소리", "소리는 공기가 떨리면서 전해져."},
-    {"로봇", "로봇은 사람이 정해 준 순서대로 움직여."},          {"화산", "화산 속에는 아주 뜨거운 용암이 있어."},
+    {"우주", "토성에는 얼음과 돌로 된 커다란 고리가 있어."}, {"공룡", "공룡은 아주 오래전에 지구에 살았어."},
+    {"바다", "물고기는 아가미로 물속에서 숨을 쉬어."},       {"곤충", "무당벌레는 다리가 여섯 개인 곤충이야."},
+    {"날씨", "구름 속 물방울이 모이면 비가 내려."},          {"식물", "식물은 햇빛을 받아 양분을 만들어."},
+    {"우리 몸", "우리 심장은 쉬지 않고 온몸에 피를 보내."},  {"빛과 소리", "소리는 공기가 떨리면서 전해져."},
+    {"로봇", "로봇은 사람이 정해 준 순서대로 움직여."},      {"화산", "화산 속에는 아주 뜨거운 용암이 있어."},
 };
 
 std::vector<std::string> lines(int book) {
@@ -383,8 +404,8 @@ bool makeCharacters(const fs::path& files, glm::vec4 colour, const std::vector<f
 }
 
 bool make(const std::string& speaker, const fs::path& out, int book) {
-    static const std::function<std::vector<Part>()> subjects[] = {space, dinosaur, sea,   insect, weather,
-                                                                  plant, body,     lightAndSound, robot, volcano};
+    static const std::function<std::vector<Part>()> subjects[] = {space, dinosaur, sea,           insect, weather,
+                                                                  plant, body,     lightAndSound, robot,  volcano};
     char folderName[32];
     std::snprintf(folderName, sizeof folderName, "qel_sub1_book%02d", book);
     fs::path folder = out / folderName;
@@ -395,7 +416,7 @@ bool make(const std::string& speaker, const fs::path& out, int book) {
         return false;
     }
     std::vector<Part> parts = subjects[book - 1]();
-    static const glm::vec4 friendColours[] = {rgb(255, 200, 60),  rgb(250, 140, 60), rgb(90, 200, 250),  rgb(250, 90, 90),
+    static const glm::vec4 friendColours[] = {rgb(255, 200, 60),  rgb(250, 140, 60),  rgb(90, 200, 250),  rgb(250, 90, 90),
                                               rgb(150, 210, 255), rgb(250, 130, 190), rgb(255, 170, 140), rgb(190, 140, 250),
                                               rgb(120, 220, 200), rgb(255, 150, 80)};
     glm::vec4 colour = friendColours[book - 1];

@@ -32,7 +32,9 @@ bool drawSamplePage(TTF_Font* titleFont, TTF_Font* textFont, const std::string& 
     constexpr int kPageWidth = 800, kPageHeight = 600;
     SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, kPageWidth, kPageHeight, 32, SDL_PIXELFORMAT_RGBA32);
     if (!page) return false;
-    auto rgb = [&](int r, int g, int b) { return SDL_MapRGBA(page->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 255); };
+    auto rgb = [&](int r, int g, int b) {
+        return SDL_MapRGBA(page->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 255);
+    };
     for (int y = 0; y < kPageHeight; ++y) fillRect(page, 0, y, kPageWidth, 1, rgb(20 + y / 8, 30 + y / 6, 90 + y / 5));
     std::mt19937 random(4242);
     std::uniform_int_distribution<int> sx(10, kPageWidth - 10), sy(10, 420), sr(1, 4);
@@ -93,7 +95,9 @@ bool drawSamplePage(TTF_Font* titleFont, TTF_Font* textFont, const std::string& 
 bool drawStorageIcon(const std::string& path) {
     SDL_Surface* icon = transparentSurface(192, 192);
     if (!icon) return false;
-    auto rgb = [&](int r, int g, int b) { return SDL_MapRGBA(icon->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 255); };
+    auto rgb = [&](int r, int g, int b) {
+        return SDL_MapRGBA(icon->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 255);
+    };
     fillRoundRect(icon, 34, 14, 124, 164, 18, rgb(40, 120, 220));
     fillTriangle(icon, {34, 14}, {80, 14}, {34, 56}, SDL_MapRGBA(icon->format, 0, 0, 0, 0));
     for (int i = 0; i < 4; ++i) fillRect(icon, 70 + i * 20, 26, 10, 30, rgb(255, 210, 70));
@@ -108,7 +112,9 @@ bool drawStorageIcon(const std::string& path) {
 bool drawCameraIcon(const std::string& path) {
     SDL_Surface* icon = transparentSurface(192, 192);
     if (!icon) return false;
-    auto rgb = [&](int r, int g, int b) { return SDL_MapRGBA(icon->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 255); };
+    auto rgb = [&](int r, int g, int b) {
+        return SDL_MapRGBA(icon->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 255);
+    };
     fillRoundRect(icon, 64, 34, 64, 30, 8, rgb(60, 70, 90));
     fillRoundRect(icon, 14, 52, 164, 116, 22, rgb(70, 80, 100));
     fillRect(icon, 14, 84, 164, 14, rgb(250, 150, 40));
@@ -127,7 +133,9 @@ bool drawCameraIcon(const std::string& path) {
 bool drawAppIcon(int size, const std::string& path) {
     SDL_Surface* icon = transparentSurface(size, size);
     if (!icon) return false;
-    auto rgb = [&](int r, int g, int b) { return SDL_MapRGBA(icon->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 255); };
+    auto rgb = [&](int r, int g, int b) {
+        return SDL_MapRGBA(icon->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 255);
+    };
     auto at = [size](double v) { return static_cast<int>(v * size / 512.0 + 0.5); };
     fillRoundRect(icon, at(16), at(16), at(480), at(480), at(96), rgb(40, 90, 200));
     fillRoundRect(icon, at(40), at(40), at(432), at(300), at(72), rgb(70, 130, 230));
@@ -192,8 +200,8 @@ int main(int argc, char** argv) {
     }
     bool sample = drawSamplePage(titleFont, textFont, out + "/qel_000_03_3D.png");
     if (!sample) std::cerr << "nura-covers: cannot draw the sample page: " << SDL_GetError() << "\n";
-    bool pictures = drawStorageIcon(out + "/icon_storage.png") && drawCameraIcon(out + "/icon_camera.png") &&
-                    Icons::drawAll(out) && Pictures::drawAll(out);
+    bool pictures = drawStorageIcon(out + "/icon_storage.png") && drawCameraIcon(out + "/icon_camera.png") && Icons::drawAll(out) &&
+                    Pictures::drawAll(out);
     if (!pictures) std::cerr << "nura-covers: cannot draw the icons and pictures: " << SDL_GetError() << "\n";
     TTF_CloseFont(textFont);
     TTF_CloseFont(titleFont);

@@ -53,9 +53,8 @@ int fail(const std::string& problem) {
 // A name the app writes into a book folder as it is: no folders, nothing hidden, nothing
 // the INI syntax would change.
 bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.front() != '.' &&
-           name.find_first_of("/\\=\r\n") == std::string::npos && name.front() != ' ' && name.back() != ' ' &&
-           name != kInfoFile;
+    return !name.empty() && name != "." && name != ".." && name.front() != '.' && name.find_first_of("/\\=\r\n") == std::string::npos &&
+           name.front() != ' ' && name.back() != ' ' && name != kInfoFile;
 }
 
 int makeClassifier(const std::string& picturePath, const std::string& outPath) {
@@ -85,8 +84,7 @@ int makeClassifiers(const fs::path& pictures, const fs::path& out) {
     if (error) return fail("cannot make '" + out.string() + "': " + error.message());
     std::sort(files.begin(), files.end());
     int failed = 0;
-    for (const auto& file : files)
-        failed += makeClassifier(file.string(), (out / file.stem()).string() + ".bytes") != 0;
+    for (const auto& file : files) failed += makeClassifier(file.string(), (out / file.stem()).string() + ".bytes") != 0;
     return failed == 0 ? 0 : 1;
 }
 
@@ -171,8 +169,8 @@ bool packShows(const fs::path& out, const std::map<std::string, fs::path>& files
     for (const auto& f : examiner.findings()) {
         if (f.verdict != DoctorFinding::Verdict::DoesNotShow && f.verdict != DoctorFinding::Verdict::ShowsWithout) continue;
         bool refused = f.verdict == DoctorFinding::Verdict::DoesNotShow;
-        std::cerr << "nura-pack: " << (refused ? "" : "warning: ") << f.kind << " " << f.name << (refused ? " does not show" : " leaves out")
-                  << "\n";
+        std::cerr << "nura-pack: " << (refused ? "" : "warning: ") << f.kind << " " << f.name
+                  << (refused ? " does not show" : " leaves out") << "\n";
         for (const auto& note : f.notes) std::cerr << "    " << note << "\n";
     }
     return examiner.allShow();
@@ -186,9 +184,9 @@ int main(int argc, char** argv) {
         "nura-pack --classifier PICTURE OUT | nura-pack --classifiers PICTURES OUT | "
         "nura-pack publish ROOT OUT --base URL [--listen HOST:PORT] | "
         "nura-pack doctor PACK_OR_FOLDER ... [--pages PICTURES] [--report OUT]";
-    if (auto done = CommandLine::screen(argc, argv, usage,
-                                        {"--version", "--with", "--bundle", "--classifier", "--classifiers", "--base", "--listen", "--pages",
-                                         "--report"}))
+    if (auto done = CommandLine::screen(
+            argc, argv, usage,
+            {"--version", "--with", "--bundle", "--classifier", "--classifiers", "--base", "--listen", "--pages", "--report"}))
         return *done;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "publish") return publish(args, usage);

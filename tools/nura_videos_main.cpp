@@ -109,7 +109,8 @@ public:
         av_channel_layout_copy(&sound_->ch_layout, &audio_->ch_layout);
         av_frame_get_buffer(sound_, 0);
         packet_ = av_packet_alloc();
-        scale_ = sws_getContext(kWidth, kHeight, AV_PIX_FMT_RGBA, kWidth, kHeight, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        scale_ =
+            sws_getContext(kWidth, kHeight, AV_PIX_FMT_RGBA, kWidth, kHeight, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
         return scale_ != nullptr || fail("no colour conversion", why);
     }
 

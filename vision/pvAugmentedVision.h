@@ -42,8 +42,8 @@ typedef struct pvMarkerInfo {
 
 /* Sets the tracker up for frames of the capture size, processed at the processing size
  * (at most 320 across), seen with that vertical field of view (radians). 1 on success. */
-PV_API int32_t pvNaturalImageInitialize(int32_t captureWidth, int32_t captureHeight, int32_t processingWidth,
-                                 int32_t processingHeight, float fieldOfView);
+PV_API int32_t pvNaturalImageInitialize(int32_t captureWidth, int32_t captureHeight, int32_t processingWidth, int32_t processingHeight,
+                                        float fieldOfView);
 /* Adds a target from its classifier bytes (made by `nura-pack --classifier`) and the real
  * width of the printed picture; 1 when added (it takes the next number), 0 when refused. */
 PV_API int32_t pvNaturalImageAddTarget(const unsigned char* classifier, int32_t length, float realWidth);

@@ -68,7 +68,8 @@ void pvAugmentedImage::LoadImages() {
 }
 
 int pvAugmentedImage::linkOf(int markerID) const {
-    if (markerID >= 0 && static_cast<std::size_t>(markerID) < linkOfTarget_.size()) return linkOfTarget_[static_cast<std::size_t>(markerID)];
+    if (markerID >= 0 && static_cast<std::size_t>(markerID) < linkOfTarget_.size())
+        return linkOfTarget_[static_cast<std::size_t>(markerID)];
     // Past the last link, one number for each target it was never given, so that it names
     // no link's page.
     auto links = static_cast<int>(m_visionParameters.ObjectPivotLinks.size());

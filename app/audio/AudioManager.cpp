@@ -8,8 +8,7 @@
 engine::Ref<AudioManager> AudioManager::_instance;
 
 MissingClipError::MissingClipError(const std::string& name)
-    : std::runtime_error("Couldn't find AudioClip with name '" + name +
-                         "'. Are you sure the file is in a folder named 'Resources'?") {}
+    : std::runtime_error("Couldn't find AudioClip with name '" + name + "'. Are you sure the file is in a folder named 'Resources'?") {}
 
 AudioManager& AudioManager::Main(engine::Engine& engine) {
     if (!_instance) _instance = engine.findComponent<AudioManager>();
@@ -17,8 +16,8 @@ AudioManager& AudioManager::Main(engine::Engine& engine) {
     return *_instance;
 }
 
-std::shared_ptr<Sound> AudioManager::NewSoundClip(engine::AudioClipPtr clip, const std::string& soundName, float volume,
-                                                  bool loop, bool interrupts, Sound::Callback callback) {
+std::shared_ptr<Sound> AudioManager::NewSoundClip(engine::AudioClipPtr clip, const std::string& soundName, float volume, bool loop,
+                                                  bool interrupts, Sound::Callback callback) {
     if (!clip) throw MissingClipError(soundName);
     auto sound = std::make_shared<Sound>(std::move(clip), soundName);
     RegisterSound(sound);
@@ -34,15 +33,15 @@ std::shared_ptr<Sound> AudioManager::NewSound(const std::string& soundName, floa
     return NewSoundClip(engine().resources().clip(soundName), soundName, volume, loop, interrupts, std::move(callback));
 }
 
-std::shared_ptr<Sound> AudioManager::PlayNewSoundClip(engine::AudioClipPtr clip, const std::string& soundName,
-                                                      float volume, bool loop, bool interrupts, Sound::Callback callback) {
+std::shared_ptr<Sound> AudioManager::PlayNewSoundClip(engine::AudioClipPtr clip, const std::string& soundName, float volume, bool loop,
+                                                      bool interrupts, Sound::Callback callback) {
     auto sound = NewSoundClip(std::move(clip), soundName, volume, loop, interrupts, std::move(callback));
     sound->setPlaying(true);
     return sound;
 }
 
-std::shared_ptr<Sound> AudioManager::PlayNewSound(const std::string& soundName, float volume, bool loop,
-                                                  bool interrupts, Sound::Callback callback) {
+std::shared_ptr<Sound> AudioManager::PlayNewSound(const std::string& soundName, float volume, bool loop, bool interrupts,
+                                                  Sound::Callback callback) {
     auto sound = NewSound(soundName, volume, loop, interrupts, std::move(callback));
     sound->setPlaying(true);
     return sound;

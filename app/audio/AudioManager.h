@@ -27,15 +27,13 @@ public:
 
     // Make a sound without playing it; a missing clip throws MissingClipError, which ends
     // the caller's operation there.
-    std::shared_ptr<Sound> NewSoundClip(engine::AudioClipPtr clip, const std::string& soundName, float volume, bool loop,
-                                        bool interrupts, Sound::Callback callback);
-    std::shared_ptr<Sound> NewSound(const std::string& soundName, float volume, bool loop, bool interrupts,
-                                    Sound::Callback callback);
-    // The same, then playing.
-    std::shared_ptr<Sound> PlayNewSoundClip(engine::AudioClipPtr clip, const std::string& soundName, float volume,
-                                            bool loop, bool interrupts, Sound::Callback callback);
-    std::shared_ptr<Sound> PlayNewSound(const std::string& soundName, float volume, bool loop, bool interrupts,
+    std::shared_ptr<Sound> NewSoundClip(engine::AudioClipPtr clip, const std::string& soundName, float volume, bool loop, bool interrupts,
                                         Sound::Callback callback);
+    std::shared_ptr<Sound> NewSound(const std::string& soundName, float volume, bool loop, bool interrupts, Sound::Callback callback);
+    // The same, then playing.
+    std::shared_ptr<Sound> PlayNewSoundClip(engine::AudioClipPtr clip, const std::string& soundName, float volume, bool loop,
+                                            bool interrupts, Sound::Callback callback);
+    std::shared_ptr<Sound> PlayNewSound(const std::string& soundName, float volume, bool loop, bool interrupts, Sound::Callback callback);
     void RegisterSound(const std::shared_ptr<Sound>& sound) override;
     const std::vector<std::shared_ptr<Sound>>& registeredSounds() const override { return sounds; }
     std::weak_ptr<void> lifeToken() const override { return Component::lifeToken(); }

@@ -3,6 +3,4 @@
 #include "app/audio/AudioList.h"
 #include "engine/core/ComponentTypes.h"
 
-void registerAudioTypes(engine::ComponentTypes& types) {
-    types.add<AudioList>("AudioList").field("audioClip", &AudioList::audioClip);
-}
+void registerAudioTypes(engine::ComponentTypes& types) { types.add<AudioList>("AudioList").field("audioClip", &AudioList::audioClip); }

@@ -8,10 +8,17 @@ namespace ShelfSounds {
 
 const std::map<std::string, std::string>& table() {
     static const std::map<std::string, std::string> sounds{
-        {"touch", "BtnSnd"},          {"bgm", "Main_BGM"},         {"drag", "Swipe3"},
-        {"cameraBtn", "CameraBtn"},   {"cameraGage", "CameraGage"}, {"recycle", "sub1_recycle"},
-        {"cameraZoomIn", "CameraZoomIn"}, {"gage_Down", "Gage_Down"}, {"gage_Up", "Gage_Up"},
-        {"select", "Select"},         {"fail", "FailEffect"},
+        {"touch", "BtnSnd"},
+        {"bgm", "Main_BGM"},
+        {"drag", "Swipe3"},
+        {"cameraBtn", "CameraBtn"},
+        {"cameraGage", "CameraGage"},
+        {"recycle", "sub1_recycle"},
+        {"cameraZoomIn", "CameraZoomIn"},
+        {"gage_Down", "Gage_Down"},
+        {"gage_Up", "Gage_Up"},
+        {"select", "Select"},
+        {"fail", "FailEffect"},
     };
     return sounds;
 }
@@ -36,8 +43,7 @@ engine::AudioClipPtr clip(engine::Engine& engine, const std::string& key) {
 std::shared_ptr<Sound> play(engine::Engine& engine, const std::string& key, bool loop) {
     Audio_Controller* controller = nullptr;
     std::string clipName = clipNameOf(engine, key, controller);
-    return AudioManager::Main(engine).PlayNewSoundClip(clip(engine, key), clipName.empty() ? key : clipName, 1.0f, loop, false,
-                                                       nullptr);
+    return AudioManager::Main(engine).PlayNewSoundClip(clip(engine, key), clipName.empty() ? key : clipName, 1.0f, loop, false, nullptr);
 }
 
 }  // namespace ShelfSounds

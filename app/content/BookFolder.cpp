@@ -24,15 +24,11 @@ std::string fullPath(engine::Engine& engine, int slot) { return engine.dataFolde
 
 std::string stagingRootPath(int slot) { return "/Data/.staging-" + twoDigits(slot); }
 
-std::string stagingPath(engine::Engine& engine, int slot) {
-    return engine.dataFolder().persistentDataPath() + stagingRootPath(slot);
-}
+std::string stagingPath(engine::Engine& engine, int slot) { return engine.dataFolder().persistentDataPath() + stagingRootPath(slot); }
 
 std::string fetchingRootPath(int slot) { return "/Data/.fetching-" + twoDigits(slot); }
 
-std::string fetchingPath(engine::Engine& engine, int slot) {
-    return engine.dataFolder().persistentDataPath() + fetchingRootPath(slot);
-}
+std::string fetchingPath(engine::Engine& engine, int slot) { return engine.dataFolder().persistentDataPath() + fetchingRootPath(slot); }
 
 std::string trashPath(engine::Engine& engine, int slot) {
     return engine.dataFolder().persistentDataPath() + "/Data/.trash-" + twoDigits(slot);

@@ -27,8 +27,7 @@ void Btn_Controll::start() {
     bool downloaded = false;
     if (dataControll && btnIndex >= 0 && static_cast<std::size_t>(btnIndex) < dataControll->bookDownLoad.size())
         downloaded = dataControll->bookDownLoad[static_cast<std::size_t>(btnIndex)];
-    else
-        engine().log().warning("'" + gameObject().name() + "': no download data for book index " + std::to_string(btnIndex));
+    else engine().log().warning("'" + gameObject().name() + "': no download data for book index " + std::to_string(btnIndex));
     if (dimBtn) dimBtn->gameObject().setActive(!downloaded);
 }
 

@@ -9,8 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/storage/DataFolder.h"
 
-bool ContentsCheck::run(engine::Engine& engine, const std::string& bookFolder,
-                        const std::function<void(const std::string&)>& failed) {
+bool ContentsCheck::run(engine::Engine& engine, const std::string& bookFolder, const std::function<void(const std::string&)>& failed) {
     std::error_code error;
     assetFullFolder = engine.dataFolder().persistentDataPath() + "/Data/" + bookFolder;
     if (!std::filesystem::is_directory(assetFullFolder, error)) return false;

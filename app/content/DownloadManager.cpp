@@ -28,9 +28,7 @@ void DownloadManager::FolderCheck() {
     if (error) engine().log().error("cannot make " + assetBundlePath + ": " + error.message());
 }
 
-bool DownloadManager::NetworkChecking() {
-    return engine().network().reachability() != engine::Reachability::NotReachable;
-}
+bool DownloadManager::NetworkChecking() { return engine().network().reachability() != engine::Reachability::NotReachable; }
 
 void DownloadManager::AssetBundle_Content_Checking() {
     if (!NetworkChecking()) {

@@ -64,12 +64,9 @@ std::string readAll(std::istream& reader) {
 
 int IniFile::KeyPair::GetHashCode() const { return static_cast<int>(stringHash(key)); }
 
-std::string IniFile::KeyPair::ToString() const {
-    return "[KeyPair: key=" + key + ", value=" + value + ", comment=" + comment + "]";
-}
+std::string IniFile::KeyPair::ToString() const { return "[KeyPair: key=" + key + ", value=" + value + ", comment=" + comment + "]"; }
 
-IniFile::IniFile(engine::Engine& engine)
-    : log_(&engine.log()), persistentDataPath_(engine.dataFolder().persistentDataPath()) {}
+IniFile::IniFile(engine::Engine& engine) : log_(&engine.log()), persistentDataPath_(engine.dataFolder().persistentDataPath()) {}
 
 IniFile::IniFile(engine::Engine& engine, const std::string& fileName)
     : log_(&engine.log()), persistentDataPath_(engine.dataFolder().persistentDataPath()) {
@@ -105,14 +102,13 @@ std::vector<std::string> IniFile::keys() const {
 std::vector<IniFile::KeyPair> IniFile::values() const {
     std::vector<KeyPair> list;
     for (const auto& entry : mKeysList)
-        if (startsWith(entry->key, mCurrentGroup))
-            list.emplace_back(entry->key.substr(mCurrentGroup.size()), entry->value, entry->comment);
+        if (startsWith(entry->key, mCurrentGroup)) list.emplace_back(entry->key.substr(mCurrentGroup.size()), entry->value, entry->comment);
     return list;
 }
 
 int IniFile::count() const {
-    return static_cast<int>(std::count_if(mKeysList.begin(), mKeysList.end(),
-                                          [&](const auto& e) { return startsWith(e->key, mCurrentGroup); }));
+    return static_cast<int>(
+        std::count_if(mKeysList.begin(), mKeysList.end(), [&](const auto& e) { return startsWith(e->key, mCurrentGroup); }));
 }
 
 void IniFile::BeginGroup(const std::string& group) {
@@ -187,7 +183,7 @@ bool IniFile::GetBool(const std::string& key, bool defaultValue) const {
 }
 
 std::shared_ptr<std::vector<std::uint8_t>> IniFile::GetByteArray(const std::string& key,
-                                                                  std::shared_ptr<std::vector<std::uint8_t>> defaultValue) const {
+                                                                 std::shared_ptr<std::vector<std::uint8_t>> defaultValue) const {
     std::string text = Get(key);
     if (text.empty() || text.size() % 2 != 0) return defaultValue;
     auto bytes = std::make_shared<std::vector<std::uint8_t>>();

@@ -80,8 +80,8 @@ public:
     bool GetBool(const std::string& key, bool defaultValue = false) const;
     bool Get(const std::string& key, bool defaultValue) const { return GetBool(key, defaultValue); }
     // Nothing (no array) when the text is not pairs of hexadecimal digits.
-    std::shared_ptr<std::vector<std::uint8_t>> GetByteArray(
-        const std::string& key, std::shared_ptr<std::vector<std::uint8_t>> defaultValue = nullptr) const;
+    std::shared_ptr<std::vector<std::uint8_t>> GetByteArray(const std::string& key,
+                                                            std::shared_ptr<std::vector<std::uint8_t>> defaultValue = nullptr) const;
 
     // Of the file's interface; nothing in this build asks it.
     bool ContainsKey(const std::string& key) const { return mKeysMap.count(mCurrentGroup + key) != 0; }

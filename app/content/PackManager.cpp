@@ -92,15 +92,12 @@ void PackManager::FolderCheck() {
     if (error) engine().log().error("cannot make the book folder " + assetBundleFullPath + ": " + error.message());
 }
 
-bool PackManager::NetworkChecking() {
-    return engine().network().reachability() != engine::Reachability::NotReachable;
-}
+bool PackManager::NetworkChecking() { return engine().network().reachability() != engine::Reachability::NotReachable; }
 
 std::string PackManager::infoUrl() {
     engine::LocalTime t = engine().localTime();
-    return downloadFullURL + assetBundleInfo + "?requestTime=" + std::to_string(t.month) + std::to_string(t.day) +
-           std::to_string(t.year) + std::to_string(t.hour) + std::to_string(t.minute) + std::to_string(t.second) +
-           std::to_string(t.millisecond);
+    return downloadFullURL + assetBundleInfo + "?requestTime=" + std::to_string(t.month) + std::to_string(t.day) + std::to_string(t.year) +
+           std::to_string(t.hour) + std::to_string(t.minute) + std::to_string(t.second) + std::to_string(t.millisecond);
 }
 
 engine::Task PackManager::AssetBundleInfo_Download() {
@@ -152,7 +149,8 @@ bool PackManager::readInfoFile() {
     iniVer = pack_.version;
     assetBundleNames = pack_.bundleNames;
     if (!pack_.checkProblem.empty())
-        engine().log().warning("the info file of book " + BookFolder::twoDigits(selectBookNum) + ": its checks are not used: " + pack_.checkProblem);
+        engine().log().warning("the info file of book " + BookFolder::twoDigits(selectBookNum) +
+                               ": its checks are not used: " + pack_.checkProblem);
     // Every name must stay inside the book folder, or nothing of the pack is written.
     if (const std::string* bad = pack_.firstBadName()) {
         engine().log().error("pack of book " + BookFolder::twoDigits(selectBookNum) + " lists the bad file name '" + *bad + "'");

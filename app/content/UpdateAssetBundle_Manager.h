@@ -12,8 +12,7 @@ public:
     std::vector<int> GetDownLoadBookList();
     int UpdateCnt() const { return updateCnt; }
     void SetUpdateCnt(int count) { updateCnt = count; }
-    void AssetBundle_Content_Checking(int _bookNum, engine::ProgressBar* _downLoadSlider,
-                                      BookItemHooks* _bookState_Controller) {
+    void AssetBundle_Content_Checking(int _bookNum, engine::ProgressBar* _downLoadSlider, BookItemHooks* _bookState_Controller) {
         check(_bookNum, _downLoadSlider, nullptr, _bookState_Controller, false);
     }
     void ContentsCall() override;

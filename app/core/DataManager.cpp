@@ -83,8 +83,7 @@ void DataManager::findPopups() {
 
 void DataManager::listenToRequests() {
     engine::Ref<DataManager> self(this);
-    subscription_ = helper->subscribe([self](int id, engine::WebRequest& request, const Callback& action,
-                                             const Parameters& parameters) {
+    subscription_ = helper->subscribe([self](int id, engine::WebRequest& request, const Callback& action, const Parameters& parameters) {
         if (self) self->OnHttpRequest(id, request, action, parameters);
     });
 }
@@ -111,7 +110,8 @@ bool DataManager::storeIsSetUp() {
     for (const char* key : {"bookUse", "bookVersion", "bookDownLoad"})
         catalogued = catalogued || (prefs.hasKey(key) && PrefsValues::parseIntArray(prefs.getString(key)));
     if (!marked && !catalogued) return false;
-    engine().log().warning("stored IsInit '" + engine::excerpt(isInitText) + "' is not True, but the store has been set up; its catalogue is kept");
+    engine().log().warning("stored IsInit '" + engine::excerpt(isInitText) +
+                           "' is not True, but the store has been set up; its catalogue is kept");
     return true;
 }
 
@@ -368,8 +368,8 @@ void DataManager::OnMessageClose_BookListCheck() {
 }
 
 void DataManager::logCatalogue() {
-    engine().log().info("bookUse " + listText(bookUseList) + " bookVersion " + listText(bookVersionList) +
-                        " bookDownLoad " + listText(bookDownLoadList));
+    engine().log().info("bookUse " + listText(bookUseList) + " bookVersion " + listText(bookVersionList) + " bookDownLoad " +
+                        listText(bookDownLoadList));
 }
 
 void DataManager::ServerGetURL(const std::string& url, int id, Callback action, Parameters parameters) {
@@ -380,13 +380,11 @@ void DataManager::ServerPost(int id, const WWWHelper::FormFields& data, Callback
     helper->post(id, postUrl, data, std::move(action), std::move(parameters));
 }
 
-void DataManager::ServerPostURL(const std::string& url, int id, const WWWHelper::FormFields& data, Callback action,
-                                Parameters parameters) {
+void DataManager::ServerPostURL(const std::string& url, int id, const WWWHelper::FormFields& data, Callback action, Parameters parameters) {
     helper->post(id, url, data, std::move(action), std::move(parameters));
 }
 
-void DataManager::OnHttpRequest(int id, engine::WebRequest& request, const Callback& action,
-                                const Parameters& parameters) {
+void DataManager::OnHttpRequest(int id, engine::WebRequest& request, const Callback& action, const Parameters& parameters) {
     if (action) action(id, request, parameters);
 }
 
@@ -407,8 +405,7 @@ void DataManager::loadList(const char* key, std::vector<int>& list) {
     auto stored = PrefsValues::parseIntArray(text);
     if (!stored) {
         engine().log().warning(std::string("stored ") + key + " '" + engine::excerpt(text) +
-                               "' is not an array of integers; the catalogue keeps " +
-                               listText(list));
+                               "' is not an array of integers; the catalogue keeps " + listText(list));
         return;
     }
     if (stored->size() != kBookCount) {
@@ -450,11 +447,8 @@ int DataManager::IntParseFast(const std::string& value) {
 int DataManager::roundFn(float value) {
     double fivePlaces = std::round(static_cast<double>(value) * 1e5) / 1e5;
     double rounded = std::nearbyint(fivePlaces);  // halves to the even neighbour
-    if (!std::isfinite(rounded) || rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max())
-        return 0;
+    if (!std::isfinite(rounded) || rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max()) return 0;
     return static_cast<int>(rounded);
 }
 
-bool DataManager::IsUGUIHit(engine::Engine& engine, engine::Vec2 point) {
-    return !engine::UiRaycaster::raycastAll(engine, point).empty();
-}
+bool DataManager::IsUGUIHit(engine::Engine& engine, engine::Vec2 point) { return !engine::UiRaycaster::raycastAll(engine, point).empty(); }

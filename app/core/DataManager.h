@@ -58,11 +58,9 @@ public:
     bool isArPopup = false;
     bool isNoticePopup = false;
     std::map<engine::PlatformKind, int> AppVer{{engine::PlatformKind::Android, AppVersion::kCode}, {engine::PlatformKind::IPhone, 6}};
-    std::map<engine::PlatformKind, int> AppID{{engine::PlatformKind::Android, 2131},
-                                              {engine::PlatformKind::IPhone, 2132}};
-    std::map<engine::PlatformKind, std::string> MarketURL{
-        {engine::PlatformKind::Android, "market://details?id=kr.nura.science"},
-        {engine::PlatformKind::IPhone, "https://nura.example/ios/app/2132"}};
+    std::map<engine::PlatformKind, int> AppID{{engine::PlatformKind::Android, 2131}, {engine::PlatformKind::IPhone, 2132}};
+    std::map<engine::PlatformKind, std::string> MarketURL{{engine::PlatformKind::Android, "market://details?id=kr.nura.science"},
+                                                          {engine::PlatformKind::IPhone, "https://nura.example/ios/app/2132"}};
     std::string AppInfoURL;
     std::string AppServiceURL;
     std::array<std::string, kBookCount> subPath{};
@@ -103,8 +101,7 @@ public:
     void ServerGetURL(const std::string& url, int id, Callback action, Parameters parameters);
     // Of the manager's interface, beside ServerGetURL; nothing in this build posts.
     void ServerPost(int id, const WWWHelper::FormFields& data, Callback action, Parameters parameters);
-    void ServerPostURL(const std::string& url, int id, const WWWHelper::FormFields& data, Callback action,
-                       Parameters parameters);
+    void ServerPostURL(const std::string& url, int id, const WWWHelper::FormFields& data, Callback action, Parameters parameters);
     void OnHttpRequest(int id, engine::WebRequest& request, const Callback& action, const Parameters& parameters);
 
     void SaveIsMute_PP(bool value);
@@ -135,7 +132,6 @@ protected:
     void onDestroy() override;
 
 private:
-
     bool bothPermissionsGranted();
     void continueWithPermissions();
     engine::Task PermissionCheck();

@@ -12,8 +12,7 @@ void PermissionNotice::start() {
 void PermissionNotice::update() {
     if (!notice) return;
     auto& asked = engine().permissions();
-    bool refused = std::any_of(permissions.begin(), permissions.end(), [&](const std::string& p) {
-        return !asked.isGranted(p) && asked.isDeniedForGood(p);
-    });
+    bool refused = std::any_of(permissions.begin(), permissions.end(),
+                               [&](const std::string& p) { return !asked.isGranted(p) && asked.isDeniedForGood(p); });
     if (notice->activeSelf() != refused) notice->setActive(refused);
 }

@@ -141,9 +141,8 @@ void RequestPermission::showDeniedForGoodDialog(const std::string& permission) {
         return;
     }
     engine::Ref<RequestPermission> self(this);
-    auto dialog = engine().dialogs().create(
-        "앱 권한 허용을 거절하셨습니다.",
-        "'거부 및 다시묻지 않음'을 체크후셨을 경우\n[앱정보] - [권한]에서 권한을 허용할 수 있습니다.");
+    auto dialog = engine().dialogs().create("앱 권한 허용을 거절하셨습니다.",
+                                            "'거부 및 다시묻지 않음'을 체크후셨을 경우\n[앱정보] - [권한]에서 권한을 허용할 수 있습니다.");
     dialog->addButton("허용하기", [self] {
         if (!self) return;
         self->on_PermissionSetting = false;

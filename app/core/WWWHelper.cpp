@@ -36,16 +36,15 @@ void WWWHelper::post(int id, const std::string& url, const FormFields& data, Cal
     startTask(WaitForRequest(id, engine().web().postForm(url, data), std::move(action), std::move(parameters)));
 }
 
-engine::Task WWWHelper::WaitForRequest(int id, std::shared_ptr<engine::WebRequest> request, Callback action,
-                                       Parameters parameters) {
+engine::Task WWWHelper::WaitForRequest(int id, std::shared_ptr<engine::WebRequest> request, Callback action, Parameters parameters) {
     auto answered = engine::until([&] { return request->isDone(); });
     co_await answered;
     // A subscriber may subscribe or leave while the event runs; the event goes to those
     // that were there when the request finished.
     auto subscribers = subscribers_;
     for (const auto& subscriber : subscribers) {
-        bool stillSubscribed = std::any_of(subscribers_.begin(), subscribers_.end(),
-                                           [&](const auto& s) { return s.first == subscriber.first; });
+        bool stillSubscribed =
+            std::any_of(subscribers_.begin(), subscribers_.end(), [&](const auto& s) { return s.first == subscriber.first; });
         if (stillSubscribed) subscriber.second(id, *request, action, parameters);
     }
     request.reset();

@@ -42,8 +42,7 @@ protected:
     void awake() override;
 
 private:
-    engine::Task WaitForRequest(int id, std::shared_ptr<engine::WebRequest> request, Callback action,
-                                Parameters parameters);
+    engine::Task WaitForRequest(int id, std::shared_ptr<engine::WebRequest> request, Callback action, Parameters parameters);
 
     std::vector<std::pair<SubscriptionId, HttpRequestDelegate>> subscribers_;
     SubscriptionId nextSubscription_ = 1;

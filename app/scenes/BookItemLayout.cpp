@@ -113,8 +113,7 @@ BookState_Controller& build(engine::Scene& scene, engine::GameObject& page, int 
     auto& remove = picture(scene, front, "X_Button", "btn_trash", {kButtonSize, kButtonSize}, {0, -40});
     Layout::panel(scene, front, "Item_Dupge", {kWidth, kHeight}, {0, 0}, {1, 1, 1, 0});
     // The buttons are there before the item binds its parts, wherever it is built.
-    for (engine::GameObject* pressable : {&book, &dim, &download, &camera, &remove, &content})
-        pressable->addComponent<engine::Button>();
+    for (engine::GameObject* pressable : {&book, &dim, &download, &camera, &remove, &content}) pressable->addComponent<engine::Button>();
     auto& contentCall = content.addComponent<ContentBtn_Controll>();
     contentCall.slot = slot;
     contentCall.cameraButton = camera.getComponent<engine::Button>();

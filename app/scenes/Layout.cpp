@@ -26,8 +26,8 @@ engine::GameObject& fill(engine::Scene& scene, engine::GameObject& parent, const
     return o;
 }
 
-engine::GameObject& panel(engine::Scene& scene, engine::GameObject& parent, const std::string& name, engine::Vec2 size,
-                          engine::Vec2 at, engine::Color color) {
+engine::GameObject& panel(engine::Scene& scene, engine::GameObject& parent, const std::string& name, engine::Vec2 size, engine::Vec2 at,
+                          engine::Color color) {
     auto& o = scene.createObject(name, &parent);
     o.transform().setSize(size);
     o.transform().setAnchoredPosition(at);
@@ -57,9 +57,8 @@ engine::Text& text(engine::Scene& scene, engine::GameObject& parent, const std::
     return t;
 }
 
-engine::Button& button(engine::Scene& scene, engine::GameObject& parent, const std::string& name,
-                       const std::string& caption, engine::Vec2 size, engine::Vec2 at,
-                       std::function<void(engine::Button&)> action) {
+engine::Button& button(engine::Scene& scene, engine::GameObject& parent, const std::string& name, const std::string& caption,
+                       engine::Vec2 size, engine::Vec2 at, std::function<void(engine::Button&)> action) {
     auto& o = panel(scene, parent, name, size, at, {0.98f, 0.76f, 0.25f, 1});
     o.getComponent<engine::Image>()->sprite = "button";
     label(scene, o, caption);
@@ -71,9 +70,8 @@ engine::Button& button(engine::Scene& scene, engine::GameObject& parent, const s
     return b;
 }
 
-engine::Button& iconButton(engine::Scene& scene, engine::GameObject& parent, const std::string& name,
-                           const std::string& sprite, const std::string& words, engine::Vec2 size, engine::Vec2 at,
-                           std::function<void(engine::Button&)> action) {
+engine::Button& iconButton(engine::Scene& scene, engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                           const std::string& words, engine::Vec2 size, engine::Vec2 at, std::function<void(engine::Button&)> action) {
     auto& o = panel(scene, parent, name, size, at, engine::Color::white());
     o.getComponent<engine::Image>()->sprite = sprite;
     if (!words.empty()) caption(scene, o, words);

@@ -22,25 +22,22 @@ constexpr float kFingerSize = 96;
 // A canvas for a 720 x 1280 upright layout, turned to 1280 x 720 on a wide screen, so that
 // it keeps its size there; its parts are anchored so that both shapes show them whole.
 // The design is whole on screens of any other shape too.
-engine::GameObject& canvas(engine::Scene& scene, const std::string& name, engine::GameObject* parent = nullptr,
-                           int sortingOrder = 0);
+engine::GameObject& canvas(engine::Scene& scene, const std::string& name, engine::GameObject* parent = nullptr, int sortingOrder = 0);
 // An element filling its parent.
 engine::GameObject& fill(engine::Scene& scene, engine::GameObject& parent, const std::string& name, engine::Color color);
-engine::GameObject& panel(engine::Scene& scene, engine::GameObject& parent, const std::string& name, engine::Vec2 size,
-                          engine::Vec2 at, engine::Color color);
+engine::GameObject& panel(engine::Scene& scene, engine::GameObject& parent, const std::string& name, engine::Vec2 size, engine::Vec2 at,
+                          engine::Color color);
 engine::Text& label(engine::Scene& scene, engine::GameObject& parent, const std::string& text, int fontSize = 36);
 // A line of text in its own box at a place of its parent.
 engine::Text& text(engine::Scene& scene, engine::GameObject& parent, const std::string& name, const std::string& words, int size,
                    engine::Vec2 at, engine::Vec2 box, engine::Color colour = engine::Color::black());
 // A rounded button with a label; the action gets the button.
-engine::Button& button(engine::Scene& scene, engine::GameObject& parent, const std::string& name,
-                       const std::string& caption, engine::Vec2 size, engine::Vec2 at,
-                       std::function<void(engine::Button&)> action);
+engine::Button& button(engine::Scene& scene, engine::GameObject& parent, const std::string& name, const std::string& caption,
+                       engine::Vec2 size, engine::Vec2 at, std::function<void(engine::Button&)> action);
 // A button that is a picture (one of the app's button pictures): a sign a child knows
 // without reading, with its word small beneath when `caption` is not empty.
-engine::Button& iconButton(engine::Scene& scene, engine::GameObject& parent, const std::string& name,
-                           const std::string& sprite, const std::string& caption, engine::Vec2 size, engine::Vec2 at,
-                           std::function<void(engine::Button&)> action);
+engine::Button& iconButton(engine::Scene& scene, engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                           const std::string& caption, engine::Vec2 size, engine::Vec2 at, std::function<void(engine::Button&)> action);
 // A small word just beneath an element, outside it: it takes no taps.
 engine::Text& caption(engine::Scene& scene, engine::GameObject& element, const std::string& text);
 

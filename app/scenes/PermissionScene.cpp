@@ -6,8 +6,8 @@
 namespace {
 
 // A popup with two explanation panels, one row per wanted permission and a check button.
-engine::GameObject& makePopup(engine::Scene& scene, engine::GameObject& canvas, RequestPermission& screen,
-                              const char* name, engine::Vec2 size, std::vector<engine::Ref<engine::GameObject>>& howTo,
+engine::GameObject& makePopup(engine::Scene& scene, engine::GameObject& canvas, RequestPermission& screen, const char* name,
+                              engine::Vec2 size, std::vector<engine::Ref<engine::GameObject>>& howTo,
                               std::vector<engine::Ref<PermissionItem>>& items, int rows) {
     auto& popup = Layout::panel(scene, canvas, name, size, {0, 0}, {1, 1, 1, 0.97f});
     popup.getComponent<engine::Image>()->sprite = "panel";
@@ -54,14 +54,13 @@ void buildPermissionScene(engine::Scene& scene) {
     screen.mPermissionAskType = PermissionAskType::OneMoreAsk;
     screen._AndroidPermissionType = {PermissionType::Write, PermissionType::Camera};
     screen._AndroidTitleText = {"저장공간", "카메라"};
-    screen._AndroidContentText = {"책의 콘텐츠를 내려받아 저장하고 샘플 그림을 갤러리에 저장합니다.",
-                                  "책의 그림을 비추어 알아봅니다."};
+    screen._AndroidContentText = {"책의 콘텐츠를 내려받아 저장하고 샘플 그림을 갤러리에 저장합니다.", "책의 그림을 비추어 알아봅니다."};
     screen._IosPermissionType = {PermissionType::Camera};
     screen._IosTitleText = {"카메라"};
     screen._IosContentText = {"책의 그림을 비추어 알아봅니다."};
     screen.m_IconSprite = {"icon_storage", "icon_camera", "icon_location", "icon_mic", "icon_bluetooth"};
-    screen.LandscapePopup = &makePopup(scene, canvas, screen, "LandscapePopup", {1100, 640},
-                                       screen.LandscapeHowToContents, screen.m_LandscapeItems, 2);
-    screen.PortraitPopup = &makePopup(scene, canvas, screen, "PortraitPopup", {600, 900}, screen.PortraitHowToContents,
-                                      screen.m_PortraitItems, 2);
+    screen.LandscapePopup =
+        &makePopup(scene, canvas, screen, "LandscapePopup", {1100, 640}, screen.LandscapeHowToContents, screen.m_LandscapeItems, 2);
+    screen.PortraitPopup =
+        &makePopup(scene, canvas, screen, "PortraitPopup", {600, 900}, screen.PortraitHowToContents, screen.m_PortraitItems, 2);
 }

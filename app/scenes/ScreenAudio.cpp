@@ -6,8 +6,7 @@
 
 namespace Layout {
 
-engine::GameObject& screenAudio(engine::Scene& scene, const std::string& managerName,
-                                std::initializer_list<const char*> clips) {
+engine::GameObject& screenAudio(engine::Scene& scene, const std::string& managerName, std::initializer_list<const char*> clips) {
     auto& list = scene.createObject("AudioList");
     list.setTag("AudioList");
     auto& audioList = list.addComponent<AudioList>();

@@ -10,7 +10,6 @@ namespace Layout {
 
 // A screen's clip list (tagged "AudioList") with the named built-in clips, and its
 // manager object (tagged "ObjectManager") carrying the audio controller.
-engine::GameObject& screenAudio(engine::Scene& scene, const std::string& managerName,
-                                std::initializer_list<const char*> clips);
+engine::GameObject& screenAudio(engine::Scene& scene, const std::string& managerName, std::initializer_list<const char*> clips);
 
 }  // namespace Layout

@@ -155,8 +155,7 @@ void buildButtons(Scene& scene, GameObject& canvas, Shelf& shelf) {
     };
     const Spot trash{{kBottom, {-265, 120}, kButton}, {kLeftSide, {110, -150}, kButton}};
     shelf.trash_Button_On = &shelfButton(scene, canvas, "TrashBtn", "btn_trash", "삭제", kButton, shelf, &Shelf::DeleteBookMode);
-    shelf.trash_Button_Off =
-        &shelfButton(scene, canvas, "TrashBtnOff", "btn_done", "완료", kButton, shelf, &Shelf::DeleteBookModeReturn);
+    shelf.trash_Button_Off = &shelfButton(scene, canvas, "TrashBtnOff", "btn_done", "완료", kButton, shelf, &Shelf::DeleteBookModeReturn);
     Layout::place(shelf.trash_Button_On->gameObject(), trash.portrait, trash.landscape);
     Layout::place(shelf.trash_Button_Off->gameObject(), trash.portrait, trash.landscape);
     auto& help = shelfButton(scene, canvas, "HelpBtn", "btn_help", "도움말", kButton, shelf, &Shelf::HelpPopupOpen);
@@ -198,17 +197,17 @@ GameObject& picture(Scene& scene, GameObject& parent, const std::string& name, c
 
 // One page of the help: what to do as a picture, a line that says it for the grown-up, and
 // the dots that tell which page of how many this is.
-GameObject& helpPage(Scene& scene, GameObject& card, const std::string& name, const std::string& sprite, const std::string& words,
-                     int page, int pages) {
+GameObject& helpPage(Scene& scene, GameObject& card, const std::string& name, const std::string& sprite, const std::string& words, int page,
+                     int pages) {
     auto& holder = scene.createObject(name, &card);
     holder.transform().setSize({640, 520});
     holder.transform().setAnchoredPosition({0, -30});
     picture(scene, holder, "Picture", sprite, {400, 267}, {0, 86});
     Layout::text(scene, holder, "Line", words, 28, {0, -96}, {600, 44}, {0.25f, 0.25f, 0.35f, 1});
     for (int i = 0; i < pages; ++i) {
-        auto& dot = Layout::panel(scene, holder, "Dot_" + std::to_string(i), {22, 22},
-                                  {(static_cast<float>(i) - (pages - 1) / 2.0f) * 40, -160},
-                                  i == page ? Color{0.2f, 0.6f, 1, 1} : Color{0.8f, 0.82f, 0.86f, 1});
+        auto& dot =
+            Layout::panel(scene, holder, "Dot_" + std::to_string(i), {22, 22}, {(static_cast<float>(i) - (pages - 1) / 2.0f) * 40, -160},
+                          i == page ? Color{0.2f, 0.6f, 1, 1} : Color{0.8f, 0.82f, 0.86f, 1});
         dot.getComponent<engine::Image>()->sprite = "round";
         dot.getComponent<engine::Image>()->raycastTarget = false;
     }
@@ -235,10 +234,10 @@ void buildHelpPopups(Scene& scene, GameObject& canvas, Shelf& shelf) {
     Layout::text(scene, firstCard, "Line1", "책을 옆으로 밀면 다음 책들이 나와요.", 28, {0, -110}, {600, 44}, {0.25f, 0.25f, 0.35f, 1});
     Layout::text(scene, firstCard, "Line2", "책을 눌러 첫 책을 담아 보세요.", 28, {0, -152}, {600, 44}, {0.25f, 0.25f, 0.35f, 1});
     engine::Ref<Shelf> self(&shelf);
-    shelf.fistHelpCloseBtn = &Layout::button(scene, firstCard, "FirstHelpCloseBtn", "<b>시작하기</b>", {260, 100}, {0, -250},
-                                             [self](engine::Button&) {
-                                                 if (self) self->FirstHelpPopupClose();
-                                             });
+    shelf.fistHelpCloseBtn =
+        &Layout::button(scene, firstCard, "FirstHelpCloseBtn", "<b>시작하기</b>", {260, 100}, {0, -250}, [self](engine::Button&) {
+            if (self) self->FirstHelpPopupClose();
+        });
     shelf.fistHelpCloseBtn->gameObject().getComponent<engine::Image>()->color = {0.3f, 0.75f, 0.45f, 1};
     shelf.firstHelpPopup = &first;
 }
@@ -246,8 +245,8 @@ void buildHelpPopups(Scene& scene, GameObject& canvas, Shelf& shelf) {
 // A popup with its pictures, two lines and its two buttons: "Left_Btn" (do not show again)
 // and "Right_Btn" (close).
 GameObject& twoButtonPopup(Scene& scene, GameObject& canvas, const std::string& name, const std::string& title,
-                           std::initializer_list<const char*> pictures, const std::string& first, const std::string& second,
-                           Shelf& shelf, void (Shelf::*close)(GameObject&)) {
+                           std::initializer_list<const char*> pictures, const std::string& first, const std::string& second, Shelf& shelf,
+                           void (Shelf::*close)(GameObject&)) {
     auto& shade = popup(scene, canvas, name, title, {640, 620});
     auto& card = *shade.findChild("Card");
     float width = pictures.size() > 1 ? 290 : 380, x = -(width + 10) * static_cast<float>(pictures.size() - 1) / 2;
@@ -266,8 +265,8 @@ GameObject& twoButtonPopup(Scene& scene, GameObject& canvas, const std::string& 
 }
 
 void buildStartPopups(Scene& scene, GameObject& canvas, Shelf& shelf) {
-    shelf.ar_Popup = &twoButtonPopup(scene, canvas, "AR_Popup", "책이 살아 움직여요", {"help_camera", "help_3d"},
-                                     "카메라 버튼을 누르고", "책장을 비추면 그림이 움직여요!", shelf, &Shelf::Close_AR_Popup);
+    shelf.ar_Popup = &twoButtonPopup(scene, canvas, "AR_Popup", "책이 살아 움직여요", {"help_camera", "help_3d"}, "카메라 버튼을 누르고",
+                                     "책장을 비추면 그림이 움직여요!", shelf, &Shelf::Close_AR_Popup);
     shelf.notice_Popup = &twoButtonPopup(scene, canvas, "Notice_Popup", "알려 드려요", {"help_download"}, "담은 책은 인터넷이 없어도",
                                          "언제든 다시 볼 수 있어요.", shelf, &Shelf::Close_Notice_Popup);
 }
@@ -275,8 +274,8 @@ void buildStartPopups(Scene& scene, GameObject& canvas, Shelf& shelf) {
 
 void buildShelfScene(Scene& scene) {
     auto& managerObject = Layout::screenAudio(scene, "qel_Main_ObjectManager",
-                                              {"BtnSnd", "Main_BGM", "Swipe3", "CameraBtn", "CameraGage", "sub1_recycle",
-                                               "CameraZoomIn", "Gage_Down", "Gage_Up", "Select", "FailEffect"});
+                                              {"BtnSnd", "Main_BGM", "Swipe3", "CameraBtn", "CameraGage", "sub1_recycle", "CameraZoomIn",
+                                               "Gage_Down", "Gage_Up", "Select", "FailEffect"});
     auto& shelf = managerObject.addComponent<Shelf>();
     auto& packs = scene.createObject("AssetBundle_Manager");
     packs.setTag("AssetBundle_Manager");

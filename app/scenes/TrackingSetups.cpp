@@ -35,8 +35,7 @@ struct Target {
 
 // A tracking set-up: the driver with its settings and one link a target, the listener and
 // the table of page names.
-engine::GameObject& buildSetUp(engine::Scene& scene, const std::string& objectName, const std::vector<Target>& targets,
-                               bool everyBook) {
+engine::GameObject& buildSetUp(engine::Scene& scene, const std::string& objectName, const std::vector<Target>& targets, bool everyBook) {
     auto& setUp = scene.createObject(objectName);
     auto& matching = scene.createObject("Tracker_Matching", &setUp).addComponent<Tracker_Matching>();
     auto& listener = scene.createObject("AR_Listener", &setUp).addComponent<AR_Listener>();

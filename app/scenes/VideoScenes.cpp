@@ -53,8 +53,8 @@ constexpr engine::Vec2 kControl{120, 120};
 
 // The button's top left corner is what the screen places.
 engine::GameObject& backToCameraButton(engine::Scene& scene, engine::GameObject& canvas, std::function<void()> press) {
-    auto& button = Layout::iconButton(scene, canvas, "BackBtn", "btn_back", "뒤로", {112, 112}, {0, 0},
-                                      [press](engine::Button&) { press(); });
+    auto& button =
+        Layout::iconButton(scene, canvas, "BackBtn", "btn_back", "뒤로", {112, 112}, {0, 0}, [press](engine::Button&) { press(); });
     button.transform().setPivot({0, 1});
     return button.gameObject();
 }
@@ -87,8 +87,7 @@ void muteSwitch(engine::Scene& scene, engine::GameObject& canvas, engine::Ref<en
         if (self) self->SoundToggleChangedHandler();
     };
     toggle.muteBtn_On = &Layout::iconButton(scene, holder, "SoundOn", "btn_sound_on", "소리 켬", {112, 112}, {0, 0}, flip).gameObject();
-    toggle.muteBtn_Off =
-        &Layout::iconButton(scene, holder, "SoundOff", "btn_sound_off", "소리 끔", {112, 112}, {0, 0}, flip).gameObject();
+    toggle.muteBtn_Off = &Layout::iconButton(scene, holder, "SoundOff", "btn_sound_off", "소리 끔", {112, 112}, {0, 0}, flip).gameObject();
 }
 
 }  // namespace
@@ -105,10 +104,20 @@ void buildVideoScene(engine::Scene& scene) {
     screen.rawImage = layout.picture;
     screen.m_srcVideo = &player;
     screen.errorMessage = layout.message;
-    screen.backBtn = &backToCameraButton(scene, *layout.canvas, [self] { if (self) self->GotoAR(); });
+    screen.backBtn = &backToCameraButton(scene, *layout.canvas, [self] {
+        if (self) self->GotoAR();
+    });
     controlButtons(
-        scene, *layout.controls, [self] { if (self) self->PauseVideo(); }, [self] { if (self) self->PlayVideo(); },
-        [self] { if (self) self->StopVideo(); });
+        scene, *layout.controls,
+        [self] {
+            if (self) self->PauseVideo();
+        },
+        [self] {
+            if (self) self->PlayVideo();
+        },
+        [self] {
+            if (self) self->StopVideo();
+        });
     Layout::homeButton(scene, *layout.canvas);
     muteSwitch(scene, *layout.canvas, &player);
 }
@@ -133,7 +142,13 @@ void buildEngineVideoScene(engine::Scene& scene) {
     // This screen's stop has no click of its own: the layout gives it one, as the others.
     engine::Engine* engine = &scene.engine();
     controlButtons(
-        scene, *layout.controls, [self] { if (self) self->PauseVideo(); }, [self] { if (self) self->PlayBtnClick(); },
+        scene, *layout.controls,
+        [self] {
+            if (self) self->PauseVideo();
+        },
+        [self] {
+            if (self) self->PlayBtnClick();
+        },
         [self, engine] {
             TapSound::play(*engine);
             if (self) self->StopVideo();

@@ -183,9 +183,10 @@ void BookState_Controller::DeleteComplete() {
     engine::Ref<engine::ProgressBar> bar = downLoadBar;
     engine()
         .tweens()
-        .value(downLoadBar->gameObject(), 1, 0, 0.2f, [bar](float value) {
-            if (bar) bar->setValue(value);
-        })
+        .value(downLoadBar->gameObject(), 1, 0, 0.2f,
+               [bar](float value) {
+                   if (bar) bar->setValue(value);
+               })
         .setEase(engine::Ease::InQuad)
         .setOnComplete([self] {
             if (self) self->finishDeleteComplete();
@@ -229,7 +230,8 @@ engine::Color BookState_Controller::ParseHexColor(const std::string& hexstring, 
         return engine::Color::white();
     }
     auto channel = [&](int i) {
-        return static_cast<float>(hex(digits[static_cast<std::size_t>(2 * i)]) * 16 + hex(digits[static_cast<std::size_t>(2 * i + 1)])) / 255.0f;
+        return static_cast<float>(hex(digits[static_cast<std::size_t>(2 * i)]) * 16 + hex(digits[static_cast<std::size_t>(2 * i + 1)])) /
+               255.0f;
     };
     return {channel(0), channel(1), channel(2), channel(3)};
 }

@@ -290,8 +290,8 @@ void qel_Main_ObjectManager::CameraBtnClick(engine::Button& _btn) {
     if (isDownLoading) return;
     _btn.interactable = false;
     DataManager* manager = DataManager::current.get();
-    bool anyDownloaded = manager && std::find(manager->bookDownLoadList.begin(), manager->bookDownLoadList.end(), 1) !=
-                                        manager->bookDownLoadList.end();
+    bool anyDownloaded =
+        manager && std::find(manager->bookDownLoadList.begin(), manager->bookDownLoadList.end(), 1) != manager->bookDownLoadList.end();
     if (anyDownloaded) return ContentCheckFlag(&_btn);
     _btn.interactable = true;
     if (engine::isDevice(engine().platform())) showNotice(kNoBook);

@@ -11,9 +11,9 @@
 namespace FadePulse {
 
 struct Shape {
-    float from = 0;       // the alpha each pulse leaves from, and where it ends
+    float from = 0;  // the alpha each pulse leaves from, and where it ends
     float to = 1;
-    int yoyoCount = 0;    // pulses (there and back); 0 or less: without end
+    int yoyoCount = 0;       // pulses (there and back); 0 or less: without end
     bool withDelay = false;  // begins after a random delay of up to 0.3 s
     bool hardBlink = false;  // the alpha is 0 or 1 only, switched at each leg's end
 };

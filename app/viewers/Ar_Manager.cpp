@@ -52,8 +52,10 @@ void Ar_Manager::turnBack(std::function<void()> whenBothDone, const char* doneLi
         self->reset_V = false;
         endIfBothBack();
     };
-    if (camera_H) engine().tweens().rotateTo(*camera_H, first_rotation_H.toEuler(), 0.99f).setEase(engine::Ease::Linear).setOnComplete(hBack);
-    if (camera_V) engine().tweens().rotateTo(*camera_V, first_rotation_V.toEuler(), 1.0f).setEase(engine::Ease::Linear).setOnComplete(vBack);
+    if (camera_H)
+        engine().tweens().rotateTo(*camera_H, first_rotation_H.toEuler(), 0.99f).setEase(engine::Ease::Linear).setOnComplete(hBack);
+    if (camera_V)
+        engine().tweens().rotateTo(*camera_V, first_rotation_V.toEuler(), 1.0f).setEase(engine::Ease::Linear).setOnComplete(vBack);
     if (!camera_H) hBack();
     if (!camera_V) vBack();
 }

@@ -21,10 +21,15 @@ void VideoPlayerControl::awake() {
 void VideoPlayerControl::onEnable() {
     if (!isVideoSet || subscribed_) return;
     engine::Ref<VideoPlayerControl> self(this);
-    prepared_ = videoPlayer->prepareCompleted.subscribe([self](engine::VideoPlayer& p) { if (self) self->PrepareCompleted(p); });
-    finished_ = videoPlayer->loopPointReached.subscribe([self](engine::VideoPlayer& p) { if (self) self->OnMovieFinished(p); });
-    failed_ = videoPlayer->errorReceived.subscribe(
-        [self](engine::VideoPlayer& p, const std::string& why) { if (self) self->OnMovieError(p, why); });
+    prepared_ = videoPlayer->prepareCompleted.subscribe([self](engine::VideoPlayer& p) {
+        if (self) self->PrepareCompleted(p);
+    });
+    finished_ = videoPlayer->loopPointReached.subscribe([self](engine::VideoPlayer& p) {
+        if (self) self->OnMovieFinished(p);
+    });
+    failed_ = videoPlayer->errorReceived.subscribe([self](engine::VideoPlayer& p, const std::string& why) {
+        if (self) self->OnMovieError(p, why);
+    });
     subscribed_ = true;
 }
 

@@ -19,11 +19,21 @@ void Video_Controll::awake() {
 void Video_Controll::start() {
     if (m_srcVideo) {
         engine::Ref<Video_Controll> self(this);
-        m_srcVideo->onReady = [self] { if (self) self->OnReady(); };
-        m_srcVideo->onFirstFrameReady = [self] { if (self) self->OnFirstFrameReady(); };
-        m_srcVideo->onError = [self](int code, int extra) { if (self) self->OnError(code, extra); };
-        m_srcVideo->onEnd = [self] { if (self) self->OnEnd(); };
-        m_srcVideo->onResize = [self] { if (self) self->OnResize(); };
+        m_srcVideo->onReady = [self] {
+            if (self) self->OnReady();
+        };
+        m_srcVideo->onFirstFrameReady = [self] {
+            if (self) self->OnFirstFrameReady();
+        };
+        m_srcVideo->onError = [self](int code, int extra) {
+            if (self) self->OnError(code, extra);
+        };
+        m_srcVideo->onEnd = [self] {
+            if (self) self->OnEnd();
+        };
+        m_srcVideo->onResize = [self] {
+            if (self) self->OnResize();
+        };
     }
     std::string address = VideoScreen::fileAddress(engine());
     if (!DataManager::current && m_srcVideo) m_srcVideo->loop = true;

@@ -19,14 +19,15 @@ void registerViewerTypes(engine::ComponentTypes& types) {
         .field("camera_V", &Ar_Manager::camera_V)
         .field("camera3D", &Ar_Manager::camera3D)
         .field("contents", &Ar_Manager::contents)
-        .operation("ResetAR", [](Ar_Manager& m) {
-            engine::Ref<Ar_Manager> self(&m);
-            // A reset from a button clicks, and gives the model back to the child once done.
-            TapSound::play(m.engine());
-            m.ResetAR([self] {
-                if (self) self->IsUserControll(true);
-            });
-        })
+        .operation("ResetAR",
+                   [](Ar_Manager& m) {
+                       engine::Ref<Ar_Manager> self(&m);
+                       // A reset from a button clicks, and gives the model back to the child once done.
+                       TapSound::play(m.engine());
+                       m.ResetAR([self] {
+                           if (self) self->IsUserControll(true);
+                       });
+                   })
         .operation("Test", [](Ar_Manager& m) { m.Test(); })
         .operation("ResetCamera", [](Ar_Manager& m) { m.ResetCamera(); });
     types.add<BookTemplate_Manager>("BookTemplate_Manager")

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-TrackingWorker::TrackingWorker(Work work) : work_(std::move(work)) { thread_.start("tracking", [this] { run(); }); }
+TrackingWorker::TrackingWorker(Work work) : work_(std::move(work)) {
+    thread_.start("tracking", [this] { run(); });
+}
 
 TrackingWorker::~TrackingWorker() { thread_.stop(); }
 

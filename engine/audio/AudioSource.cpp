@@ -96,8 +96,7 @@ void AudioSource::setTime(double seconds) {
 }
 
 void AudioSource::advance(double seconds) {
-    for (auto& shot : oneShots_)
-        shot.position += static_cast<long long>(std::llround(seconds * shot.clip->sampleRate()));
+    for (auto& shot : oneShots_) shot.position += static_cast<long long>(std::llround(seconds * shot.clip->sampleRate()));
     std::erase_if(oneShots_, [](const OneShot& s) { return s.position >= s.clip->frames(); });
 
     if (!playing_ || rate() <= 0) return;

@@ -25,8 +25,7 @@ public:
 // them (this is how mute reaches every sound).
 class AudioSystem {
 public:
-    AudioSystem(std::unique_ptr<AudioBackend> backend, Trace& trace)
-        : backend_(std::move(backend)), trace_(trace) {}
+    AudioSystem(std::unique_ptr<AudioBackend> backend, Trace& trace) : backend_(std::move(backend)), trace_(trace) {}
 
     void setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
     float listenerVolume() const { return listenerVolume_; }

@@ -30,8 +30,9 @@ std::size_t readMemory(void* into, std::size_t size, std::size_t count, void* so
 
 int seekMemory(void* source, ogg_int64_t offset, int whence) {
     auto* m = static_cast<Memory*>(source);
-    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->at)
-                                                                   : static_cast<ogg_int64_t>(m->bytes.size());
+    ogg_int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->at)
+                                            : static_cast<ogg_int64_t>(m->bytes.size());
     ogg_int64_t to = base + offset;
     if (to < 0 || to > static_cast<ogg_int64_t>(m->bytes.size())) return -1;
     m->at = static_cast<std::size_t>(to);

@@ -14,8 +14,8 @@ namespace engine::WavFile {
 namespace {
 
 std::uint32_t le32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
+           static_cast<std::uint32_t>(p[3]) << 24;
 }
 std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
@@ -30,8 +30,8 @@ float sampleAt(const unsigned char* p, int format, int bits) {
         case 16: return static_cast<float>(static_cast<std::int16_t>(le16(p))) / 32768.0f;
         case 24: {
             // Three bytes: the last sample of the data has no fourth after it.
-            std::uint32_t word = static_cast<std::uint32_t>(p[0]) << 8 | static_cast<std::uint32_t>(p[1]) << 16 |
-                                 static_cast<std::uint32_t>(p[2]) << 24;
+            std::uint32_t word =
+                static_cast<std::uint32_t>(p[0]) << 8 | static_cast<std::uint32_t>(p[1]) << 16 | static_cast<std::uint32_t>(p[2]) << 24;
             std::int32_t v = static_cast<std::int32_t>(word) >> 8;
             return static_cast<float>(v) / 8388608.0f;
         }
@@ -44,8 +44,8 @@ void put16(std::ofstream& out, std::uint16_t v) {
     out.write(reinterpret_cast<const char*>(b), 2);
 }
 void put32(std::ofstream& out, std::uint32_t v) {
-    unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                          static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v >> 16),
+                          static_cast<unsigned char>(v >> 24)};
     out.write(reinterpret_cast<const char*>(b), 4);
 }
 
@@ -117,7 +117,8 @@ bool write(const std::string& path, const AudioClip& clip) {
     put16(out, 16);
     out.write("data", 4);
     put32(out, dataSize);
-    for (float s : clip.samples()) put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))));
+    for (float s : clip.samples())
+        put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))));
     return static_cast<bool>(out);
 }
 

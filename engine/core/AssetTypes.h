@@ -31,21 +31,22 @@ public:
     template <class T>
     void add(const std::string& ending,
              std::function<std::shared_ptr<const T>(std::span<const std::uint8_t>, const std::string&, std::string&)> decode) {
-        add<T>(ending, std::function<std::shared_ptr<const T>(std::span<const std::uint8_t>, const std::string&, const ReadNeighbour&,
-                                                              std::string&)>(
-                           [decode](std::span<const std::uint8_t> bytes, const std::string& path, const ReadNeighbour&,
-                                    std::string& why) { return decode(bytes, path, why); }));
+        add<T>(
+            ending,
+            std::function<std::shared_ptr<const T>(std::span<const std::uint8_t>, const std::string&, const ReadNeighbour&, std::string&)>(
+                [decode](std::span<const std::uint8_t> bytes, const std::string& path, const ReadNeighbour&, std::string& why) {
+                    return decode(bytes, path, why);
+                }));
     }
     // A kind whose files name other files of their source.
     template <class T>
-    void add(const std::string& ending, std::function<std::shared_ptr<const T>(std::span<const std::uint8_t>, const std::string&,
-                                                                               const ReadNeighbour&, std::string&)>
-                                            decode) {
-        kinds_.insert_or_assign(ending, Kind{std::type_index(typeid(T)),
-                                             [decode](std::span<const std::uint8_t> bytes, const std::string& path,
-                                                      const ReadNeighbour& neighbours, std::string& why) -> std::shared_ptr<const void> {
-                                                 return decode(bytes, path, neighbours, why);
-                                             }});
+    void add(const std::string& ending,
+             std::function<std::shared_ptr<const T>(std::span<const std::uint8_t>, const std::string&, const ReadNeighbour&, std::string&)>
+                 decode) {
+        kinds_.insert_or_assign(
+            ending, Kind{std::type_index(typeid(T)),
+                         [decode](std::span<const std::uint8_t> bytes, const std::string& path, const ReadNeighbour& neighbours,
+                                  std::string& why) -> std::shared_ptr<const void> { return decode(bytes, path, neighbours, why); }});
     }
     // The kind of a file by its ending (lower case, with the dot); null when none is known.
     const Kind* kindOf(const std::string& path) const {

@@ -5,8 +5,7 @@
 namespace engine {
 
 RealClock::RealClock(double maxStep, std::function<double()> now) : maxStep_(maxStep), now_(std::move(now)) {
-    if (!now_)
-        now_ = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+    if (!now_) now_ = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
 }
 
 FrameTick RealClock::tick(std::uint64_t frame) {

@@ -29,9 +29,7 @@ public:
 class FixedStepClock final : public Clock {
 public:
     explicit FixedStepClock(double step) : step_(step) {}
-    FrameTick tick(std::uint64_t frame) override {
-        return {static_cast<double>(frame) * step_, frame == 0 ? 0.0 : step_};
-    }
+    FrameTick tick(std::uint64_t frame) override { return {static_cast<double>(frame) * step_, frame == 0 ? 0.0 : step_}; }
     double step() const { return step_; }
 
 private:

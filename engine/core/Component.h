@@ -15,7 +15,8 @@ namespace engine {
 // A piece of behaviour on an object. The engine calls, in this order over its life:
 // awake (set-up, once, when its object is first active), onEnable, start (once, before its
 // first frame), then every frame update and lateUpdate, onApplicationFocus on focus changes,
-// onPointerDown and onPointerUp on presses of the object's collider, onDisable whenever it stops being active and enabled, and onDestroy last.
+// onPointerDown and onPointerUp on presses of the object's collider, onDisable whenever it stops being active and enabled, and onDestroy
+// last.
 //
 // The engine visits a component every frame only when its class overrides update (or
 // lateUpdate), which it reads from the class when the component is added: a scene of
@@ -100,8 +101,7 @@ struct FrameCallsOf : T {
 template <class T>
 struct FrameCalls {
     static constexpr bool overridesUpdate = !std::is_same_v<decltype(&FrameCallsOf<T>::update), void (Component::*)()>;
-    static constexpr bool overridesLateUpdate =
-        !std::is_same_v<decltype(&FrameCallsOf<T>::lateUpdate), void (Component::*)()>;
+    static constexpr bool overridesLateUpdate = !std::is_same_v<decltype(&FrameCallsOf<T>::lateUpdate), void (Component::*)()>;
 };
 }  // namespace detail
 

@@ -59,7 +59,7 @@ private:
 
 // A component on an object of the tree: {"ref": "Path"}, its first component of the type.
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 [[nodiscard]] bool readField(const FieldInput& in, Ref<T>& out, std::string& why) {
     GameObject* object = nullptr;
     if (!readObjectPointer(in, object, why)) return false;
@@ -143,14 +143,12 @@ private:
     };
 
 public:
-
     template <class T>
     class Type {
     public:
         // A field read straight into a member (of the type or of a class it derives from).
         template <class V, class Owner>
-            requires std::is_base_of_v<Owner, T>
-        Type& field(const std::string& name, V Owner::*member) {
+        requires std::is_base_of_v<Owner, T> Type& field(const std::string& name, V Owner::*member) {
             entry_.fields[name] = [member](Component& c, const FieldInput& in, std::string& why) {
                 return readField(in, static_cast<Owner&>(static_cast<T&>(c)).*member, why);
             };
@@ -181,8 +179,7 @@ public:
     };
 
     template <class T>
-        requires std::is_base_of_v<Component, T>
-    Type<T> add(const std::string& name) {
+    requires std::is_base_of_v<Component, T> Type<T> add(const std::string& name) {
         Entry& entry = types_[name];
         entry.create = [](GameObject& object) -> Component& { return object.addComponent<T>(); };
         entry.find = [](GameObject& object) -> Component* { return object.getComponent<T>(); };
@@ -196,7 +193,7 @@ public:
     Component* create(const std::string& name, GameObject& object) const;
     // Sets one field; false, with the reason, for an unknown field or a value that does not fit.
     [[nodiscard]] bool setField(const std::string& type, Component& component, const std::string& field, const FieldInput& in,
-                  std::string& why) const;
+                                std::string& why) const;
     // An operation of the object's component of that type, bound to it for later: it does
     // nothing once the component is gone. Empty, with the reason, when there is none.
     std::function<void()> bind(GameObject& object, const std::string& type, const std::string& operation, std::string& why) const;

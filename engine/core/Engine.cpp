@@ -62,8 +62,7 @@ Engine::Engine(CoreSetup setup)
       random_(setup.randomSeed),
       scenes_(*this) {
     log_.setEcho(setup.echoLog);
-    if (!setup.tracePath.empty() && !trace_.open(setup.tracePath))
-        log_.error("cannot write the trace to '" + setup.tracePath + "'");
+    if (!setup.tracePath.empty() && !trace_.open(setup.tracePath)) log_.error("cannot write the trace to '" + setup.tracePath + "'");
 }
 
 LocalTime Engine::localTime() const {
@@ -73,8 +72,7 @@ LocalTime Engine::localTime() const {
     std::tm local{};
     localtime_r(&seconds, &local);
     auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-            static_cast<int>(millis)};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(millis)};
 }
 
 float Engine::randomRange(float min, float max) {

@@ -5,8 +5,7 @@
 namespace engine {
 
 FramePacer::FramePacer(double framesPerSecond)
-    : step_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / framesPerSecond))),
-      due_(Clock::now()) {}
+    : step_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / framesPerSecond))), due_(Clock::now()) {}
 
 void FramePacer::waitForNextFrame() {
     due_ += step_;

@@ -80,9 +80,7 @@ GameObject* GameObject::findChild(std::string_view path) const {
     return at == this ? nullptr : const_cast<GameObject*>(at);
 }
 
-std::string GameObject::path() const {
-    return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 std::size_t GameObject::siblingIndex() const {
     auto& list = const_cast<GameObject*>(this)->siblings();
@@ -110,9 +108,7 @@ Component& GameObject::attach(std::unique_ptr<Component> component) {
     return added;
 }
 
-std::vector<std::unique_ptr<GameObject>>& GameObject::siblings() {
-    return parent_ ? parent_->children_ : rootScene_->roots_;
-}
+std::vector<std::unique_ptr<GameObject>>& GameObject::siblings() { return parent_ ? parent_->children_ : rootScene_->roots_; }
 
 std::unique_ptr<GameObject> GameObject::detach() {
     auto& list = siblings();

@@ -63,7 +63,8 @@ JsonFields& JsonFields::number(std::string_view key, float& out) {
 
 JsonFields& JsonFields::integer(std::string_view key, std::int64_t& out) {
     if (const auto* value = field(key)) {
-        if (value->is_number_unsigned() && value->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        if (value->is_number_unsigned() &&
+            value->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
             failTooLarge(key);
         else if (value->is_number_integer()) out = value->get<std::int64_t>();
         else fail(key, "a whole number", *value);

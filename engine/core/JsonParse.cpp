@@ -33,8 +33,7 @@ public:
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& problem) override {
         std::string_view what = problem.what();
         // The library's own prefix ("[json.exception.parse_error.101] ") says nothing to a reader.
-        if (auto end = what.find("] "); !what.empty() && what.front() == '[' && end != std::string_view::npos)
-            what.remove_prefix(end + 2);
+        if (auto end = what.find("] "); !what.empty() && what.front() == '[' && end != std::string_view::npos) what.remove_prefix(end + 2);
         error_ = excerpt(what);
         return false;
     }

@@ -16,8 +16,7 @@ namespace engine {
 // nothing with the reason in `why`.
 constexpr std::size_t kJsonDepthLimit = 64;
 
-[[nodiscard]] std::optional<nlohmann::json> parseJson(std::string_view text, std::string& why,
-                                                      std::size_t depthLimit = kJsonDepthLimit);
+[[nodiscard]] std::optional<nlohmann::json> parseJson(std::string_view text, std::string& why, std::size_t depthLimit = kJsonDepthLimit);
 
 // "an object", "an array", "a number" ...: what a value is, for a log line.
 std::string jsonKind(const nlohmann::json& value);

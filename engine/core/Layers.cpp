@@ -10,7 +10,11 @@ struct Named {
     std::string_view name;
 };
 constexpr std::array<Named, 5> kNamed{{
-    {kDefault, "Default"}, {1, "TransparentFX"}, {kIgnoreRaycast, "Ignore Raycast"}, {4, "Water"}, {kUI, "UI"},
+    {kDefault, "Default"},
+    {1, "TransparentFX"},
+    {kIgnoreRaycast, "Ignore Raycast"},
+    {4, "Water"},
+    {kUI, "UI"},
 }};
 }  // namespace
 

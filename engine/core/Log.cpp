@@ -45,8 +45,7 @@ void Log::writeUnlessRepeated(std::string_view source, LogLevel level, std::stri
         if (lastBySource_.size() >= kSourceLimit) lastBySource_.clear();
         it = lastBySource_.emplace(std::string(source), LastLine{}).first;
     } else if (it->second.repeats > 0) {
-        write(level, "(" + std::string(source) + ": the line before repeated " + std::to_string(it->second.repeats) +
-                         " more times)");
+        write(level, "(" + std::string(source) + ": the line before repeated " + std::to_string(it->second.repeats) + " more times)");
     }
     it->second = {std::string(text), 0};
     write(level, text);

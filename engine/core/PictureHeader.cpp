@@ -69,8 +69,8 @@ bool PictureHeader::fits(std::string& why) const {
     if (width <= limits::kPictureSide && height <= limits::kPictureSide &&
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= limits::kPicturePixels)
         return true;
-    why = "a picture of " + std::to_string(width) + "x" + std::to_string(height) + ", more than the " + std::to_string(limits::kPictureSide) +
-          " a side and " + std::to_string(limits::kPicturePixels) + " pixels this app decodes";
+    why = "a picture of " + std::to_string(width) + "x" + std::to_string(height) + ", more than the " +
+          std::to_string(limits::kPictureSide) + " a side and " + std::to_string(limits::kPicturePixels) + " pixels this app decodes";
     return false;
 }
 

@@ -10,8 +10,7 @@ namespace engine {
 // when its cause differs from the one said last, and a recovery only after a failure.
 class RetryBackoff {
 public:
-    explicit RetryBackoff(double firstWait = 1.0, double longestWait = 60.0)
-        : firstWait_(firstWait), longestWait_(longestWait) {}
+    explicit RetryBackoff(double firstWait = 1.0, double longestWait = 60.0) : firstWait_(firstWait), longestWait_(longestWait) {}
 
     // True when a try is allowed at this time.
     bool isDue(double now) const { return now >= nextTry_; }

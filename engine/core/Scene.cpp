@@ -7,9 +7,7 @@ namespace engine {
 
 Scene::~Scene() = default;
 
-GameObject& Scene::createObject(std::string name, GameObject* parent) {
-    return engine_.createObjectIn(*this, std::move(name), parent);
-}
+GameObject& Scene::createObject(std::string name, GameObject* parent) { return engine_.createObjectIn(*this, std::move(name), parent); }
 
 std::vector<GameObject*> Scene::rootObjects() const {
     std::vector<GameObject*> list;

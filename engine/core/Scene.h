@@ -11,8 +11,7 @@ namespace engine {
 // A loaded scene: its name, its build position and the root objects it owns.
 class Scene {
 public:
-    Scene(Engine& engine, std::string name, int buildIndex)
-        : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {}
+    Scene(Engine& engine, std::string name, int buildIndex) : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {}
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;

@@ -8,9 +8,7 @@
 namespace engine {
 
 SceneManager::SceneManager(Engine& engine)
-    : engine_(engine),
-      active_(std::make_unique<Scene>(engine, "", -1)),
-      kept_(std::make_unique<Scene>(engine, "KeptAcrossLoads", -1)) {}
+    : engine_(engine), active_(std::make_unique<Scene>(engine, "", -1)), kept_(std::make_unique<Scene>(engine, "KeptAcrossLoads", -1)) {}
 
 SceneManager::~SceneManager() = default;
 
@@ -30,9 +28,7 @@ const std::string& SceneManager::activeSceneName() const { return active_->name(
 
 bool SceneManager::loadScene(std::string_view name) { return enqueue(findEntry(name), false, name) != nullptr; }
 
-bool SceneManager::loadScene(int buildIndex) {
-    return enqueue(findEntry(buildIndex), false, "#" + std::to_string(buildIndex)) != nullptr;
-}
+bool SceneManager::loadScene(int buildIndex) { return enqueue(findEntry(buildIndex), false, "#" + std::to_string(buildIndex)) != nullptr; }
 
 std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(std::string_view name, SwitchOver switchOver) {
     auto load = enqueue(findEntry(name), true, name);
@@ -81,10 +77,10 @@ void SceneManager::runSwitchOver() {
     auto load = queue_.front();
     if (load->progress_ < SceneLoad::kHeldProgress) {
         ++load->framesLoaded_;
-        load->progress_ = load->framesLoaded_ >= backgroundLoadFrames_
-                              ? SceneLoad::kHeldProgress
-                              : SceneLoad::kHeldProgress * static_cast<float>(load->framesLoaded_) /
-                                    static_cast<float>(backgroundLoadFrames_);
+        load->progress_ =
+            load->framesLoaded_ >= backgroundLoadFrames_
+                ? SceneLoad::kHeldProgress
+                : SceneLoad::kHeldProgress * static_cast<float>(load->framesLoaded_) / static_cast<float>(backgroundLoadFrames_);
     }
     if (load->progress_ < SceneLoad::kHeldProgress || !load->allowSwitchOver_ || switchOversHeld_) return;
     queue_.pop_front();

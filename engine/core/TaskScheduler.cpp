@@ -73,13 +73,11 @@ bool TaskScheduler::isRunning(const Component* owner, std::string_view name) con
 }
 
 bool TaskScheduler::isRunning(TaskId id) const {
-    return std::any_of(records_.begin(), records_.end(),
-                       [&](const auto& r) { return r->id == id && !r->dead && !r->stopped; });
+    return std::any_of(records_.begin(), records_.end(), [&](const auto& r) { return r->id == id && !r->dead && !r->stopped; });
 }
 
 std::size_t TaskScheduler::liveCount() const {
-    return static_cast<std::size_t>(std::count_if(records_.begin(), records_.end(),
-                                                  [](const auto& r) { return !r->dead && !r->stopped; }));
+    return static_cast<std::size_t>(std::count_if(records_.begin(), records_.end(), [](const auto& r) { return !r->dead && !r->stopped; }));
 }
 
 std::optional<double> TaskScheduler::nextWake() const {
@@ -112,7 +110,9 @@ void TaskScheduler::wakeTimers() {
         if (!record->dead && !record->stopped && record->wait == TaskWait::Seconds) resume(*record);
 }
 
-void TaskScheduler::runPolled() { resumeDue(polled_, [this](TaskRecord& record) { return isDue(record); }); }
+void TaskScheduler::runPolled() {
+    resumeDue(polled_, [this](TaskRecord& record) { return isDue(record); });
+}
 
 void TaskScheduler::runEndOfFramePhase() {
     endOfFramePassed_ = true;
@@ -165,8 +165,7 @@ void TaskScheduler::waitSeconds(TaskRecord& record, std::coroutine_handle<> wait
     record.inTimerQueue = true;
 }
 
-void TaskScheduler::waitUntil(TaskRecord& record, std::coroutine_handle<> waiting,
-                              std::function<bool()> condition) {
+void TaskScheduler::waitUntil(TaskRecord& record, std::coroutine_handle<> waiting, std::function<bool()> condition) {
     record.waiting = waiting;
     record.wait = TaskWait::Until;
     record.dueFrame = time_.frameCount() + 1;
@@ -179,12 +178,9 @@ bool TaskScheduler::isDue(TaskRecord& record) {
     switch (record.wait) {
         case TaskWait::NextFrame: return true;
         case TaskWait::Seconds: return time_.time() + kTimeSlack >= record.wakeTime;
-        case TaskWait::Until:
-            try {
-                return record.condition();
+        case TaskWait::Until: try { return record.condition();
             } catch (...) {
-                log_.error("task '" + record.name + "' failed in its wait: " +
-                           describeError(std::current_exception()));
+                log_.error("task '" + record.name + "' failed in its wait: " + describeError(std::current_exception()));
                 stopRecord(record);
                 return false;
             }
@@ -207,8 +203,7 @@ void TaskScheduler::resume(TaskRecord& record) {
 
 void TaskScheduler::settle(TaskRecord& record) {
     if (record.root && record.root.done()) {
-        if (auto error = record.root.promise().error)
-            log_.error("task '" + record.name + "' failed: " + describeError(error));
+        if (auto error = record.root.promise().error) log_.error("task '" + record.name + "' failed: " + describeError(error));
         destroyCoroutine(record);
     } else if (record.stopped) {
         destroyCoroutine(record);

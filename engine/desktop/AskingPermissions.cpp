@@ -35,8 +35,7 @@ bool AskingPermissions::isQuestionOpen(const std::string& permission) const {
     return ScriptedPermissions::isQuestionOpen(permission);
 }
 
-void AskingPermissions::request(const std::vector<std::string>& permissions,
-                                std::shared_ptr<PermissionCallbacks> receiver) {
+void AskingPermissions::request(const std::vector<std::string>& permissions, std::shared_ptr<PermissionCallbacks> receiver) {
     for (const auto& permission : permissions) {
         // A question already before the user is not asked again; its answer goes to both.
         auto open = std::find_if(questions_.begin(), questions_.end(), [&](const Question& q) { return q.permission == permission; });

@@ -13,8 +13,7 @@ namespace engine {
 
 bool DesktopUrlOpener::isOpenable(const std::string& url) {
     auto starts = [&](const char* prefix) { return url.rfind(prefix, 0) == 0; };
-    return (starts("http://") || starts("https://")) &&
-           url.find_first_of("\r\n") == std::string::npos;
+    return (starts("http://") || starts("https://")) && url.find_first_of("\r\n") == std::string::npos;
 }
 
 void DesktopUrlOpener::open(const std::string& url, Log& log) {

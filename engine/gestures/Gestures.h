@@ -18,7 +18,7 @@ struct Finger {
     Vec2 lastScreenPosition;  // where it was the frame before
     double age = 0;           // seconds since it went down
     bool startedOverGui = false;
-    bool up = false;          // it went up this frame
+    bool up = false;  // it went up this frame
     // Its whole movement since it went down, in screen pixels.
     Vec2 swipeScreenDelta() const { return screenPosition - startScreenPosition; }
 };

@@ -123,8 +123,7 @@ private:
 // Waits for a condition, failing once the timeout (in frame time) has passed.
 class Until : public ScriptRunner::Action {
 public:
-    Until(std::string what, double timeout, std::function<bool(Engine&)> holds,
-          std::function<std::string(Engine&)> describe)
+    Until(std::string what, double timeout, std::function<bool(Engine&)> holds, std::function<std::string(Engine&)> describe)
         : what_(std::move(what)), timeout_(timeout), holds_(std::move(holds)), describe_(std::move(describe)) {}
 
     Outcome step(Engine& engine) override {
@@ -161,8 +160,7 @@ bool readTimeout(const std::vector<std::string>& words, std::size_t at, double& 
     timeout = ScriptRunner::kDefaultTimeout;
     if (words.size() == at) return true;
     if (words.size() == at + 2 && words[at] == "timeout" && parseSeconds(words[at + 1], timeout)) return true;
-    error = "expected 'timeout SECONDS' at the end, at most " + std::to_string(static_cast<long>(ScriptRunner::kLongestWait)) +
-            " seconds";
+    error = "expected 'timeout SECONDS' at the end, at most " + std::to_string(static_cast<long>(ScriptRunner::kLongestWait)) + " seconds";
     return false;
 }
 
@@ -178,8 +176,7 @@ std::unique_ptr<ScriptRunner::Action> parseWait(const std::vector<std::string>& 
     if (words.size() == 1) {
         std::string_view w = words[0];
         double value = 0;
-        if (w.size() > 1 && w.back() == 's' && parseSeconds(w.substr(0, w.size() - 1), value))
-            return std::make_unique<WaitTime>(value);
+        if (w.size() > 1 && w.back() == 's' && parseSeconds(w.substr(0, w.size() - 1), value)) return std::make_unique<WaitTime>(value);
         if (parseNumber(w, value, ScriptRunner::kMostFrames) && value == std::floor(value))
             return std::make_unique<WaitFrames>(static_cast<long>(value));
     }
@@ -189,7 +186,7 @@ std::unique_ptr<ScriptRunner::Action> parseWait(const std::vector<std::string>& 
 
 // "event NAME [KEY=VALUE ...] [timeout S]": the pairs up to "timeout", then the timeout.
 std::unique_ptr<ScriptRunner::Action> parseUntilEvent(const std::vector<std::string>& words, std::string& error,
-                                                       const std::shared_ptr<ScriptRunner::EventHistory>& history) {
+                                                      const std::shared_ptr<ScriptRunner::EventHistory>& history) {
     std::vector<std::pair<std::string, std::string>> fields;
     std::size_t at = 2;
     for (; at < words.size() && words[at] != "timeout"; ++at) {
@@ -212,7 +209,7 @@ std::unique_ptr<ScriptRunner::Action> parseUntilEvent(const std::vector<std::str
 }
 
 std::unique_ptr<ScriptRunner::Action> parseUntil(const std::vector<std::string>& words, std::string& error,
-                                                  const std::shared_ptr<ScriptRunner::EventHistory>& history) {
+                                                 const std::shared_ptr<ScriptRunner::EventHistory>& history) {
     double timeout = 0;
     if (words.size() >= 2 && words[0] == "event") return parseUntilEvent(words, error, history);
     if (words.size() >= 2 && words[0] == "scene") {
@@ -250,7 +247,8 @@ std::unique_ptr<ScriptRunner::Action> parseDialog(const std::vector<std::string>
         });
     }
     if (words.size() == 1 && words[0] == "dismiss")
-        return std::make_unique<Once>([](Engine& e) { return e.dialogs().dismiss() ? done() : failed("dialog dismiss: no dialog showing"); });
+        return std::make_unique<Once>(
+            [](Engine& e) { return e.dialogs().dismiss() ? done() : failed("dialog dismiss: no dialog showing"); });
     error = "expected 'dialog press \"CAPTION\"' or 'dialog dismiss'";
     return nullptr;
 }
@@ -468,8 +466,7 @@ std::string visibleText(const Text& text) {
     std::string shown = text.text;
     if (!text.richText) return shown;
     for (const char* mark : {"<b>", "</b>"})
-        for (auto at = shown.find(mark); at != std::string::npos; at = shown.find(mark))
-            shown.erase(at, std::string(mark).size());
+        for (auto at = shown.find(mark); at != std::string::npos; at = shown.find(mark)) shown.erase(at, std::string(mark).size());
     return shown;
 }
 
@@ -480,8 +477,7 @@ void addColliders(Engine& engine, nlohmann::ordered_json& elements) {
     Vec2 size{static_cast<float>(engine.screen().width()), static_cast<float>(engine.screen().height())};
     engine.forEachActiveObject([&](GameObject& object) {
         auto* collider = object.getComponent<BoxCollider2D>();
-        if (!collider || !collider->isActiveAndEnabled() || !(Layers::maskOf(object.layer()) & Layers::defaultRaycastMask()))
-            return false;
+        if (!collider || !collider->isActiveAndEnabled() || !(Layers::maskOf(object.layer()) & Layers::defaultRaycastMask())) return false;
         BoxCollider2D::Bounds b = collider->worldBounds();
         Vec3 low = camera->worldToScreenPoint({b.min.x, b.min.y, b.z}, size);
         Vec3 high = camera->worldToScreenPoint({b.max.x, b.max.y, b.z}, size);
@@ -497,8 +493,8 @@ void addInterface(Engine& engine, nlohmann::ordered_json& elements) {
     for (GameObject* element : UiLayout::drawOrder(engine)) {
         auto* graphic = element->getComponent<Graphic>();
         auto* button = element->getComponent<Button>();
-        bool drawn = (graphic && graphic->isActiveAndEnabled()) || element->getComponent<ProgressBar>() ||
-                     element->getComponent<Toggle>() || button;
+        bool drawn =
+            (graphic && graphic->isActiveAndEnabled()) || element->getComponent<ProgressBar>() || element->getComponent<Toggle>() || button;
         auto rect = drawn ? UiLayout::visibleRect(*element, engine.screen()) : std::nullopt;
         if (!rect) continue;
         bool takesPresses = graphic && graphic->isActiveAndEnabled() && graphic->raycastTarget;

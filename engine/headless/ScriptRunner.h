@@ -18,9 +18,8 @@ namespace engine {
 //   drag X,Y X,Y [FRAMES] | pinch X,Y FACTOR [FRAMES] (pixels from the top left) |
 //   trace transform PATH | trace layout | quit
 // "until event" compares each field as the trace writes it (numbers and texts alike); a
-// pair with spaces is quoted whole ("name=두 단어"). Blank lines and lines starting with # are skipped. Later modules add their own actions.
-// A failed action (an until that timed out, a button that is not there) ends the script
-// with a message that names its line.
+// pair with spaces is quoted whole ("name=두 단어"). Blank lines and lines starting with # are skipped. Later modules add their own
+// actions. A failed action (an until that timed out, a button that is not there) ends the script with a message that names its line.
 class ScriptRunner {
 public:
     enum class Status { Done, Waiting, Failed };

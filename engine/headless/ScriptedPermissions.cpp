@@ -8,8 +8,7 @@ PermissionAnswer ScriptedPermissions::answerFor(const std::string& permission) c
     return it == answers_.end() ? defaultAnswer_ : it->second;
 }
 
-void ScriptedPermissions::request(const std::vector<std::string>& permissions,
-                                  std::shared_ptr<PermissionCallbacks> receiver) {
+void ScriptedPermissions::request(const std::vector<std::string>& permissions, std::shared_ptr<PermissionCallbacks> receiver) {
     for (const auto& permission : permissions) {
         noteAsked(permission);
         answerLater(receiver, permission, answerFor(permission));

@@ -16,12 +16,9 @@ namespace engine {
 // line; tests change it as they go and read what was asked.
 class ScriptedPermissions : public PermissionBackend {
 public:
-    explicit ScriptedPermissions(PermissionAnswer defaultAnswer = PermissionAnswer::Granted)
-        : defaultAnswer_(defaultAnswer) {}
+    explicit ScriptedPermissions(PermissionAnswer defaultAnswer = PermissionAnswer::Granted) : defaultAnswer_(defaultAnswer) {}
 
-    bool isGranted(const std::string& permission) const override {
-        return allGranted_ || granted_.count(permission) != 0;
-    }
+    bool isGranted(const std::string& permission) const override { return allGranted_ || granted_.count(permission) != 0; }
     void request(const std::vector<std::string>& permissions, std::shared_ptr<PermissionCallbacks> receiver) override;
     void requestWithoutAnswer(const std::string& permission) override;
     bool openAppSettings(const std::string& packageName) override;
@@ -48,8 +45,7 @@ public:
 
 protected:
     // The user's answer reaches the receiver (if any) on the next frame.
-    void answerLater(std::shared_ptr<PermissionCallbacks> receiver, const std::string& permission,
-                     PermissionAnswer answer);
+    void answerLater(std::shared_ptr<PermissionCallbacks> receiver, const std::string& permission, PermissionAnswer answer);
     void noteAsked(const std::string& permission) { asked_.push_back(permission); }
 
 private:

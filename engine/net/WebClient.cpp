@@ -111,8 +111,8 @@ std::string WebClient::pathSegment(const std::string& name) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string segment;
     for (unsigned char c : name) {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-                          c == '_' || c == '~';
+        bool unreserved =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
         if (unreserved) {
             segment += static_cast<char>(c);
             continue;
@@ -214,8 +214,8 @@ std::size_t WebClient::receiveHeader(char* data, std::size_t size, std::size_t c
         auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), announced);
         if (ec == std::errc() && announced > request->check_.room) {
             request->roomNeeded_ = announced;
-            request->limitError_ = "the answer needs " + std::to_string(announced) + " bytes, there is room for " +
-                                   std::to_string(request->check_.room);
+            request->limitError_ =
+                "the answer needs " + std::to_string(announced) + " bytes, there is room for " + std::to_string(request->check_.room);
             return 0;  // refused before a byte of the body is written
         }
     }
@@ -259,8 +259,8 @@ std::shared_ptr<WebRequest> WebClient::get(const std::string& url, AnswerLimits 
     return start(std::make_shared<WebRequest>(WebRequest::Method::Get, url), limits);
 }
 
-std::shared_ptr<WebRequest> WebClient::download(const std::string& url, const std::string& filePath,
-                                                AnswerLimits limits, DownloadCheck check) {
+std::shared_ptr<WebRequest> WebClient::download(const std::string& url, const std::string& filePath, AnswerLimits limits,
+                                                DownloadCheck check) {
     auto request = std::make_shared<WebRequest>(WebRequest::Method::Get, url);
     request->filePath_ = filePath;
     if (!isWebAddress(url)) return endAtOnce(std::move(request), kNotAWebAddress);
@@ -302,14 +302,12 @@ std::FILE* WebClient::openForWriting(const std::string& path, std::uint64_t keep
 std::shared_ptr<WebRequest> WebClient::endAtOnce(std::shared_ptr<WebRequest> request, const std::string& error) {
     request->error_ = error;
     request->done_ = true;
-    trace_.emit("request",
-                {{"method", request->methodName()}, {"url", request->url()}, {"status", 0}, {"error", error}, {"bytes", 0}});
+    trace_.emit("request", {{"method", request->methodName()}, {"url", request->url()}, {"status", 0}, {"error", error}, {"bytes", 0}});
     log_.warning(std::string(request->methodName()) + " " + request->url() + ": " + error);
     return request;
 }
 
-std::shared_ptr<WebRequest> WebClient::postForm(const std::string& url,
-                                                const std::vector<std::pair<std::string, std::string>>& fields,
+std::shared_ptr<WebRequest> WebClient::postForm(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
                                                 AnswerLimits limits) {
     auto request = std::make_shared<WebRequest>(WebRequest::Method::Post, url);
     CURL* scratch = curl_easy_init();
@@ -428,8 +426,7 @@ std::string WebClient::errorText(const Transfer& transfer, int curlCode) {
             // before the first byte of the body, that is what happened.
             if (request.received_ == 0) return "the answer's headers are too large";
             break;
-        default:
-            break;
+        default: break;
     }
     std::string text = curl_easy_strerror(static_cast<CURLcode>(curlCode));
     return detail.empty() ? text : text + " (" + excerpt(detail) + ")";
@@ -462,8 +459,7 @@ void WebClient::finish(Transfer& transfer, int curlCode) {
         // A failed download leaves nothing half-written behind, but for a transfer cut
         // short whose caller resumes: what arrived is sound and stays.
         bool resumable = request.check_.keepPartial && request.writeError_.empty() && request.limitError_.empty() &&
-                         request.rangeError_.empty() && !request.integrityFailed_ && request.status_ < 400 &&
-                         curlCode != CURLE_OK;
+                         request.rangeError_.empty() && !request.integrityFailed_ && request.status_ < 400 && curlCode != CURLE_OK;
         if (request.failed() && !resumable) std::remove(request.filePath_.c_str());
     }
     request.done_ = true;

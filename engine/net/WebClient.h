@@ -30,8 +30,7 @@ public:
 
     std::shared_ptr<WebRequest> get(const std::string& url, AnswerLimits limits = kSmallAnswer);
     // A form POST with one URL-encoded text field per entry, in the given order.
-    std::shared_ptr<WebRequest> postForm(const std::string& url,
-                                         const std::vector<std::pair<std::string, std::string>>& fields,
+    std::shared_ptr<WebRequest> postForm(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
                                          AnswerLimits limits = kSmallAnswer);
     // A GET whose body is written to the file as it arrives, so memory stays small whatever
     // its size, checked against its size and SHA-256 as it streams when the check gives
@@ -39,8 +38,8 @@ public:
     // write, a file not as its check says) leaves no file behind, unless the check keeps a
     // cut transfer's bytes for a resume, which asks for the rest with Range and If-Range.
     // A link in the file's place is never written through: the request fails.
-    std::shared_ptr<WebRequest> download(const std::string& url, const std::string& filePath,
-                                         AnswerLimits limits = {}, DownloadCheck check = {});
+    std::shared_ptr<WebRequest> download(const std::string& url, const std::string& filePath, AnswerLimits limits = {},
+                                         DownloadCheck check = {});
     std::size_t pendingCount() const { return transfers_.size(); }
     // Ends a request that is still under way, failed ("cancelled"); a download's file goes,
     // unless its check keeps a cut transfer's bytes.

@@ -8,9 +8,7 @@
 namespace engine {
 
 namespace {
-bool onMask(const BoxCollider2D& collider, std::uint32_t mask) {
-    return (Layers::maskOf(collider.gameObject().layer()) & mask) != 0;
-}
+bool onMask(const BoxCollider2D& collider, std::uint32_t mask) { return (Layers::maskOf(collider.gameObject().layer()) & mask) != 0; }
 }  // namespace
 
 std::optional<RaycastHit2D> Physics2D::getRayIntersection(Ray ray, float maxDistance, std::uint32_t layerMask) const {

@@ -48,7 +48,7 @@ DialogLayout DialogLayout::of(const NativeDialog& dialog, int screenWidth, int s
     }
     float buttonHeight = (l.stacked ? 84 : 96) * u;
     float buttonGap = 16 * u;
-    float buttonsHeight = count == 0 ? 0
+    float buttonsHeight = count == 0  ? 0
                           : l.stacked ? static_cast<float>(count) * buttonHeight + static_cast<float>(count - 1) * buttonGap
                                       : buttonHeight;
 
@@ -63,8 +63,7 @@ DialogLayout DialogLayout::of(const NativeDialog& dialog, int screenWidth, int s
         if (l.stacked)
             l.buttons.push_back({l.panel.x + pad, l.panel.y + bottom + (static_cast<float>(count - 1) - k) * (buttonHeight + buttonGap),
                                  inner, buttonHeight});
-        else
-            l.buttons.push_back({l.panel.x + pad + k * (each + gap), l.panel.y + bottom, each, buttonHeight});
+        else l.buttons.push_back({l.panel.x + pad + k * (each + gap), l.panel.y + bottom, each, buttonHeight});
     }
     return l;
 }

@@ -56,8 +56,7 @@ void DialogService::runAction(const std::string& what, const std::function<void(
 bool DialogService::press(std::string_view caption) {
     NativeDialog* dialog = top();
     if (!dialog) return false;
-    auto button = std::find_if(dialog->buttons_.begin(), dialog->buttons_.end(),
-                               [&](const auto& b) { return b.caption == caption; });
+    auto button = std::find_if(dialog->buttons_.begin(), dialog->buttons_.end(), [&](const auto& b) { return b.caption == caption; });
     if (button == dialog->buttons_.end()) return false;
     auto action = button->onPress;
     std::string pressed = button->caption;

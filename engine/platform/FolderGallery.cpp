@@ -12,8 +12,7 @@ namespace engine {
 namespace {
 // An album or file name that stays inside the gallery's folder.
 bool isPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
 }
 }  // namespace
 

@@ -21,8 +21,7 @@ public:
     GalleryPermission requestPermission(bool readOnly) override;
     bool canOpenSettings() const override { return true; }
     void openSettings() override { ++settingsOpened_; }
-    SaveResult saveImageToAlbum(const std::vector<std::uint8_t>& png, const std::string& album,
-                                const std::string& fileName) override;
+    SaveResult saveImageToAlbum(const std::vector<std::uint8_t>& png, const std::string& album, const std::string& fileName) override;
 
 private:
     std::string folder_;

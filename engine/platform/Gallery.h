@@ -24,8 +24,7 @@ public:
         bool saved = false;
     };
     // Stores PNG bytes in the album under the file name, replacing a picture of that name.
-    virtual SaveResult saveImageToAlbum(const std::vector<std::uint8_t>& png, const std::string& album,
-                                        const std::string& fileName) = 0;
+    virtual SaveResult saveImageToAlbum(const std::vector<std::uint8_t>& png, const std::string& album, const std::string& fileName) = 0;
 };
 
 }  // namespace engine

@@ -57,8 +57,8 @@ void Input::beginFrame(float deltaTime) {
 
 bool Input::idle() const {
     bool keysStill = std::all_of(keys_.begin(), keys_.end(), [](const KeyState& k) { return !k.down && !k.held && !k.up; });
-    return keysStill && !pointer_.down && !pointer_.held && !pointer_.up && scroll_ == 0 && queuedScroll_ == 0 &&
-           touches_.empty() && events_.empty() && pendingReleases_.empty() && releaseNextFrame_.empty();
+    return keysStill && !pointer_.down && !pointer_.held && !pointer_.up && scroll_ == 0 && queuedScroll_ == 0 && touches_.empty() &&
+           events_.empty() && pendingReleases_.empty() && releaseNextFrame_.empty();
 }
 
 void Input::applyPointer(const Event& e, float deltaTime) {
@@ -138,4 +138,3 @@ void Input::consumePointer() {
 }
 
 }  // namespace engine
-

@@ -17,8 +17,8 @@ struct Camera3D {
     enum class Projection { Perspective, Orthographic };
 
     Projection projection = Projection::Perspective;
-    float fieldOfView = 60;       // degrees, vertical
-    float orthographicSize = 5;   // half the view's height, in world units
+    float fieldOfView = 60;      // degrees, vertical
+    float orthographicSize = 5;  // half the view's height, in world units
     float nearPlane = 0.3f;
     float farPlane = 1000;
     Rect viewport{0, 0, 1, 1};

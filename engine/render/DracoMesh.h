@@ -24,8 +24,8 @@ struct DracoMesh {
 
     // `attributes`: a glTF attribute's name to its id in the compressed data. False, with
     // the reason, when the bytes are no Draco mesh or do not give what is asked for.
-    [[nodiscard]] static bool decode(std::span<const std::uint8_t> bytes, const std::map<std::string, int>& attributes,
-                                     DracoMesh& out, std::string& why);
+    [[nodiscard]] static bool decode(std::span<const std::uint8_t> bytes, const std::map<std::string, int>& attributes, DracoMesh& out,
+                                     std::string& why);
 };
 
 }  // namespace engine

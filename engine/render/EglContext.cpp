@@ -17,8 +17,7 @@ std::string eglError(const char* step) {
 }  // namespace
 
 std::unique_ptr<EglContext> EglContext::create(std::string& error) {
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) {
         error = "EGL cannot choose a platform (no EGL_EXT_platform_base)";
         return nullptr;

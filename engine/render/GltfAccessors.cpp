@@ -80,8 +80,7 @@ bool GltfAccessors::span(int view, std::size_t offset, std::size_t count, std::s
                          const std::string& what) {
     if (view < 0 || static_cast<std::size_t>(view) >= model_.bufferViews.size()) return fail(what + " has no buffer view");
     const auto& bufferView = model_.bufferViews[static_cast<std::size_t>(view)];
-    if (bufferView.buffer < 0 || static_cast<std::size_t>(bufferView.buffer) >= model_.buffers.size())
-        return fail(what + " has no buffer");
+    if (bufferView.buffer < 0 || static_cast<std::size_t>(bufferView.buffer) >= model_.buffers.size()) return fail(what + " has no buffer");
     std::size_t bufferSize = model_.buffers[static_cast<std::size_t>(bufferView.buffer)].data.size();
     // A stride of 0 is the view's own, or the elements' size when the view has none.
     if (stride == 0) stride = bufferView.byteStride ? bufferView.byteStride : elementSize;
@@ -139,18 +138,16 @@ bool GltfAccessors::read(int index, int components, std::size_t most, std::vecto
 }
 
 bool GltfAccessors::floats(int index, int components, std::size_t most, std::vector<float>& out) {
-    return read(index, components, most, out, [](const tinygltf::Accessor& a, const unsigned char* p) {
-        return floatValue(a.componentType, a.normalized, p);
-    });
+    return read(index, components, most, out,
+                [](const tinygltf::Accessor& a, const unsigned char* p) { return floatValue(a.componentType, a.normalized, p); });
 }
 
 bool GltfAccessors::integers(int index, int components, std::size_t most, std::vector<std::uint32_t>& out) {
     if (index >= 0 && static_cast<std::size_t>(index) < model_.accessors.size() &&
         model_.accessors[static_cast<std::size_t>(index)].componentType == TINYGLTF_COMPONENT_TYPE_FLOAT)
         return fail(std::to_string(index) + "'s whole numbers are stored as floats");
-    return read(index, components, most, out, [](const tinygltf::Accessor& a, const unsigned char* p) {
-        return rawValue(a.componentType, p);
-    });
+    return read(index, components, most, out,
+                [](const tinygltf::Accessor& a, const unsigned char* p) { return rawValue(a.componentType, p); });
 }
 
 }  // namespace engine

@@ -8,8 +8,7 @@ namespace engine {
 
 namespace {
 template <class T>
-void attribute(GLuint buffer, GLuint location, const std::vector<T>& values, GLint components, GLenum type,
-               bool integer) {
+void attribute(GLuint buffer, GLuint location, const std::vector<T>& values, GLint components, GLenum type, bool integer) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(values.size() * sizeof(T)), values.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(location);
@@ -49,8 +48,8 @@ std::unique_ptr<Mesh> Mesh::upload(const MeshData& data, std::string& error) {
         attribute(mesh->buffers_[4], 4, data.weights, 4, GL_FLOAT, false);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->buffers_[5]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
+                 GL_STATIC_DRAW);
     mesh->indexCount_ = data.indices.size();
     mesh->corners_ = data.positions.size();
     glBindVertexArray(0);

@@ -226,9 +226,7 @@ private:
             auto it = source->attributes.find(name);
             return it == source->attributes.end() ? -1 : it->second;
         }
-        bool has(const std::string& name) const {
-            return (unpacked && unpacked->attributes.contains(name)) || index(name) >= 0;
-        }
+        bool has(const std::string& name) const { return (unpacked && unpacked->attributes.contains(name)) || index(name) >= 0; }
     };
 
     bool floats(const Attributes& from, const std::string& name, int components, std::vector<float>& out) {
@@ -251,7 +249,9 @@ private:
     int components(const Attributes& from, const std::string& name) const {
         if (from.unpacked && from.unpacked->attributes.contains(name)) return from.unpacked->attributes.at(name).components;
         int index = from.index(name);
-        return index < 0 ? 0 : tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(model_.accessors[static_cast<std::size_t>(index)].type));
+        return index < 0
+                   ? 0
+                   : tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(model_.accessors[static_cast<std::size_t>(index)].type));
     }
 
     bool readPrimitive(std::size_t meshIndex, std::size_t primitiveIndex, ModelData::Primitive& primitive, bool& keep) {
@@ -276,7 +276,8 @@ private:
             }
         }
         Attributes from{&source, compressed ? &unpacked : nullptr};
-        primitive.material = source.material >= 0 && static_cast<std::size_t>(source.material) < data_.materials.size() ? source.material : -1;
+        primitive.material =
+            source.material >= 0 && static_cast<std::size_t>(source.material) < data_.materials.size() ? source.material : -1;
         MeshData& out = primitive.mesh;
         std::vector<float> flat;
         if (!from.has("POSITION")) return fail("a primitive of " + where + " has no positions");
@@ -446,11 +447,10 @@ private:
                 glm::mat4 m = glm::make_mat4(std::vector<float>(source.matrix.begin(), source.matrix.end()).data());
                 node.translation = glm::vec3(m[3]);
                 node.scale = {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
-                node.rotation = glm::quat_cast(glm::mat3(glm::vec3(m[0]) / node.scale.x, glm::vec3(m[1]) / node.scale.y,
-                                                         glm::vec3(m[2]) / node.scale.z));
+                node.rotation = glm::quat_cast(
+                    glm::mat3(glm::vec3(m[0]) / node.scale.x, glm::vec3(m[1]) / node.scale.y, glm::vec3(m[2]) / node.scale.z));
             }
-            if (source.translation.size() == 3)
-                node.translation = {source.translation[0], source.translation[1], source.translation[2]};
+            if (source.translation.size() == 3) node.translation = {source.translation[0], source.translation[1], source.translation[2]};
             if (source.rotation.size() == 4)
                 node.rotation = glm::quat(static_cast<float>(source.rotation[3]), static_cast<float>(source.rotation[0]),
                                           static_cast<float>(source.rotation[1]), static_cast<float>(source.rotation[2]));
@@ -582,11 +582,10 @@ std::optional<ModelData> ModelData::read(std::span<const std::uint8_t> bytes, co
     tinygltf::Model model;
     std::string warning;
     auto prepared = source->bytes();
-    bool loaded = source->binary()
-                      ? loader.LoadBinaryFromMemory(&model, &why, &warning, prepared.data(), static_cast<unsigned int>(prepared.size()),
-                                                    folderOfPath(path))
-                      : loader.LoadASCIIFromString(&model, &why, &warning, reinterpret_cast<const char*>(prepared.data()),
-                                                   static_cast<unsigned int>(prepared.size()), folderOfPath(path));
+    bool loaded = source->binary() ? loader.LoadBinaryFromMemory(&model, &why, &warning, prepared.data(),
+                                                                 static_cast<unsigned int>(prepared.size()), folderOfPath(path))
+                                   : loader.LoadASCIIFromString(&model, &why, &warning, reinterpret_cast<const char*>(prepared.data()),
+                                                                static_cast<unsigned int>(prepared.size()), folderOfPath(path));
     if (!loaded) return fail(why);
     auto data = Reader(model, *source, why).read();
     if (!data) return fail(why);
@@ -594,10 +593,13 @@ std::optional<ModelData> ModelData::read(std::span<const std::uint8_t> bytes, co
 }
 
 std::optional<ModelData> ModelData::loadBinary(const std::vector<std::uint8_t>& bytes, std::string& error) {
-    return read(bytes, "model.glb", [](const std::string& path, std::vector<std::uint8_t>&, std::string& why) {
-        why = "no file '" + excerpt(path, 60) + "' beside it";
-        return false;
-    }, error);
+    return read(
+        bytes, "model.glb",
+        [](const std::string& path, std::vector<std::uint8_t>&, std::string& why) {
+            why = "no file '" + excerpt(path, 60) + "' beside it";
+            return false;
+        },
+        error);
 }
 
 std::optional<ModelData> ModelData::load(const std::string& path, std::string& error) {

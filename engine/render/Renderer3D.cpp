@@ -179,9 +179,9 @@ const Renderer3D::Variant* Renderer3D::variant(int key, std::string* error) {
         return nullptr;
     }
     const ShaderProgram& p = *made.program;
-    made.uniforms = {p.uniform("model"),       p.uniform("viewProjection"), p.uniform("palette"),     p.uniform("jointCount"),
-                     p.uniform("picture"),     p.uniform("planeU"),         p.uniform("planeV"),      p.uniform("baseColour"),
-                     p.uniform("toLight"),     p.uniform("lightColour"),    p.uniform("ambient"),     p.uniform("uvTransform")};
+    made.uniforms = {p.uniform("model"),   p.uniform("viewProjection"), p.uniform("palette"), p.uniform("jointCount"),
+                     p.uniform("picture"), p.uniform("planeU"),         p.uniform("planeV"),  p.uniform("baseColour"),
+                     p.uniform("toLight"), p.uniform("lightColour"),    p.uniform("ambient"), p.uniform("uvTransform")};
     return &made;
 }
 
@@ -197,8 +197,8 @@ std::vector<const Camera3D*> Renderer3D::drawingOrder(const std::vector<Camera3D
     return order;
 }
 
-void Renderer3D::render(const Camera3D& camera, const std::vector<MeshDraw>& draws, const Lighting& lighting,
-                        int targetWidth, int targetHeight) {
+void Renderer3D::render(const Camera3D& camera, const std::vector<MeshDraw>& draws, const Lighting& lighting, int targetWidth,
+                        int targetHeight) {
     stats_ = {};
     auto x = static_cast<GLint>(camera.viewport.x * static_cast<float>(targetWidth));
     auto y = static_cast<GLint>(camera.viewport.y * static_cast<float>(targetHeight));

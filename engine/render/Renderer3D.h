@@ -63,8 +63,7 @@ public:
     Renderer3D(const Renderer3D&) = delete;
     Renderer3D& operator=(const Renderer3D&) = delete;
 
-    void render(const Camera3D& camera, const std::vector<MeshDraw>& draws, const Lighting& lighting, int targetWidth,
-                int targetHeight);
+    void render(const Camera3D& camera, const std::vector<MeshDraw>& draws, const Lighting& lighting, int targetWidth, int targetHeight);
     const Renderer3DStats& stats() const { return stats_; }
 
     // Cameras in the order they draw: by depth, equal depths in the order given.

@@ -10,7 +10,7 @@ namespace engine {
 class ShaderProgram {
 public:
     [[nodiscard]] static std::unique_ptr<ShaderProgram> build(const std::string& vertexSource, const std::string& fragmentSource,
-                                                std::string& error);
+                                                              std::string& error);
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;

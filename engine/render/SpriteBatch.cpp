@@ -94,8 +94,7 @@ std::unique_ptr<SpriteBatch> SpriteBatch::create(std::string& error) {
     }
     glGenBuffers(1, &batch->indexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch->indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     return batch;
 }
@@ -141,8 +140,7 @@ void SpriteBatch::pushQuad(const Run& source, const Rect& dest, const Rect& uv, 
     // A video frame is a run of its own; pictures share one until the picture changes or
     // the batch is full.
     auto& runs = recording_.runs;
-    if (source.video || runs.empty() || runs.back().video || runs.back().picture != source.picture ||
-        runs.back().quads == kMaxQuads)
+    if (source.video || runs.empty() || runs.back().video || runs.back().picture != source.picture || runs.back().quads == kMaxQuads)
         runs.push_back({source.picture, source.video, recording_.vertices.size() / 4, 0});
     auto& vertices = recording_.vertices;
     vertices.push_back({left, top, u0, vTop, r, g, b, a});
@@ -181,8 +179,7 @@ void SpriteBatch::drawRun(const Frame& frame, const Run& run) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, run.picture->handle());
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(run.quads * 4 * sizeof(Vertex)),
-                    frame.vertices.data() + run.firstQuad * 4);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(run.quads * 4 * sizeof(Vertex)), frame.vertices.data() + run.firstQuad * 4);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quads * 6), GL_UNSIGNED_SHORT, nullptr);
     if (run.video) glActiveTexture(GL_TEXTURE0);
 }

@@ -21,9 +21,7 @@ struct TextureSampling {
     bool usesMipmaps() const { return minify != Minify::Nearest && minify != Minify::Linear; }
     // As a model's picture is read when its file says nothing: repeated, blended between
     // its halved copies.
-    static TextureSampling modelDefault() {
-        return {Wrap::Repeat, Wrap::Repeat, Magnify::Linear, Minify::LinearMipmapLinear};
-    }
+    static TextureSampling modelDefault() { return {Wrap::Repeat, Wrap::Repeat, Magnify::Linear, Minify::LinearMipmapLinear}; }
     bool operator==(const TextureSampling&) const = default;
 };
 

@@ -35,8 +35,8 @@ glm::mat3 conversion(const VideoColour& colour, float unit) {
 }
 
 // BT.2020's primaries to the screen's (BT.709), in linear light.
-const glm::mat3 kWideToScreen = glm::transpose(glm::mat3(1.6605f, -0.5876f, -0.0728f, -0.1246f, 1.1329f, -0.0083f, -0.0182f, -0.1006f,
-                                                         1.1187f));
+const glm::mat3 kWideToScreen =
+    glm::transpose(glm::mat3(1.6605f, -0.5876f, -0.0728f, -0.1246f, 1.1329f, -0.0083f, -0.0182f, -0.1006f, 1.1187f));
 
 // A sample of two bytes is two channels filtered alike, so the pair's value is as filtered
 // as a single byte's.
@@ -85,11 +85,11 @@ vec3 yuvColour(vec3 yuv) {
 }
 )";
 
-
 void uploadPlane(GLuint texture, int width, int height, int sampleBytes, std::span<const std::uint8_t> bytes, int stride) {
     int rowBytes = width * sampleBytes;
     NURA_VERIFY(stride >= rowBytes && stride % sampleBytes == 0 &&
-                bytes.size() >= static_cast<std::size_t>(stride) * static_cast<std::size_t>(height - 1) + static_cast<std::size_t>(rowBytes));
+                bytes.size() >=
+                    static_cast<std::size_t>(stride) * static_cast<std::size_t>(height - 1) + static_cast<std::size_t>(rowBytes));
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, stride / sampleBytes);

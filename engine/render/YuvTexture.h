@@ -24,8 +24,8 @@ public:
 
     // Each plane's bytes and stride (bytes a row); chroma planes are (width+1)/2 samples wide
     // and (height+1)/2 high.
-    void update(std::span<const std::uint8_t> y, int yStride, std::span<const std::uint8_t> u, int uStride,
-                std::span<const std::uint8_t> v, int vStride);
+    void update(std::span<const std::uint8_t> y, int yStride, std::span<const std::uint8_t> u, int uStride, std::span<const std::uint8_t> v,
+                int vStride);
     int width() const { return width_; }
     int height() const { return height_; }
     int sampleBytes() const { return sampleBytes_; }

@@ -78,9 +78,8 @@ std::unique_ptr<Engine> buildEngine(EngineSetup setup) {
 
     // The input phase, in this order: answers that arrived, the network, the devices, a
     // modal dialog's claim on them, sound, presses of the interface, of colliders, gestures.
-    e.addFrameHook(FramePhase::Input, [&e, &permissions] {
-        e.runGuarded("a permission answer", [&permissions] { permissions.deliverAnswers(); });
-    });
+    e.addFrameHook(FramePhase::Input,
+                   [&e, &permissions] { e.runGuarded("a permission answer", [&permissions] { permissions.deliverAnswers(); }); });
     // Each asks for the next frame while it has something going on.
     e.addFrameHook(FramePhase::Input, [&e, &web] {
         web.poll();
@@ -96,9 +95,8 @@ std::unique_ptr<Engine> buildEngine(EngineSetup setup) {
         if (audio.needsFrames()) e.requestFrame();
     });
     e.addFrameHook(FramePhase::Input, [&e, &ui] { e.runGuarded("a press", [&e, &ui] { ui.process(e); }); });
-    e.addFrameHook(FramePhase::Input, [&e, &colliderPresses] {
-        e.runGuarded("a collider press", [&e, &colliderPresses] { colliderPresses.process(e); });
-    });
+    e.addFrameHook(FramePhase::Input,
+                   [&e, &colliderPresses] { e.runGuarded("a collider press", [&e, &colliderPresses] { colliderPresses.process(e); }); });
     e.addFrameHook(FramePhase::Input, [&e, &gestures] { e.runGuarded("a gesture", [&e, &gestures] { gestures.process(e); }); });
     return engine;
 }

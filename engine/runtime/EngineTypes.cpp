@@ -34,11 +34,11 @@ std::string clipName(const std::string& path) {
 }
 
 void registerAssets(AssetTypes& assets) {
-    assets.add<AnimatorController>(".controller", [](Bytes bytes, const std::string&, std::string& why)
-                                                      -> std::shared_ptr<const AnimatorController> {
-        auto parsed = parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), why);
-        return parsed ? AnimatorController::parse(*parsed, why) : nullptr;
-    });
+    assets.add<AnimatorController>(
+        ".controller", [](Bytes bytes, const std::string&, std::string& why) -> std::shared_ptr<const AnimatorController> {
+            auto parsed = parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), why);
+            return parsed ? AnimatorController::parse(*parsed, why) : nullptr;
+        });
     // A vector animation is a Lottie file under either of its usual names; its images may be
     // files of the bundle.
     std::function<std::shared_ptr<const VectorClip>(Bytes, const std::string&, const AssetTypes::ReadNeighbour&, std::string&)> animation =
@@ -49,8 +49,8 @@ void registerAssets(AssetTypes& assets) {
     assets.add<VectorClip>(".json", animation);
     // A model, binary or text; a text one's buffers and pictures are files of the bundle.
     std::function<std::shared_ptr<const ModelData>(Bytes, const std::string&, const AssetTypes::ReadNeighbour&, std::string&)> model =
-        [](Bytes bytes, const std::string& path, const AssetTypes::ReadNeighbour& neighbours, std::string& why)
-        -> std::shared_ptr<const ModelData> {
+        [](Bytes bytes, const std::string& path, const AssetTypes::ReadNeighbour& neighbours,
+           std::string& why) -> std::shared_ptr<const ModelData> {
         auto read = ModelData::read(bytes, path, neighbours, why);
         return read ? std::make_shared<const ModelData>(std::move(*read)) : nullptr;
     };
@@ -79,31 +79,37 @@ void registerComponents(ComponentTypes& components) {
     components.add<ModelInstance>("Model").field("model", &ModelInstance::model);
     components.add<Animator>("Animator").field("controller", &Animator::controller);
     components.add<VectorAnimationPlayer>("VectorAnimationPlayer").field("clip", &VectorAnimationPlayer::clip);
-    components.add<SpriteRenderer>("SpriteRenderer").field("color", &SpriteRenderer::color).field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit);
+    components.add<SpriteRenderer>("SpriteRenderer")
+        .field("color", &SpriteRenderer::color)
+        .field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit);
     components.add<BoxCollider2D>("BoxCollider2D").field("size", &BoxCollider2D::size).field("offset", &BoxCollider2D::offset);
     components.add<AudioSource>("AudioSource")
-        .field("clip", std::function<void(AudioSource&, AudioClipPtr)>([](AudioSource& s, AudioClipPtr clip) { s.setClip(std::move(clip)); }))
+        .field("clip",
+               std::function<void(AudioSource&, AudioClipPtr)>([](AudioSource& s, AudioClipPtr clip) { s.setClip(std::move(clip)); }))
         .field("loop", std::function<void(AudioSource&, bool)>([](AudioSource& s, bool loop) { s.setLoop(loop); }))
         .field("volume", std::function<void(AudioSource&, float)>([](AudioSource& s, float volume) { s.setVolume(volume); }));
     components.add<Canvas>("Canvas")
         .field("referenceResolution", &Canvas::referenceResolution)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .field("screenMatchMode", std::function<void(Canvas&, std::string)>([](Canvas& c, std::string mode) {
-            static const std::map<std::string, ScreenMatchMode> kModes{{"Expand", ScreenMatchMode::Expand},
-                                                                       {"Shrink", ScreenMatchMode::Shrink}};
-            auto it = kModes.find(mode);
-            c.screenMatchMode = it == kModes.end() ? ScreenMatchMode::MatchWidthOrHeight : it->second;
-        }))
+                   static const std::map<std::string, ScreenMatchMode> kModes{{"Expand", ScreenMatchMode::Expand},
+                                                                              {"Shrink", ScreenMatchMode::Shrink}};
+                   auto it = kModes.find(mode);
+                   c.screenMatchMode = it == kModes.end() ? ScreenMatchMode::MatchWidthOrHeight : it->second;
+               }))
         .field("sortingOrder", &Canvas::sortingOrder)
         .field("turnsWithScreen", &Canvas::turnsWithScreen);
-    components.add<Image>("Image").field("color", &Image::color).field("sprite", &Image::sprite).field("raycastTarget", &Image::raycastTarget);
+    components.add<Image>("Image")
+        .field("color", &Image::color)
+        .field("sprite", &Image::sprite)
+        .field("raycastTarget", &Image::raycastTarget);
     components.add<Text>("Text").field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color);
     using Calls = std::vector<std::function<void()>>;
     components.add<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("onClick", std::function<void(Button&, Calls)>([](Button& b, Calls calls) {
-            for (auto& call : calls) b.addClickAction(std::move(call));
-        }));
+                   for (auto& call : calls) b.addClickAction(std::move(call));
+               }));
 }
 
 }  // namespace

@@ -37,8 +37,7 @@ std::optional<Key> keyOf(SDL_Scancode code) {
         case SDL_SCANCODE_DOWN: return Key::Down;
         default: break;
     }
-    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
-        return static_cast<Key>(static_cast<int>(Key::A) + (code - SDL_SCANCODE_A));
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDL_SCANCODE_A));
     return std::nullopt;
 }
 
@@ -58,8 +57,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::openWindow(int width, int height, Log& l
     std::unique_ptr<SdlDisplay> display(new SdlDisplay(Kind::Window, log));
     auto [windowWidth, windowHeight] = display->fitToDesktop(width, height);
     if (windowWidth != width || windowHeight != height)
-        log.info("the window is " + std::to_string(windowWidth) + "x" + std::to_string(windowHeight) + ": " +
-                 std::to_string(width) + "x" + std::to_string(height) + " is larger than the display");
+        log.info("the window is " + std::to_string(windowWidth) + "x" + std::to_string(windowHeight) + ": " + std::to_string(width) + "x" +
+                 std::to_string(height) + " is larger than the display");
     SdlGlContext::askForGlEs();
     display->window_ = SDL_CreateWindow("NURA과학", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
                                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -108,8 +107,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::openOffscreen(int width, int height, Log
     return display;
 }
 
-bool SdlDisplay::startDrawing(std::unique_ptr<GpuContext> context, const std::string& spritesDir, int width,
-                              int height) {
+bool SdlDisplay::startDrawing(std::unique_ptr<GpuContext> context, const std::string& spritesDir, int width, int height) {
     context_ = std::move(context);
     log_.info("drawing with " + context_->describe());
     std::string error;
@@ -178,8 +176,7 @@ void SdlDisplay::pollEvents(Engine& engine, SimulatedScreen& screen) {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP:
-                touches_.finger(e.tfinger, engine.input(),
-                                {static_cast<float>(screen.width()), static_cast<float>(screen.height())});
+                touches_.finger(e.tfinger, engine.input(), {static_cast<float>(screen.width()), static_cast<float>(screen.height())});
                 break;
             case SDL_MOUSEWHEEL:
                 engine.input().queueScroll(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
@@ -253,8 +250,8 @@ void SdlDisplay::fillCaptures(const std::vector<std::shared_ptr<Texture>>& textu
 
 bool SdlDisplay::savePng(const std::string& path) const {
     auto pixels = frame_->readPixels();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), frame_->width(), frame_->height(), 32,
-                                                              frame_->width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), frame_->width(), frame_->height(), 32, frame_->width() * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
     bool ok = surface && IMG_SavePNG(surface, path.c_str()) == 0;
     if (!ok) log_.error("cannot write the screenshot '" + excerpt(path) + "': " + SDL_GetError());
     if (surface) SDL_FreeSurface(surface);

@@ -69,8 +69,7 @@ public:
     const Renderer3DStats& worldStats() const { return world_->stats(); }
 
 private:
-    SdlDisplay(Kind kind, Log& log)
-        : kind_(kind), log_(log), drawing_(kind == Kind::Window ? Drawing::WhenChanged : Drawing::WhenAsked) {}
+    SdlDisplay(Kind kind, Log& log) : kind_(kind), log_(log), drawing_(kind == Kind::Window ? Drawing::WhenChanged : Drawing::WhenAsked) {}
     bool startDrawing(std::unique_ptr<GpuContext> context, const std::string& spritesDir, int width, int height);
     // A window size of this shape that fits the desktop, at most this size.
     std::pair<int, int> fitToDesktop(int width, int height) const;

@@ -78,8 +78,7 @@ std::vector<std::pair<std::string, bool>> richRuns(const std::string& text, bool
 }  // namespace
 
 std::string UiPainter::findFont(bool bold) {
-    const char* regular[] = {"/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
-                             "/usr/share/fonts/truetype/nanum/NanumBarunGothic.ttf"};
+    const char* regular[] = {"/usr/share/fonts/truetype/nanum/NanumGothic.ttf", "/usr/share/fonts/truetype/nanum/NanumBarunGothic.ttf"};
     const char* boldFaces[] = {"/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf",
                                "/usr/share/fonts/truetype/nanum/NanumBarunGothicBold.ttf"};
     for (const char* path : bold ? boldFaces : regular)
@@ -206,9 +205,9 @@ void UiPainter::drawElement(GameObject& element, const Rect& rect, float scale) 
 void UiPainter::fillRect(const Rect& rect, Color color) {
     // Whole pixels, as the shapes around it are.
     int left = pixel(rect.x), top = topRow(rect), width = pixel(rect.width), height = pixel(rect.height);
-    batch_->fill({static_cast<float>(left), static_cast<float>(screenHeight_ - top - height), static_cast<float>(width),
-                  static_cast<float>(height)},
-                 color);
+    batch_->fill(
+        {static_cast<float>(left), static_cast<float>(screenHeight_ - top - height), static_cast<float>(width), static_cast<float>(height)},
+        color);
 }
 
 void UiPainter::fillRounded(const Rect& rect, float radius, Color color) {
@@ -229,8 +228,7 @@ void UiPainter::fillRounded(const Rect& rect, float radius, Color color) {
         int cut = pixel(inset);
         int span = width - 2 * cut;
         if (span <= 0) continue;
-        batch_->fill({static_cast<float>(left + cut), static_cast<float>(screenHeight_ - 1 - (top + row)),
-                      static_cast<float>(span), 1},
+        batch_->fill({static_cast<float>(left + cut), static_cast<float>(screenHeight_ - 1 - (top + row)), static_cast<float>(span), 1},
                      color);
     }
 }
@@ -244,10 +242,10 @@ void UiPainter::drawImage(const std::string& name, const Rect& rect, Color color
     const GpuTexture* picture = sprite(name);
     if (!picture) return fillRounded(rect, 12 * scale, color);
     int left = pixel(rect.x), top = topRow(rect), width = pixel(rect.width), height = pixel(rect.height);
-    batch_->draw(picture,
-                 {static_cast<float>(left), static_cast<float>(screenHeight_ - top - height), static_cast<float>(width),
-                  static_cast<float>(height)},
-                 kWhole, color);
+    batch_->draw(
+        picture,
+        {static_cast<float>(left), static_cast<float>(screenHeight_ - top - height), static_cast<float>(width), static_cast<float>(height)},
+        kWhole, color);
 }
 
 UiPainter::Pixels UiPainter::pixelsOf(SDL_Surface* surface) {
@@ -364,8 +362,7 @@ const UiPainter::TextPicture* UiPainter::textPicture(const std::string& text, in
     return &entry;
 }
 
-std::vector<std::vector<UiPainter::Run>> UiPainter::layoutLines(const std::string& text, bool rich, int pixelSize,
-                                                                float width) {
+std::vector<std::vector<UiPainter::Run>> UiPainter::layoutLines(const std::string& text, bool rich, int pixelSize, float width) {
     std::vector<std::vector<Run>> lines(1);
     float used = 0;
     auto measure = [&](const std::string& s, bool bold) {

@@ -94,8 +94,8 @@ void BundleLoad::run() {
 
 bool BundleLoad::isDone() const { return done_ || worker_.ended(); }
 
-std::shared_ptr<const LoadedAsset> BundleLoad::loadNow(const ContentBundle& bundle, const std::string& asset,
-                                                       const AssetTypes& kinds, std::string& why) {
+std::shared_ptr<const LoadedAsset> BundleLoad::loadNow(const ContentBundle& bundle, const std::string& asset, const AssetTypes& kinds,
+                                                       std::string& why) {
     return read(bundle, asset, kinds, nullptr, nullptr, why);
 }
 

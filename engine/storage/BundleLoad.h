@@ -47,8 +47,8 @@ public:
     // The files a description uses: every {"asset": PATH} in it.
     static std::set<std::string> assetPaths(const nlohmann::json& description);
     // The same, here and now.
-    [[nodiscard]] static std::shared_ptr<const LoadedAsset> loadNow(const ContentBundle& bundle, const std::string& asset, const AssetTypes& kinds,
-                                                      std::string& why);
+    [[nodiscard]] static std::shared_ptr<const LoadedAsset> loadNow(const ContentBundle& bundle, const std::string& asset,
+                                                                    const AssetTypes& kinds, std::string& why);
 
     float progress() const { return progress_; }
     bool isDone() const;
@@ -60,8 +60,9 @@ private:
     BundleLoad(std::shared_ptr<const ContentBundle> bundle, std::string asset, AssetTypes kinds);
     void run();
     // Progress goes to `progress`; a stop of `worker` ends it between files.
-    [[nodiscard]] static std::shared_ptr<const LoadedAsset> read(const ContentBundle& bundle, const std::string& name, const AssetTypes& kinds,
-                                                   std::atomic<float>* progress, const WorkerThread* worker, std::string& why);
+    [[nodiscard]] static std::shared_ptr<const LoadedAsset> read(const ContentBundle& bundle, const std::string& name,
+                                                                 const AssetTypes& kinds, std::atomic<float>* progress,
+                                                                 const WorkerThread* worker, std::string& why);
 
     std::shared_ptr<const ContentBundle> bundle_;
     std::string name_;

@@ -133,7 +133,6 @@ std::size_t countObjects(const nlohmann::json& node, int depth) {
     return n;
 }
 
-
 }  // namespace
 
 struct BundleObjects::Pending {

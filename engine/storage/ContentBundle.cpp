@@ -37,7 +37,7 @@ std::unique_ptr<ContentBundle> ContentBundle::open(const std::string& path, std:
     zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) {
         why = code == ZIP_ER_NOENT || code == ZIP_ER_OPEN ? "cannot be opened: " + zipErrorText(code)
-                                                            : "not a bundle archive: " + zipErrorText(code);
+                                                          : "not a bundle archive: " + zipErrorText(code);
         return nullptr;
     }
     return checked(std::unique_ptr<ContentBundle>(new ContentBundle(path, archive)), limits, why);
@@ -93,8 +93,8 @@ bool ContentBundle::checkEntries(const Limits& limits, std::string& why) {
             return false;
         }
         if (stat.size > limits.entryBytes) {
-            why = "entry '" + name + "' is " + std::to_string(stat.size) + " bytes, more than the " +
-                  std::to_string(limits.entryBytes) + " allowed";
+            why = "entry '" + name + "' is " + std::to_string(stat.size) + " bytes, more than the " + std::to_string(limits.entryBytes) +
+                  " allowed";
             return false;
         }
         if (sizes_.contains(name)) {
@@ -163,9 +163,7 @@ bool ContentBundle::readHeader(std::string& why) {
     return true;
 }
 
-bool ContentBundle::hasAsset(const std::string& name) const {
-    return std::find(assets_.begin(), assets_.end(), name) != assets_.end();
-}
+bool ContentBundle::hasAsset(const std::string& name) const { return std::find(assets_.begin(), assets_.end(), name) != assets_.end(); }
 
 std::uint64_t ContentBundle::entrySize(const std::string& entry) const {
     auto it = sizes_.find(entry);

@@ -40,7 +40,8 @@ public:
     using Limits = ContentBundleLimits;
     [[nodiscard]] static std::unique_ptr<ContentBundle> open(const std::string& path, std::string& why, Limits limits = Limits());
     // The same from a bundle file's bytes (a web answer).
-    [[nodiscard]] static std::unique_ptr<ContentBundle> openBytes(std::vector<std::uint8_t> bytes, std::string& why, Limits limits = Limits());
+    [[nodiscard]] static std::unique_ptr<ContentBundle> openBytes(std::vector<std::uint8_t> bytes, std::string& why,
+                                                                  Limits limits = Limits());
     ~ContentBundle();
     ContentBundle(const ContentBundle&) = delete;
     ContentBundle& operator=(const ContentBundle&) = delete;
@@ -64,7 +65,8 @@ public:
 private:
     ContentBundle(std::string path, zip_t* archive, std::vector<std::uint8_t> bytes = {})
         : path_(std::move(path)), archive_(archive), bytes_(std::move(bytes)) {}
-    [[nodiscard]] static std::unique_ptr<ContentBundle> checked(std::unique_ptr<ContentBundle> bundle, const Limits& limits, std::string& why);
+    [[nodiscard]] static std::unique_ptr<ContentBundle> checked(std::unique_ptr<ContentBundle> bundle, const Limits& limits,
+                                                                std::string& why);
     [[nodiscard]] bool checkEntries(const Limits& limits, std::string& why);
     [[nodiscard]] bool readHeader(std::string& why);
     // An entry read as a text (the header, a description), refused beyond their limit.
@@ -73,7 +75,7 @@ private:
     std::string path_;
     zip_t* archive_;
     std::vector<std::uint8_t> bytes_;  // what an archive read from memory reads
-    mutable std::mutex mutex_;  // the archive reads one entry at a time
+    mutable std::mutex mutex_;         // the archive reads one entry at a time
     std::map<std::string, std::uint64_t> sizes_;
     std::vector<std::string> assets_;
 };

@@ -30,8 +30,8 @@ bool ContentBundleWriter::addFolder(const std::string& folder, std::string& why)
     fs::path treePath = root / "tree.json";
     auto treeBytes = readFileBytes(treePath.string());
     std::string unread;
-    auto tree = treeBytes ? parseJson(std::string_view(reinterpret_cast<const char*>(treeBytes->data()), treeBytes->size()), unread)
-                          : std::nullopt;
+    auto tree =
+        treeBytes ? parseJson(std::string_view(reinterpret_cast<const char*>(treeBytes->data()), treeBytes->size()), unread) : std::nullopt;
     if (!tree || !tree->is_object()) {
         why = "'" + treePath.string() + "' is not an object tree" + (unread.empty() ? "" : ": " + unread);
         return false;

@@ -38,8 +38,7 @@ std::optional<Picture> Picture::decode(std::span<const std::uint8_t> bytes, std:
 
 std::vector<std::uint8_t> Picture::encodePng() const {
     std::vector<std::uint8_t> bytes;
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
-        return bytes;
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) return bytes;
     auto append = [](void* context, void* data, int size) {
         auto* out = static_cast<std::vector<std::uint8_t>*>(context);
         const auto* from = static_cast<const std::uint8_t*>(data);

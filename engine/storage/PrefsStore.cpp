@@ -44,8 +44,7 @@ std::string columnText(sqlite3_stmt* s, int column) {
 }
 
 std::string quarantineName(const std::string& path) {
-    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch()).count();
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::string base = path + ".corrupt-" + std::to_string(seconds);
     std::string name = base;
     for (int n = 1; fs::exists(name); ++n) name = base + "-" + std::to_string(n);
@@ -61,15 +60,13 @@ PrefsStore::PrefsStore(std::string path, Log& log, double lockWaitSeconds) : pat
     removeLinks();
     OpenResult result = openAndLoad(kFirstBusyWaitMs);
     if (result == OpenResult::Locked) {
-        log_.warning("preferences store '" + path_ + "' is locked by another program; waiting up to " +
-                     secondsText(lockWaitSeconds));
+        log_.warning("preferences store '" + path_ + "' is locked by another program; waiting up to " + secondsText(lockWaitSeconds));
         result = openAndLoad(static_cast<int>(lockWaitSeconds * 1000));
     }
     bool quarantined = false;
     for (;;) {
         switch (result) {
-            case OpenResult::Ok:
-                return;
+            case OpenResult::Ok: return;
             case OpenResult::Locked:
                 startInMemory("is still locked after " + secondsText(lockWaitSeconds) +
                               "; this run keeps its values in memory and leaves the file alone");
@@ -138,8 +135,7 @@ void PrefsStore::startInMemory(const std::string& why) {
     inMemoryOnly_ = true;
     close();
     values_.clear();
-    if (sqlite3_open(":memory:", &db_) == SQLITE_OK)
-        exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+    if (sqlite3_open(":memory:", &db_) == SQLITE_OK) exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
 }
 
 void PrefsStore::removeLinks() {
@@ -246,8 +242,10 @@ std::vector<std::string> PrefsStore::keys() const {
 int PrefsStore::writePending() {
     int code = SQLITE_OK;
     if (clearAll_ && (code = exec("DELETE FROM prefs")) != SQLITE_OK) return code;
-    Statement upsert = prepare(db_, "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value", code);
+    Statement upsert = prepare(db_,
+                               "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                               "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                               code);
     if (!upsert) return code;
     Statement remove = prepare(db_, "DELETE FROM prefs WHERE key = ?1", code);
     if (!remove) return code;

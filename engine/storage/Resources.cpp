@@ -61,8 +61,7 @@ int Resources::loadClips(const std::string& folder) {
         if (extension != ".wav" && extension != ".ogg") continue;
         std::string name = entry.path().stem().string();
         std::string why;
-        auto clip = extension == ".wav" ? WavFile::read(entry.path().string(), name, why)
-                                        : OggFile::read(entry.path().string(), name, why);
+        auto clip = extension == ".wav" ? WavFile::read(entry.path().string(), name, why) : OggFile::read(entry.path().string(), name, why);
         if (!clip) {
             log_.warning("clip '" + entry.path().string() + "' skipped: " + why);
             continue;
@@ -84,8 +83,8 @@ GameObject* Resources::instantiate(const std::string& path, Scene& scene) const 
 }
 
 std::optional<Picture> Resources::picture(const std::string& name) const {
-    bool plain = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-                 name.find('\\') == std::string::npos;
+    bool plain =
+        !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
     if (!plain || pictureFolder_.empty()) {
         log_.warning("no built-in picture '" + excerpt(name, 60) + "'");
         return std::nullopt;

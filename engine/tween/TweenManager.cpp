@@ -45,7 +45,8 @@ Tween& TweenManager::custom(GameObject& target, float seconds, std::function<voi
 
 Tween& TweenManager::value(GameObject& target, float from, float to, float seconds, std::function<void(float)> onStep) {
     // The step is called straight, with the value worked out here: one call a frame.
-    Tween& tween = add(target, seconds, onStep ? std::move(onStep) : [](float) {});
+    Tween& tween = add(
+        target, seconds, onStep ? std::move(onStep) : [](float) {});
     tween.isValue_ = true;
     tween.from_ = from;
     tween.to_ = to;
@@ -53,8 +54,7 @@ Tween& TweenManager::value(GameObject& target, float from, float to, float secon
 }
 
 Tween& TweenManager::moveLocal(GameObject& target, Vec3 to, float seconds) {
-    return between(target, target.transform().localPosition(), to, seconds,
-                   [](Transform& t, Vec3 v) { t.setLocalPosition(v); });
+    return between(target, target.transform().localPosition(), to, seconds, [](Transform& t, Vec3 v) { t.setLocalPosition(v); });
 }
 
 Tween& TweenManager::moveLocalX(GameObject& target, float to, float seconds) {
@@ -110,8 +110,7 @@ Tween& TweenManager::colour(GameObject& target, Color to, float seconds) {
     Ref<Graphic> graphic(target.getComponent<Graphic>());
     Color from = graphic ? graphic->color : to;
     return add(target, seconds, [graphic, from, to](float f) {
-        if (graphic)
-            graphic->color = {lerp(from.r, to.r, f), lerp(from.g, to.g, f), lerp(from.b, to.b, f), lerp(from.a, to.a, f)};
+        if (graphic) graphic->color = {lerp(from.r, to.r, f), lerp(from.g, to.g, f), lerp(from.b, to.b, f), lerp(from.a, to.a, f)};
     });
 }
 
@@ -130,14 +129,12 @@ void TweenManager::cancelAll() {
 }
 
 bool TweenManager::isTweening(const GameObject& target) const {
-    return std::any_of(tweens_.begin(), tweens_.end(),
-                       [&](const auto& t) { return !t->cancelled_ && t->target_.get() == &target; });
+    return std::any_of(tweens_.begin(), tweens_.end(), [&](const auto& t) { return !t->cancelled_ && t->target_.get() == &target; });
 }
 
 std::size_t TweenManager::runningCount() const {
-    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) {
-        return !t->cancelled_ && t->target_;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->cancelled_ && t->target_; }));
 }
 
 bool TweenManager::anyRunning() const {
@@ -169,7 +166,7 @@ bool TweenManager::step(Tween& t, float deltaTime) {
     }
     double legs = t.repeat_ == TweenRepeat::Once ? 1.0
                   : t.count_ <= 0                ? INFINITY
-                  : static_cast<double>(t.repeat_ == TweenRepeat::PingPong ? 2 * t.count_ : t.count_);
+                                                 : static_cast<double>(t.repeat_ == TweenRepeat::PingPong ? 2 * t.count_ : t.count_);
     bool finished = done + kSlack >= legs;
     if (finished) done = legs;
     // The leg it is on and how far along; a leg that has just ended is at its end.

@@ -17,8 +17,7 @@ Vec2 Canvas::referenceFor(const Screen& screen) const {
 }
 
 float Canvas::scaleFactor(const Screen& screen) const {
-    if (scaleMode == CanvasScaleMode::ConstantPixelSize || referenceResolution.x <= 0 || referenceResolution.y <= 0)
-        return 1.0f;
+    if (scaleMode == CanvasScaleMode::ConstantPixelSize || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
     Vec2 reference = referenceFor(screen);
     float byWidth = static_cast<float>(screen.width()) / reference.x;
     float byHeight = static_cast<float>(screen.height()) / reference.y;

@@ -68,8 +68,7 @@ std::optional<Placed> placeFromCanvas(const GameObject& object, const Screen& sc
     Vec2 pivotPoint{local.x + t.pivot().x * local.width, local.y + t.pivot().y * local.height};
     Vec3 s = t.localScale();
     Mapping own{{s.x, s.y}, {pivotPoint.x * (1 - s.x), pivotPoint.y * (1 - s.y)}};
-    Mapping combined{{parent->toScreen.scale.x * own.scale.x, parent->toScreen.scale.y * own.scale.y},
-                     parent->toScreen.apply(own.offset)};
+    Mapping combined{{parent->toScreen.scale.x * own.scale.x, parent->toScreen.scale.y * own.scale.y}, parent->toScreen.apply(own.offset)};
     return Placed{local, combined};
 }
 
@@ -150,8 +149,7 @@ std::vector<GameObject*> drawOrder(const Engine& engine) {
     std::vector<std::pair<Canvas*, GameObject*>> roots;
     engine.forEachActiveObject([&](GameObject& object) {
         auto* canvas = object.getComponent<Canvas>();
-        if (canvas && canvas->isActiveAndEnabled() && !(object.parent() && canvasOf(*object.parent())))
-            roots.emplace_back(canvas, &object);
+        if (canvas && canvas->isActiveAndEnabled() && !(object.parent() && canvasOf(*object.parent()))) roots.emplace_back(canvas, &object);
         return false;
     });
     std::stable_sort(roots.begin(), roots.end(),

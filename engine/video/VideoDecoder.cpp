@@ -86,8 +86,8 @@ bool sizeFits(int width, int height, std::string& why) {
     if (width <= limits::kVideoSide && height <= limits::kVideoSide &&
         static_cast<std::uint64_t>(std::max(width, 0)) * static_cast<std::uint64_t>(std::max(height, 0)) <= limits::kVideoPixels)
         return true;
-    why = "its pictures are " + std::to_string(width) + "x" + std::to_string(height) + ", more than the " + std::to_string(limits::kVideoSide) +
-          " a side and " + std::to_string(limits::kVideoPixels) + " pixels this app plays";
+    why = "its pictures are " + std::to_string(width) + "x" + std::to_string(height) + ", more than the " +
+          std::to_string(limits::kVideoSide) + " a side and " + std::to_string(limits::kVideoPixels) + " pixels this app plays";
     return false;
 }
 
@@ -116,8 +116,8 @@ VideoColour colourOf(const AVCodecContext* codec) {
         case AVCOL_SPC_SMPTE240M:
         case AVCOL_SPC_FCC: colour.matrix = VideoColour::Matrix::Bt601; break;
         default:
-            colour.matrix = codec->color_primaries == AVCOL_PRI_BT2020  ? VideoColour::Matrix::Bt2020
-                            : codec->color_primaries == AVCOL_PRI_BT709 ? VideoColour::Matrix::Bt709
+            colour.matrix = codec->color_primaries == AVCOL_PRI_BT2020    ? VideoColour::Matrix::Bt2020
+                            : codec->color_primaries == AVCOL_PRI_BT709   ? VideoColour::Matrix::Bt709
                             : codec->width >= 1280 || codec->height > 576 ? VideoColour::Matrix::Bt709
                                                                           : VideoColour::Matrix::Bt601;
     }
@@ -228,8 +228,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
     media->sampleBytes = wide && layout && layout->comp[0].depth > 8 ? 2 : 1;
     if (!planar420) {
         AVPixelFormat shown = media->sampleBytes == 2 ? AV_PIX_FMT_YUV420P16LE : AV_PIX_FMT_YUV420P;
-        media->scale = sws_getContext(media->video->width, media->video->height, source, media->video->width, media->video->height,
-                                      shown, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        media->scale = sws_getContext(media->video->width, media->video->height, source, media->video->width, media->video->height, shown,
+                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!media->scale) {
             why = "its pictures cannot be converted for showing";
             return nullptr;
@@ -249,8 +249,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
     media->packet = av_packet_alloc();
     startAt = std::max(0.0, startAt);
     // Seeking goes to the key picture before the place; the pictures between are dropped.
-    if (startAt > 0 &&
-        av_seek_frame(media->format, -1, static_cast<std::int64_t>(startAt * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD) < 0)
+    if (startAt > 0 && av_seek_frame(media->format, -1, static_cast<std::int64_t>(startAt * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD) < 0)
         startAt = 0;
     return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(media), startAt));
 }
@@ -325,8 +324,8 @@ void VideoDecoder::noteEarlyEnd() {
     double slack = std::max(0.5, 3.0 / std::max(frameRate_, 1.0));
     if (duration_ <= 0 || media_->lastPictureTime + slack >= duration_) return;
     std::lock_guard lock(worker_.mutex());
-    failure_ = "the file ends early, at " + std::to_string(std::max(0.0, media_->lastPictureTime)) + " s of " +
-               std::to_string(duration_) + " s";
+    failure_ =
+        "the file ends early, at " + std::to_string(std::max(0.0, media_->lastPictureTime)) + " s of " + std::to_string(duration_) + " s";
 }
 
 bool VideoDecoder::decodePacket(bool video) {
@@ -379,7 +378,8 @@ void VideoDecoder::keepPicture() {
             int rows = plane == 0 ? storedHeight : (storedHeight + 1) / 2;
             for (int row = 0; row < rows; ++row)
                 std::memcpy(planes[plane] + static_cast<std::ptrdiff_t>(row) * strides[plane],
-                            frame->data[plane] + static_cast<std::ptrdiff_t>(row) * frame->linesize[plane], static_cast<std::size_t>(strides[plane]));
+                            frame->data[plane] + static_cast<std::ptrdiff_t>(row) * frame->linesize[plane],
+                            static_cast<std::size_t>(strides[plane]));
         }
     }
     if (turned) {
@@ -390,8 +390,7 @@ void VideoDecoder::keepPicture() {
             if (sampleBytes_ == 2)
                 turnPlane(reinterpret_cast<const std::uint16_t*>(planes[plane]), samples, samples, rows, quarterTurns_,
                           reinterpret_cast<std::uint16_t*>(upright[plane]));
-            else
-                turnPlane(planes[plane], samples, samples, rows, quarterTurns_, upright[plane]);
+            else turnPlane(planes[plane], samples, samples, rows, quarterTurns_, upright[plane]);
         }
     }
     picture.time = time;
@@ -446,8 +445,9 @@ bool VideoDecoder::takePicture(double clock, Picture& into) {
     Picture& due = ready_.front();
     std::swap(into, due);
     if (due.y.size() == into.y.size() && due.u.size() == into.u.size()) spare_.push_back(std::move(due));
-    else spare_.push_back(Picture{width_, height_, 0, 0, std::vector<std::uint8_t>(into.y.size()), std::vector<std::uint8_t>(into.u.size()),
-                                  std::vector<std::uint8_t>(into.v.size())});
+    else
+        spare_.push_back(Picture{width_, height_, 0, 0, std::vector<std::uint8_t>(into.y.size()), std::vector<std::uint8_t>(into.u.size()),
+                                 std::vector<std::uint8_t>(into.v.size())});
     ready_.pop_front();
     worker_.notify();
     return true;
@@ -475,7 +475,8 @@ std::int64_t VideoDecoder::copySound(std::int64_t from, std::int64_t frames, flo
     std::fill_n(into, silent * 2, 0.0f);
     // All of it may lie before what is kept (played long ago, or before the sound begins).
     if (count > silent)
-        std::copy_n(sound_.begin() + static_cast<std::ptrdiff_t>((from + silent - soundOrigin_) * 2), (count - silent) * 2, into + silent * 2);
+        std::copy_n(sound_.begin() + static_cast<std::ptrdiff_t>((from + silent - soundOrigin_) * 2), (count - silent) * 2,
+                    into + silent * 2);
     return count;
 }
 

@@ -102,11 +102,11 @@ private:
     bool hasSound_ = false;
 
     // What follows is kept under the worker's lock, which its waits share.
-    std::deque<Picture> ready_;  // decoded, in time order
+    std::deque<Picture> ready_;   // decoded, in time order
     std::vector<Picture> spare_;  // buffers to decode into
     double startAt_ = 0;
     std::deque<float> sound_;
-    std::int64_t soundOrigin_ = -1;  // the file's frame at which sound_ starts, -1 before any
+    std::int64_t soundOrigin_ = -1;    // the file's frame at which sound_ starts, -1 before any
     mutable std::int64_t played_ = 0;  // the furthest frame the caller has asked for
     std::string failure_;
     std::atomic<bool> finished_{false};

@@ -55,8 +55,8 @@ bool VideoPlayback::openAt(double seconds) {
         queue(Happening::Error, {!there, why});
         return false;
     }
-    if (texture_->width != decoder_->width() || texture_->height != decoder_->height() ||
-        texture_->format != Texture::Format::Yuv420 || texture_->sampleBytes != decoder_->sampleBytes()) {
+    if (texture_->width != decoder_->width() || texture_->height != decoder_->height() || texture_->format != Texture::Format::Yuv420 ||
+        texture_->sampleBytes != decoder_->sampleBytes()) {
         texture_->resize(decoder_->width(), decoder_->height(), Texture::Format::Yuv420, decoder_->sampleBytes());
         queue(Happening::Resize);
     }
@@ -190,9 +190,7 @@ void VideoPlayback::reachEnd() {
 
 void VideoPlayback::queue(Happening what) { queue(what, Failure{}); }
 
-void VideoPlayback::queue(Happening what, Failure failure) {
-    pending_.push_back({what, std::move(failure), engine().time().frameCount()});
-}
+void VideoPlayback::queue(Happening what, Failure failure) { pending_.push_back({what, std::move(failure), engine().time().frameCount()}); }
 
 void VideoPlayback::deliver() {
     // Only what happened before this frame: a load made earlier in this frame is answered
@@ -205,8 +203,7 @@ void VideoPlayback::deliver() {
         return true;
     });
     for (const auto& p : due) {
-        if (p.what != Happening::Resize)
-            engine().trace().emit("video", {{"state", traceState(static_cast<int>(p.what))}, {"file", path_}});
+        if (p.what != Happening::Resize) engine().trace().emit("video", {{"state", traceState(static_cast<int>(p.what))}, {"file", path_}});
         happened(p.what, p.failure);
     }
 }

@@ -8,10 +8,18 @@ void VideoTexturePlayer::SetSeekBarValue(float share) { seekTo(std::clamp(share,
 
 void VideoTexturePlayer::happened(Happening what, const Failure& failure) {
     switch (what) {
-        case Happening::Opened: if (onReady) onReady(); break;
-        case Happening::FirstFrame: if (onFirstFrameReady) onFirstFrameReady(); break;
-        case Happening::End: if (onEnd) onEnd(); break;
-        case Happening::Resize: if (onResize) onResize(); break;
+        case Happening::Opened:
+            if (onReady) onReady();
+            break;
+        case Happening::FirstFrame:
+            if (onFirstFrameReady) onFirstFrameReady();
+            break;
+        case Happening::End:
+            if (onEnd) onEnd();
+            break;
+        case Happening::Resize:
+            if (onResize) onResize();
+            break;
         case Happening::Error:
             if (onError) onError(kErrorUnknown, failure.cannotOpen ? kErrorIo : kErrorMalformed);
             break;

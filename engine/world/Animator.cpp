@@ -58,7 +58,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::parse(const nlohma
                 JsonFields eventFields(e, "an event of the state '" + excerpt(state.name, 60) + "'");
                 eventFields.text("name", event.name).number("time", event.time);
                 if (!eventFields.ok() || !e.contains("name") || !e.contains("time")) {
-                    why = eventFields.ok() ? "an event of the state '" + excerpt(state.name, 60) + "' needs its name and time" : eventFields.why();
+                    why = eventFields.ok() ? "an event of the state '" + excerpt(state.name, 60) + "' needs its name and time"
+                                           : eventFields.why();
                     return nullptr;
                 }
                 state.events.push_back(std::move(event));
@@ -131,9 +132,8 @@ bool Animator::takeTriggers() {
     auto triggers = std::move(triggers_);
     triggers_.clear();
     for (const auto& trigger : triggers) {
-        auto it = std::find_if(controller->transitions.begin(), controller->transitions.end(), [&](const auto& t) {
-            return t.trigger == trigger && (t.from.empty() || t.from == state_);
-        });
+        auto it = std::find_if(controller->transitions.begin(), controller->transitions.end(),
+                               [&](const auto& t) { return t.trigger == trigger && (t.from.empty() || t.from == state_); });
         if (it != controller->transitions.end()) {
             enter(it->to);
             return true;

@@ -50,9 +50,8 @@ Vec3 Camera::screenToWorldPoint(Vec3 screen, Vec2 screenSize) const {
     float ndcX = screenSize.x > 0 && viewport.width > 0 ? (screen.x / screenSize.x - viewport.x) / viewport.width * 2 - 1 : 0;
     float ndcY = screenSize.y > 0 && viewport.height > 0 ? (screen.y / screenSize.y - viewport.y) / viewport.height * 2 - 1 : 0;
     // The half extents of the view at that distance in front.
-    float halfHeight = projection == Camera3D::Projection::Orthographic
-                           ? orthographicSize
-                           : screen.z * std::tan(glm::radians(fieldOfView) / 2);
+    float halfHeight =
+        projection == Camera3D::Projection::Orthographic ? orthographicSize : screen.z * std::tan(glm::radians(fieldOfView) / 2);
     float halfWidth = halfHeight * aspect(screenSize);
     glm::vec4 eye{ndcX * halfWidth, ndcY * halfHeight, -screen.z, 1};
     return fromGlm(glm::vec3(glm::inverse(v.view) * eye));

@@ -67,8 +67,8 @@ GameObject& instantiate(Engine& engine, const std::shared_ptr<const ModelData>& 
     std::vector<std::vector<Ref<MeshRenderer>>> renderers(model->nodes.size());
     for (std::size_t i = 0; i < model->nodes.size(); ++i)
         if (model->nodes[i].mesh >= 0) renderers[i] = addMeshes(*objects[i], model, model->nodes[i], objects);
-    GameObject& top = model->roots.empty() ? engine.createObject("Model", parent)
-                                           : *objects[static_cast<std::size_t>(model->roots.front())];
+    GameObject& top =
+        model->roots.empty() ? engine.createObject("Model", parent) : *objects[static_cast<std::size_t>(model->roots.front())];
     // A model that moves gets its player, with every node's object to move.
     if (!model->animations.empty()) {
         auto& player = top.addComponent<AnimationPlayer>();

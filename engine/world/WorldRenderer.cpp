@@ -16,20 +16,18 @@
 namespace engine {
 
 namespace {
-bool sameRect(const Rect& a, const Rect& b) {
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
+bool sameRect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; }
 
 bool sameCamera(const Camera3D& a, const Camera3D& b) {
     return a.projection == b.projection && a.fieldOfView == b.fieldOfView && a.orthographicSize == b.orthographicSize &&
-           a.nearPlane == b.nearPlane && a.farPlane == b.farPlane && sameRect(a.viewport, b.viewport) &&
-           a.clearColour == b.clearColour && a.clearDepth == b.clearDepth && a.depth == b.depth && a.view == b.view;
+           a.nearPlane == b.nearPlane && a.farPlane == b.farPlane && sameRect(a.viewport, b.viewport) && a.clearColour == b.clearColour &&
+           a.clearDepth == b.clearDepth && a.depth == b.depth && a.view == b.view;
 }
 
 bool sameDraw(const MeshDraw& a, const MeshDraw& b) {
     return a.mesh == b.mesh && a.baseColour == b.baseColour && a.picture == b.picture && a.sampling == b.sampling &&
-           a.uvTransform == b.uvTransform && a.video == b.video && a.model == b.model && a.lit == b.lit &&
-           a.blended == b.blended && a.joints == b.joints;
+           a.uvTransform == b.uvTransform && a.video == b.video && a.model == b.model && a.lit == b.lit && a.blended == b.blended &&
+           a.joints == b.joints;
 }
 
 template <class T, class Same>
@@ -207,8 +205,7 @@ bool WorldRenderer::gather(Engine& engine, int width, int height) {
 }
 
 bool WorldRenderer::changed() const {
-    return uploaded_ || !sameList(gathered_.cameras, drawn_.cameras, sameCamera) ||
-           !sameList(gathered_.draws, drawn_.draws, sameDraw);
+    return uploaded_ || !sameList(gathered_.cameras, drawn_.cameras, sameCamera) || !sameList(gathered_.draws, drawn_.draws, sameDraw);
 }
 
 void WorldRenderer::draw(int width, int height) {

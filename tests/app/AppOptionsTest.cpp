@@ -30,10 +30,22 @@ TEST(AppOptions, DefaultsAreAnOnlineAndroidPhoneWithEverythingGranted) {
 
 TEST(AppOptions, ReadsEveryOption) {
     std::string error;
-    auto options = parse({"--headless", "--keep-shape", "--data-dir", "/tmp/d", "--platform", "ios", "--network", "none",
-                          "--permissions", "forever-denied", "--settings-page", "grant", "--service", "http://127.0.0.1:9000/", "--script", "s.txt", "--trace", "t.jsonl", "--fps",
-                          "30", "--max-frames", "100", "--size", "1080x1920", "--camera", "video:clip.mp4",
-                          "--video-screen", "engine", "--open-content", "qel_sub1_book03", "--book", "3"},
+    auto options = parse({"--headless",      "--keep-shape",
+                          "--data-dir",      "/tmp/d",
+                          "--platform",      "ios",
+                          "--network",       "none",
+                          "--permissions",   "forever-denied",
+                          "--settings-page", "grant",
+                          "--service",       "http://127.0.0.1:9000/",
+                          "--script",        "s.txt",
+                          "--trace",         "t.jsonl",
+                          "--fps",           "30",
+                          "--max-frames",    "100",
+                          "--size",          "1080x1920",
+                          "--camera",        "video:clip.mp4",
+                          "--video-screen",  "engine",
+                          "--open-content",  "qel_sub1_book03",
+                          "--book",          "3"},
                          error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);

@@ -100,8 +100,8 @@ void expectShapeKept(const RunResult& run, const Shape& shape) {
         double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
         for (const auto& element : layout.elements) {
             auto card = element.path.rfind("/Card");
-            bool whole = element.x >= 0 && element.y >= 0 && element.x + element.w <= layout.width &&
-                         element.y + element.h <= layout.height;
+            bool whole =
+                element.x >= 0 && element.y >= 0 && element.x + element.w <= layout.width && element.y + element.h <= layout.height;
             if (card != std::string::npos && card + 5 == element.path.size()) {
                 EXPECT_TRUE(whole) << "the popup's card is whole: " << ScreenLayout::describe(element);
             }
@@ -160,24 +160,22 @@ TEST_P(ChildScreens, EveryScreenGivesAFingerRoomAndKeepsItsWordsClear) {
     ASSERT_TRUE(root.ok());
     DemoService demo(root.path());
     TempDir dir;
-    std::string script = "until scene Start timeout 10\nwait 0.3s\n" + look(shape, "01-start") +
-                         "until scene qel_Main timeout 20\nwait 0.5s\n" + look(shape, "02-shelf-first-help") +
-                         "tap FirstHelpCloseBtn\nwait 0.3s\n" + look(shape, "03-shelf-ar-popup") +
-                         "tap AR_Popup/Card/Left_Btn\nwait 0.4s\n" + look(shape, "04-shelf") +
-                         "tap Item_2/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\nwait 0.1s\n" +
-                         look(shape, "05-shelf-downloading") +
-                         "until event item_state slot=2 state=DownLoad timeout 30\nwait 0.5s\n" + look(shape, "06-shelf-downloaded") +
-                         "tap HelpBtn\nwait 0.3s\n" + look(shape, "07-help-1") + "tap NextHelpBtn\nwait 0.3s\n" +
-                         look(shape, "08-help-2") + "tap HelpCloseBtn\nwait 0.3s\ntap TrashBtn\nwait 0.5s\n" +
-                         look(shape, "09-shelf-delete") + "tap TrashBtnOff\nwait 0.5s\n" +
-                         "tap RightBtn\nuntil event page num=1 timeout 5\nwait 0.2s\n" + look(shape, "10-shelf-page-2") +
-                         "tap RightBtn\nuntil event page num=2 timeout 5\nwait 0.2s\n" + look(shape, "11-shelf-page-3") +
-                         "tap RightBtn\nuntil event page num=0 timeout 5\nkey back\nwait 0.3s\n" + look(shape, "12-quit") +
-                         "tap BackCanvas/No\nwait 0.3s\ntap Page_0/Item_2/Book_Front/Camera_Btn/Content_Btn\n"
-                         "until event content_load name=qel_sub1_book03 state=loaded timeout 20\nwait 1s\n" +
-                         look(shape, "13-content") + "tap BackBtn\nuntil scene qel_AR timeout 20\nwait 0.6s\n" +
-                         look(shape, "14-camera") + "camera \"" + page("qel_033_02_2D") + "\"\nuntil scene qel_Ani timeout 20\n" +
-                         "until event video state=first_frame timeout 10\nwait 0.5s\n" + look(shape, "15-video") + "quit\n";
+    std::string script =
+        "until scene Start timeout 10\nwait 0.3s\n" + look(shape, "01-start") + "until scene qel_Main timeout 20\nwait 0.5s\n" +
+        look(shape, "02-shelf-first-help") + "tap FirstHelpCloseBtn\nwait 0.3s\n" + look(shape, "03-shelf-ar-popup") +
+        "tap AR_Popup/Card/Left_Btn\nwait 0.4s\n" + look(shape, "04-shelf") +
+        "tap Item_2/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\nwait 0.1s\n" +
+        look(shape, "05-shelf-downloading") + "until event item_state slot=2 state=DownLoad timeout 30\nwait 0.5s\n" +
+        look(shape, "06-shelf-downloaded") + "tap HelpBtn\nwait 0.3s\n" + look(shape, "07-help-1") + "tap NextHelpBtn\nwait 0.3s\n" +
+        look(shape, "08-help-2") + "tap HelpCloseBtn\nwait 0.3s\ntap TrashBtn\nwait 0.5s\n" + look(shape, "09-shelf-delete") +
+        "tap TrashBtnOff\nwait 0.5s\n" + "tap RightBtn\nuntil event page num=1 timeout 5\nwait 0.2s\n" + look(shape, "10-shelf-page-2") +
+        "tap RightBtn\nuntil event page num=2 timeout 5\nwait 0.2s\n" + look(shape, "11-shelf-page-3") +
+        "tap RightBtn\nuntil event page num=0 timeout 5\nkey back\nwait 0.3s\n" + look(shape, "12-quit") +
+        "tap BackCanvas/No\nwait 0.3s\ntap Page_0/Item_2/Book_Front/Camera_Btn/Content_Btn\n"
+        "until event content_load name=qel_sub1_book03 state=loaded timeout 20\nwait 1s\n" +
+        look(shape, "13-content") + "tap BackBtn\nuntil scene qel_AR timeout 20\nwait 0.6s\n" + look(shape, "14-camera") + "camera \"" +
+        page("qel_033_02_2D") + "\"\nuntil scene qel_Ani timeout 20\n" + "until event video state=first_frame timeout 10\nwait 0.5s\n" +
+        look(shape, "15-video") + "quit\n";
     // The camera sees a book's cover first, which is no page: the camera screen as it waits.
     RunResult run = runShaped(dir, script, shape, demo.flag() + " --camera file:" + std::string(NURA_ASSETS_DIR) + "/sprites/Cover_05.png");
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
@@ -194,19 +192,22 @@ TEST_P(ChildScreens, TheEnginesVideoScreenAndThePermissionScreenToo) {
     ASSERT_TRUE(root.ok());
     DemoService demo(root.path());
     TempDir dir;
-    std::string video = "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\n"
-                        "tap AR_Popup/Card/Left_Btn\nwait 0.3s\ntap Item_2/Book_Front/DownLoad_Button\nuntil dialog timeout 5\n"
-                        "dialog press \"확인\"\nuntil event item_state slot=2 state=DownLoad timeout 30\nwait 0.3s\n"
-                        "tap Item_2/Book_Front/Camera_Btn\nuntil scene qel_AR timeout 30\ncamera \"" +
-                        page("qel_033_02_2D") + "\"\nuntil scene qel_Ani timeout 20\nuntil event video state=first_frame timeout 10\n"
-                        "wait 0.5s\n" + look(shape, "16-video-engine") + "quit\n";
+    std::string video =
+        "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\n"
+        "tap AR_Popup/Card/Left_Btn\nwait 0.3s\ntap Item_2/Book_Front/DownLoad_Button\nuntil dialog timeout 5\n"
+        "dialog press \"확인\"\nuntil event item_state slot=2 state=DownLoad timeout 30\nwait 0.3s\n"
+        "tap Item_2/Book_Front/Camera_Btn\nuntil scene qel_AR timeout 30\ncamera \"" +
+        page("qel_033_02_2D") +
+        "\"\nuntil scene qel_Ani timeout 20\nuntil event video state=first_frame timeout 10\n"
+        "wait 0.5s\n" +
+        look(shape, "16-video-engine") + "quit\n";
     RunResult run = runShaped(dir, video, shape, demo.flag() + " --video-screen engine");
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
     expectChildFriendly(run, 1, std::string(shape.name) + " engine video");
 
     TempDir asked;
-    RunResult permission = runShaped(asked, "until scene Permission timeout 10\nwait 1s\n" + look(shape, "00-permission") + "quit\n",
-                                     shape, "--permissions ask --network none");
+    RunResult permission = runShaped(asked, "until scene Permission timeout 10\nwait 1s\n" + look(shape, "00-permission") + "quit\n", shape,
+                                     "--permissions ask --network none");
     ASSERT_EQ(permission.exitCode, 0) << permission.output;
     expectChildFriendly(permission, 1, std::string(shape.name) + " permission");
 }
@@ -219,11 +220,12 @@ TEST_P(ChildScreens, TheCameraScreenWithoutACameraToo) {
     ASSERT_TRUE(root.ok());
     DemoService demo(root.path());
     TempDir dir;
-    std::string script = "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\n"
-                         "tap AR_Popup/Card/Left_Btn\nwait 0.3s\ntap Item_2/Book_Front/DownLoad_Button\nuntil dialog timeout 5\n"
-                         "dialog press \"확인\"\nuntil event item_state slot=2 state=DownLoad timeout 30\nwait 0.3s\n"
-                         "tap Item_2/Book_Front/Camera_Btn\nuntil event no_camera timeout 30\nwait 0.5s\n" +
-                         look(shape, "17-no-camera") + "quit\n";
+    std::string script =
+        "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\n"
+        "tap AR_Popup/Card/Left_Btn\nwait 0.3s\ntap Item_2/Book_Front/DownLoad_Button\nuntil dialog timeout 5\n"
+        "dialog press \"확인\"\nuntil event item_state slot=2 state=DownLoad timeout 30\nwait 0.3s\n"
+        "tap Item_2/Book_Front/Camera_Btn\nuntil event no_camera timeout 30\nwait 0.5s\n" +
+        look(shape, "17-no-camera") + "quit\n";
     RunResult run = runShaped(dir, script, shape, demo.flag() + " --camera webcam:99");
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
     expectChildFriendly(run, 1, std::string(shape.name) + " no camera");
@@ -274,11 +276,12 @@ TEST(ChildScreens, ACameraPressMovesOnWithNoFrameOfOneColour) {
     std::string frames;
     constexpr int kFrames = 70;
     for (int i = 0; i < kFrames; ++i) frames += "screenshot \"" + dir.path() + "/frame-" + std::to_string(i) + ".png\"\n";
-    std::string script = "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\n"
-                         "tap AR_Popup/Card/Left_Btn\nwait 0.3s\ntap Item_2/Book_Front/DownLoad_Button\nuntil dialog timeout 5\n"
-                         "dialog press \"확인\"\nuntil event item_state slot=2 state=DownLoad timeout 30\nwait 0.5s\n"
-                         "tap Item_2/Book_Front/Camera_Btn\n" +
-                         frames + "until scene qel_AR timeout 30\n";
+    std::string script =
+        "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\n"
+        "tap AR_Popup/Card/Left_Btn\nwait 0.3s\ntap Item_2/Book_Front/DownLoad_Button\nuntil dialog timeout 5\n"
+        "dialog press \"확인\"\nuntil event item_state slot=2 state=DownLoad timeout 30\nwait 0.5s\n"
+        "tap Item_2/Book_Front/Camera_Btn\n" +
+        frames + "until scene qel_AR timeout 30\n";
     std::string after;
     for (int i = 0; i < 25; ++i) after += "screenshot \"" + dir.path() + "/after-" + std::to_string(i) + ".png\"\n";
     RunResult run = testing_support::runApp(dir, script + after + "quit\n", demo.flag() + " --fps 60");

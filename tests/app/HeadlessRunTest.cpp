@@ -32,10 +32,10 @@
 #include "tools/ContentService.h"
 
 using testing_support::DemoService;
-using testing_support::RunResult;
-using testing_support::TempDir;
 using testing_support::runApp;
+using testing_support::RunResult;
 using testing_support::startApp;
+using testing_support::TempDir;
 
 namespace {
 
@@ -90,8 +90,8 @@ TEST(HeadlessRun, StartRoadToTheShelfAgainstTheContentService) {
         if (name == "request") milestones.push_back("request " + std::to_string(e["status"].get<int>()));
         if (name == "quit_popup" || name == "quit" || name == "dialog") milestones.push_back(name);
     }
-    EXPECT_EQ(milestones, (std::vector<std::string>{"scene Permission", "scene Start", "request 200", "request 200",
-                                                    "scene qel_Main", "quit_popup", "quit"}));
+    EXPECT_EQ(milestones, (std::vector<std::string>{"scene Permission", "scene Start", "request 200", "request 200", "scene qel_Main",
+                                                    "quit_popup", "quit"}));
     for (const auto& e : run.trace) EXPECT_TRUE(e.contains("frame") && e.contains("time")) << e.dump();
 
     testing_support::QuietLog quiet;
@@ -113,8 +113,7 @@ TEST(HeadlessRun, NewerAppVersionShowsTheUpdateDialogAndConfirmingOpensTheStore)
     ContentService service(root.path(), log);
     ASSERT_TRUE(service.start("127.0.0.1", 0));
     TempDir dir;
-    RunResult run = runApp(dir, "until dialog timeout 20\ndialog press \"확인\"\nwait 2\n",
-                           "--service " + service.baseUrl());
+    RunResult run = runApp(dir, "until dialog timeout 20\ndialog press \"확인\"\nwait 2\n", "--service " + service.baseUrl());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_NE(run.first("dialog"), nullptr);
     EXPECT_EQ((*run.first("dialog"))["buttons"], nlohmann::json::array({"종료", "확인"}));
@@ -140,8 +139,7 @@ TEST(HeadlessRun, QuitPopupClosedWithNoAndQuitWithYes) {
             road.push_back("sound " + e["clip"].get<std::string>());
         if (e["event"] == "quit") road.push_back("quit");
     }
-    EXPECT_EQ(road, (std::vector<std::string>{"popup shown", "sound BtnSnd", "popup hidden", "popup shown",
-                                              "sound BtnSnd", "quit"}));
+    EXPECT_EQ(road, (std::vector<std::string>{"popup shown", "sound BtnSnd", "popup hidden", "popup shown", "sound BtnSnd", "quit"}));
 }
 
 TEST(HeadlessRun, OfflineStartOpensTheShelfWithoutRequests) {
@@ -156,8 +154,7 @@ TEST(HeadlessRun, FailedUntilEndsTheRunWithItsMessageAndExitCodeOne) {
     TempDir dir;
     RunResult run = runApp(dir, "until dialog timeout 0.2\nquit\n", "--network none");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("script line 1: until dialog: not reached after 0.2 s"), std::string::npos)
-        << run.output;
+    EXPECT_NE(run.output.find("script line 1: until dialog: not reached after 0.2 s"), std::string::npos) << run.output;
     EXPECT_EQ(run.first("quit"), nullptr);
 }
 
@@ -175,8 +172,8 @@ TEST(HeadlessRun, BadCommandLineOrScriptIsAUsageError) {
     EXPECT_EQ(endless.exitCode, 2);
     EXPECT_NE(endless.output.find("script line 1: expected 'wait FRAMES'"), std::string::npos) << endless.output;
 
-    std::string folderRun = std::string(NURA_BIN) + " --headless --data-dir '" + dir.path() + "/data' --script '" +
-                            dir.path() + "' > /dev/null 2>&1";
+    std::string folderRun =
+        std::string(NURA_BIN) + " --headless --data-dir '" + dir.path() + "/data' --script '" + dir.path() + "' > /dev/null 2>&1";
     int status = std::system(folderRun.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
 }
@@ -213,8 +210,7 @@ TEST(HeadlessRun, AFailingHugeScriptLineIsSaidOnceAndShort) {
 
 TEST(HeadlessRun, MaxFramesStopsARunWithoutAScript) {
     TempDir dir;
-    std::string command = std::string(NURA_BIN) + " --headless --fps 500 --max-frames 20 --data-dir '" + dir.path() +
-                          "' > /dev/null 2>&1";
+    std::string command = std::string(NURA_BIN) + " --headless --fps 500 --max-frames 20 --data-dir '" + dir.path() + "' > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
@@ -320,21 +316,25 @@ TEST(HeadlessRun, TheShelfRoadDownloadsPagesDeletesAndOpensTheCamera) {
 // last round is what it was after the second (the first loads what stays for good).
 TEST(HeadlessRun, TwentyRoundsOfCameraVideoAndShelfLeaveTheMemoryAsItWas) {
     const std::string pages = std::string(NURA_BUILD_DIR) + "/demo/pages/";
-    std::string script = "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\n"
-                         "tap AR_Popup/Card/Left_Btn\nwait 0.3s\ntap Item_2/Book_Front/DownLoad_Button\n"
-                         "until dialog timeout 5\ndialog press \"확인\"\n"
-                         "until event item_state slot=2 state=DownLoad timeout 30\nwait 0.3s\n";
+    std::string script =
+        "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\n"
+        "tap AR_Popup/Card/Left_Btn\nwait 0.3s\ntap Item_2/Book_Front/DownLoad_Button\n"
+        "until dialog timeout 5\ndialog press \"확인\"\n"
+        "until event item_state slot=2 state=DownLoad timeout 30\nwait 0.3s\n";
     DemoRun demoRun;
     const std::string covered = testing_support::writeHugePng(demoRun.dir.path() + "/covered.png", 800, 600);
     constexpr int kRounds = 20;
     for (int round = 1; round <= kRounds; ++round) {
-        script += "camera " + pages + "qel_033_02_2D.png\ntap Item_2/Book_Front/Camera_Btn\nuntil scene qel_AR timeout 30\n"
+        script += "camera " + pages +
+                  "qel_033_02_2D.png\ntap Item_2/Book_Front/Camera_Btn\nuntil scene qel_AR timeout 30\n"
                   "until event page_found tracker=qel_033_02_2D timeout 10\nuntil scene qel_Ani timeout 20\n"
                   "until event video state=first_frame timeout 10\n"
                   // The camera covered on the way back, long enough for the camera screen to
                   // take the page as gone, so that the next round finds it anew; a black
                   // picture gives the tracker nothing to match, so the wait costs little.
-                  "camera " + covered + "\n"
+                  "camera " +
+                  covered +
+                  "\n"
                   "tap BackBtn\nuntil scene qel_AR timeout 20\nwait 1.2s\ntap BackBtn\nuntil scene qel_Main timeout 20\nwait 0.2s\n";
         // A second on the shelf after the rounds compared, so that the trace counts it.
         if (round == 2 || round == kRounds) script += "wait 1.2s\n";
@@ -473,7 +473,8 @@ TEST(HeadlessRun, TheShelfsOwnCameraKnowsThePagesOfEveryDownloadedBook) {
     DemoRun demoRun;
     std::string script = "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\ntap AR_Popup/Card/Left_Btn\n";
     for (int slot : {1, 2})
-        script += "wait 0.3s\ntap Item_" + std::to_string(slot) + "/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\n" +
+        script += "wait 0.3s\ntap Item_" + std::to_string(slot) +
+                  "/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\n" +
                   "until event item_state slot=" + std::to_string(slot) + " state=DownLoad timeout 30\n";
     script += "wait 0.3s\ntap CameraBtn\nuntil scene qel_AR timeout 30\ncamera " + std::string(NURA_BUILD_DIR) +
               "/demo/pages/qel_033_04_2D.png\nuntil event content timeout 10\nquit\n";
@@ -500,8 +501,9 @@ TEST(HeadlessRun, AKilledDownloadIsResumedAtTheNextStart) {
     std::string list((std::istreambuf_iterator<char>(listIn)), std::istreambuf_iterator<char>());
     for (std::size_t at; (at = list.find("{base}")) != std::string::npos;) list.replace(at, 6, proxy.url(""));
     std::ofstream(listPath) << list;
-    std::string start = "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\ntap AR_Popup/Card/Left_Btn\n"
-                        "wait 0.3s\ntap Item_0/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\n";
+    std::string start =
+        "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\ntap AR_Popup/Card/Left_Btn\n"
+        "wait 0.3s\ntap Item_0/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\n";
     TempDir dir;
     std::string staging = dir.path() + "/data/sdcard/Android/data/kr.nura.science/files/Data/.staging-01";
     std::string book = dir.path() + "/data/sdcard/Android/data/kr.nura.science/files/Data/01";
@@ -511,7 +513,8 @@ TEST(HeadlessRun, AKilledDownloadIsResumedAtTheNextStart) {
     for (int i = 0; i < 3000 && !partway; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         // On disk a little behind what arrived: the rest waits in the file's buffer, and goes with the kill.
-        for (const auto& [name, bytes] : testing_support::folderFiles(staging)) partway = partway || (name.ends_with(".mp4") && bytes.size() >= 100000);
+        for (const auto& [name, bytes] : testing_support::folderFiles(staging))
+            partway = partway || (name.ends_with(".mp4") && bytes.size() >= 100000);
     }
     if (partway) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     kill(app, SIGKILL);
@@ -519,14 +522,16 @@ TEST(HeadlessRun, AKilledDownloadIsResumedAtTheNextStart) {
     std::ifstream killedLog(dir.path() + "/killed-run.txt");
     std::string staged;
     for (const auto& [name, bytes] : testing_support::folderFiles(staging)) staged += name + " " + std::to_string(bytes.size()) + "\n";
-    ASSERT_TRUE(partway) << "the transfer is held in the middle of a video; staged:\n" << staged << "proxy passed " << proxy.bodyBytes() << "\n"
+    ASSERT_TRUE(partway) << "the transfer is held in the middle of a video; staged:\n"
+                         << staged << "proxy passed " << proxy.bodyBytes() << "\n"
                          << std::string((std::istreambuf_iterator<char>(killedLog)), std::istreambuf_iterator<char>()).substr(0, 3000);
     EXPECT_FALSE(std::filesystem::exists(book + "/AssetBundleInfo.txt")) << "nothing moved in unverified";
 
     proxy.resetCount();
     // Not the first run now: no first-run help, no popup.
-    std::string startAgain = "until scene qel_Main timeout 20\nwait 0.5s\ntap Item_0/Book_Front/DownLoad_Button\nuntil dialog timeout 5\n"
-                             "dialog press \"확인\"\n";
+    std::string startAgain =
+        "until scene qel_Main timeout 20\nwait 0.5s\ntap Item_0/Book_Front/DownLoad_Button\nuntil dialog timeout 5\n"
+        "dialog press \"확인\"\n";
     RunResult again = runApp(dir, startAgain + "until event item_state slot=0 state=DownLoad timeout 60\nquit\n", demo.flag());
     ASSERT_EQ(again.exitCode, 0) << again.output;
     auto served = testing_support::folderFiles(root.path() + "/packs/01");
@@ -556,7 +561,8 @@ TEST(HeadlessRun, VersionPrintsTheNameAndTheCodeTheVersionCheckCompares) {
         service.version = R"({"Version":)" + std::to_string(offered) + R"(,"upDataURL":""})";
         testing_support::AppRig app(service.address());
         app.start();
-        ASSERT_TRUE(app.runUntil([&] { return app.engine().scenes().activeSceneName() == "qel_Main" || app.engine().dialogs().anyShowing(); }));
+        ASSERT_TRUE(
+            app.runUntil([&] { return app.engine().scenes().activeSceneName() == "qel_Main" || app.engine().dialogs().anyShowing(); }));
         EXPECT_EQ(app.engine().dialogs().anyShowing(), offered > printed) << "offered " << offered;
     }
 }

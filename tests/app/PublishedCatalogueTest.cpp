@@ -27,8 +27,8 @@
 
 namespace fs = std::filesystem;
 using testing_support::folderFiles;
-using testing_support::RunResult;
 using testing_support::runApp;
+using testing_support::RunResult;
 using testing_support::TempDir;
 
 namespace {
@@ -70,8 +70,8 @@ struct Publisher {
         std::string changed = source.path() + "/qel_003_02.bundle";
         std::string bytes = testing_support::patterned(fs::file_size(changed), 'v');
         std::ofstream(changed, std::ios::binary | std::ios::trunc) << bytes;
-        std::string command = std::string(NURA_PACK_BIN) + " --version " + std::to_string(version) + " '" + source.path() + "' '" +
-                              into + "' > /dev/null";
+        std::string command =
+            std::string(NURA_PACK_BIN) + " --version " + std::to_string(version) + " '" + source.path() + "' '" + into + "' > /dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     std::string savedVersions() const {
@@ -117,13 +117,18 @@ TEST_F(PublishedCatalogue, TheWholeRoadRunsOnNginxAlone) {
     std::string notAPage = std::string(NURA_ASSETS_DIR) + "/sprites/title_art.png";
     RunResult first = publisher.play(kFirstShelf + download(0) + download(2) + kBookThreesCamera +
                                          "until scene qel_AR timeout 30\n"
-                                         "camera " + std::string(NURA_BUILD_DIR) + "/demo/pages/qel_033_02_2D.png\n"
+                                         "camera " +
+                                         std::string(NURA_BUILD_DIR) +
+                                         "/demo/pages/qel_033_02_2D.png\n"
                                          "until event page_found tracker=qel_033_02_2D timeout 10\n"
                                          "until event video state=first_frame timeout 20\n"
-                                         "camera " + notAPage + "\n"
+                                         "camera " +
+                                         notAPage +
+                                         "\n"
                                          "until event video state=end timeout 20\n"
                                          "until scene qel_AR timeout 20\nwait 0.3s\ntap BackBtn\n" +
-                                         kShelfAgain + "tap Page_0/Item_2/Book_Front/Camera_Btn/Content_Btn\n"
+                                         kShelfAgain +
+                                         "tap Page_0/Item_2/Book_Front/Camera_Btn/Content_Btn\n"
                                          "until event content_load name=qel_sub1_book03 timeout 20\n"
                                          "wait 0.3s\ntap BackBtn\nuntil scene qel_AR timeout 20\nwait 0.3s\ntap BackBtn\n" +
                                          kShelfAgain + "quit\n",
@@ -162,11 +167,12 @@ TEST_F(PublishedCatalogue, TheWholeRoadRunsOnNginxAlone) {
     std::string secondFolder = publisher.servedFolderOfBookThree();
     ASSERT_NE(secondFolder, firstFolder);
     // This run has no camera: the camera screen says so, with its own way back.
-    RunResult second = publisher.play(kShelfAgain + kBookThreesCamera + "until scene qel_AR timeout 30\nwait 0.3s\ntap NoCamera/Card/BackBtn\n" +
-                                          kShelfAgain + "tap TrashBtn\nuntil event item_state slot=0 state=Delete timeout 5\n"
-                                                        "tap Item_0/Book_Front/X_Button\n"
-                                                        "until event item_state slot=0 state=DeleteComplete timeout 5\nwait 0.5s\n"
-                                                        "tap TrashBtnOff\nuntil event item_state slot=0 state=NoDownLoad timeout 5\nquit\n",
+    RunResult second = publisher.play(kShelfAgain + kBookThreesCamera +
+                                          "until scene qel_AR timeout 30\nwait 0.3s\ntap NoCamera/Card/BackBtn\n" + kShelfAgain +
+                                          "tap TrashBtn\nuntil event item_state slot=0 state=Delete timeout 5\n"
+                                          "tap Item_0/Book_Front/X_Button\n"
+                                          "until event item_state slot=0 state=DeleteComplete timeout 5\nwait 0.5s\n"
+                                          "tap TrashBtnOff\nuntil event item_state slot=0 state=NoDownLoad timeout 5\nquit\n",
                                       nginx);
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_EQ(dialogMessages(second), std::vector<std::string>{});
@@ -196,7 +202,9 @@ protected:
         auto answer = client.Get(file.substr(publisher.catalogue.webRoot().size()));
         return answer ? answer->get_header_value("X-Cache") : "no answer";
     }
-    RunResult updateBookThree() { return publisher.play(kShelfAgain + kBookThreesCamera + "until scene qel_AR timeout 30\nquit\n", edge->url("")); }
+    RunResult updateBookThree() {
+        return publisher.play(kShelfAgain + kBookThreesCamera + "until scene qel_AR timeout 30\nquit\n", edge->url(""));
+    }
 
     std::unique_ptr<testing_support::EdgeCache> edge;
     std::string oldFolder;
@@ -209,8 +217,8 @@ TEST_F(BehindAnEdge, APackPutOutAgainInPlaceIsRefusedUntilTheEdgeLetsGoOfItsOldF
     // passes to the origin.
     publisher.remakeBookThree(3, oldFolder);
     ASSERT_EQ(edgeCopy(oldFolder + "qel_003_02.bundle"), "HIT");
-    RunResult refused = publisher.play(kShelfAgain + kBookThreesCamera + "until dialog timeout 30\ndialog press \"확인\"\nwait 0.3s\nquit\n",
-                                       edge->url(""));
+    RunResult refused = publisher.play(
+        kShelfAgain + kBookThreesCamera + "until dialog timeout 30\ndialog press \"확인\"\nwait 0.3s\nquit\n", edge->url(""));
     ASSERT_EQ(refused.exitCode, 0) << refused.output;
     EXPECT_EQ(dialogMessages(refused), std::vector<std::string>{kBundleError});
     EXPECT_NE(refused.output.find("does not match its SHA-256"), std::string::npos) << refused.output;

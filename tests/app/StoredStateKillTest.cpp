@@ -84,11 +84,14 @@ std::string problemsOf(const std::string& dataDir, const ServedPacks& served) {
             auto book = served.find(slot);
             auto pack = book == served.end() ? nullptr : &book->second;
             bool whole = pack && pack->contains(version) && testing_support::folderFiles(folder) == pack->at(version);
-            if (!whole) problems += "book folder " + std::string(name) + " is not a whole served pack (version " + std::to_string(version) + "); ";
+            if (!whole)
+                problems += "book folder " + std::string(name) + " is not a whole served pack (version " + std::to_string(version) + "); ";
         }
-        if (stored.downloaded[static_cast<std::size_t>(slot)] == 1 && (!present || version != stored.versions[static_cast<std::size_t>(slot)]))
-            problems += "book " + std::string(name) + " is stored as downloaded at version " + std::to_string(stored.versions[static_cast<std::size_t>(slot)]) +
-                        " but its folder " + (present ? "is at version " + std::to_string(version) : std::string("is not there")) + "; ";
+        if (stored.downloaded[static_cast<std::size_t>(slot)] == 1 &&
+            (!present || version != stored.versions[static_cast<std::size_t>(slot)]))
+            problems += "book " + std::string(name) + " is stored as downloaded at version " +
+                        std::to_string(stored.versions[static_cast<std::size_t>(slot)]) + " but its folder " +
+                        (present ? "is at version " + std::to_string(version) : std::string("is not there")) + "; ";
     }
     return problems;
 }
@@ -101,13 +104,16 @@ std::string workload(const StoredBooks& stored) {
     for (int slot : {0, 1}) {
         if (stored.downloaded[static_cast<std::size_t>(slot)] == 1) continue;
         std::string item = "Item_" + std::to_string(slot);
-        script += "tap " + item + "/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\n"
-                  "until event item_state slot=" + std::to_string(slot) + " state=DownLoad timeout 30\n";
+        script += "tap " + item +
+                  "/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\n"
+                  "until event item_state slot=" +
+                  std::to_string(slot) + " state=DownLoad timeout 30\n";
     }
-    script += "tap TrashBtn\nuntil event item_state slot=0 state=Delete timeout 5\ntap Item_0/Book_Front/X_Button\n"
-              "until event item_state slot=0 state=DeleteComplete timeout 5\nwait 0.5s\ntap TrashBtnOff\n"
-              "until event item_state slot=0 state=NoDownLoad timeout 5\n"
-              "tap CameraBtn\n";
+    script +=
+        "tap TrashBtn\nuntil event item_state slot=0 state=Delete timeout 5\ntap Item_0/Book_Front/X_Button\n"
+        "until event item_state slot=0 state=DeleteComplete timeout 5\nwait 0.5s\ntap TrashBtnOff\n"
+        "until event item_state slot=0 state=NoDownLoad timeout 5\n"
+        "tap CameraBtn\n";
     // Book 2 is stored as downloaded: its newer pack is offered before the camera opens.
     if (stored.downloaded[1] == 1) script += "until dialog timeout 10\ndialog press \"확인\"\n";
     script += "until scene qel_AR timeout 30\nquit\n";
@@ -119,10 +125,12 @@ std::string workload(const StoredBooks& stored) {
 Files publishBook2(const std::string& root, int version) {
     TempDir source;
     fs::copy(std::string(NURA_DEMO_ROOT) + "/../packs/02", source.path(), fs::copy_options::recursive);
-    std::ofstream(source.path() + "/qel_002_01.bundle") << "book 2, version " << version << "\n" << testing_support::patterned(200000, 'a' + static_cast<char>(version % 20));
+    std::ofstream(source.path() + "/qel_002_01.bundle") << "book 2, version " << version << "\n"
+                                                        << testing_support::patterned(200000, 'a' + static_cast<char>(version % 20));
     std::string out = root + "/packs/02";
     fs::remove_all(out);
-    std::string command = std::string(NURA_PACK_BIN) + " --version " + std::to_string(version) + " '" + source.path() + "' '" + out + "' > /dev/null";
+    std::string command =
+        std::string(NURA_PACK_BIN) + " --version " + std::to_string(version) + " '" + source.path() + "' '" + out + "' > /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
     return testing_support::folderFiles(out);
 }
@@ -238,7 +246,8 @@ TEST(StoredState, SurvivesFiftyKillsAtRandomMoments) {
     std::uniform_real_distribution<double> within(0.0, 1.0);
     std::vector<std::vector<double>> moments(kApps);
     for (int kill = 0; kill < kKills; ++kill)
-        moments[static_cast<std::size_t>(kill) % kApps].push_back(span * (shares[static_cast<std::size_t>(kill)] + within(random)) / kKills);
+        moments[static_cast<std::size_t>(kill) % kApps].push_back(span * (shares[static_cast<std::size_t>(kill)] + within(random)) /
+                                                                  kKills);
 
     std::vector<std::string> problems(kApps);
     std::vector<std::thread> lanes;

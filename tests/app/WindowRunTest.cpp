@@ -27,11 +27,13 @@ TEST(WindowRun, TheWindowTakesTheScriptsPressesAndTheBackKey) {
     std::string script = dir.path() + "/script.txt";
     std::ofstream(script) << "until scene qel_Main timeout 20\n"
                              "key back\nwait 3\ntap BackCanvas/No\nwait 3\n"
-                             "key back\nwait 3\nscreenshot " << dir.path() << "/window.png\n"
+                             "key back\nwait 3\nscreenshot "
+                          << dir.path()
+                          << "/window.png\n"
                              "tap BackCanvas/Yes\nwait 5\n";
-    std::string command = "DISPLAY=" + display.name() + " SDL_AUDIODRIVER=dummy " + NURA_BIN +
-                          " --network none --fps 120 --data-dir '" + dir.path() + "/data' --script '" + script +
-                          "' --trace '" + dir.path() + "/trace.jsonl' > '" + dir.path() + "/out.txt' 2>&1";
+    std::string command = "DISPLAY=" + display.name() + " SDL_AUDIODRIVER=dummy " + NURA_BIN + " --network none --fps 120 --data-dir '" +
+                          dir.path() + "/data' --script '" + script + "' --trace '" + dir.path() + "/trace.jsonl' > '" + dir.path() +
+                          "/out.txt' 2>&1";
     int status = std::system(command.c_str());
     std::ifstream out(dir.path() + "/out.txt");
     std::string output((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
@@ -56,8 +58,8 @@ TEST(WindowRun, ASizeLargerThanTheDisplayIsShrunkOnceSaidAndDrawnOneForOne) {
     std::string script = dir.path() + "/script.txt";
     std::ofstream(script) << "until scene Start timeout 20\nwait 5\nscreenshot " << dir.path() << "/window.png\nquit\n";
     std::string command = "DISPLAY=" + display.name() + " SDL_AUDIODRIVER=dummy " + NURA_BIN +
-                          " --network none --size 1600x3200 --fps 120 --data-dir '" + dir.path() + "/data' --script '" +
-                          script + "' > '" + dir.path() + "/out.txt' 2>&1";
+                          " --network none --size 1600x3200 --fps 120 --data-dir '" + dir.path() + "/data' --script '" + script + "' > '" +
+                          dir.path() + "/out.txt' 2>&1";
     int status = std::system(command.c_str());
     std::ifstream out(dir.path() + "/out.txt");
     std::string output((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
@@ -139,8 +141,7 @@ TEST(WindowRun, ALandscapeWindowIsDrawnAtStartAsAfterAResize) {
         ASSERT_EQ(second.height(), first.height()) << size;
         int apart = 0;
         for (int y = 0; y < first.height(); y += 4)
-            for (int x = 0; x < first.width(); x += 4)
-                apart += !testing_support::ScreenPicture::near(first.at(x, y), second.at(x, y), 6);
+            for (int x = 0; x < first.width(); x += 4) apart += !testing_support::ScreenPicture::near(first.at(x, y), second.at(x, y), 6);
         EXPECT_EQ(apart, 0) << size << ": pixels that differ, of every sixteenth";
     }
 }

@@ -46,8 +46,8 @@ enum class Mouse { Without, Made };
 
 // Moves fingers in even steps a frame: down at their first places, through the steps to
 // their last, and up there.
-void moveFingers(TouchWindow& window, const std::vector<SDL_FingerID>& ids, const std::function<Vec2(std::size_t, float)>& place,
-                 int steps, Mouse mouse = Mouse::Without) {
+void moveFingers(TouchWindow& window, const std::vector<SDL_FingerID>& ids, const std::function<Vec2(std::size_t, float)>& place, int steps,
+                 Mouse mouse = Mouse::Without) {
     auto send = [&](Uint32 type, float share) {
         for (std::size_t f = 0; f < ids.size(); ++f) {
             if (f == 0 && mouse == Mouse::Made) window.touchWithMouse(type, ids[f], place(f, share));
@@ -79,7 +79,8 @@ TEST(WindowTouch, AFingersSwipeTurnsTheShelfsPageOnceEachWay) {
     };
     // Quickly across the middle of the shelf's pages, a little over a quarter of its width.
     auto swipe = [&](Vec2 from, Vec2 to, Mouse mouse) {
-        moveFingers(window, {40}, [&](std::size_t, float share) { return from + (to - from) * share; }, 4, mouse);
+        moveFingers(
+            window, {40}, [&](std::size_t, float share) { return from + (to - from) * share; }, 4, mouse);
         settle();
     };
     swipe(window.at(0.56f, 0.47f), window.at(0.28f, 0.47f), Mouse::Without);
@@ -98,7 +99,8 @@ TEST(WindowTouch, AFingersDragTurnsThe3DModelAsTheScriptsDragDoes) {
     ASSERT_EQ(window.screenSize(), (Vec2{720, 1280})) << "the script's points are for this screen";
     float startYaw = byTouch.yaw();
     Vec2 from{660, 640}, to{420, 640};
-    moveFingers(window, {77}, [&](std::size_t, float share) { return from + (to - from) * share; }, 10);
+    moveFingers(
+        window, {77}, [&](std::size_t, float share) { return from + (to - from) * share; }, 10);
     window.frames(4);
     // Euler angles read in [0, 360): differences are taken the short way round.
     EXPECT_NEAR(std::remainder(byTouch.yaw() - startYaw, 360.0f), -100, 0.1) << "a degree for 2.4 pixels";
@@ -117,10 +119,13 @@ TEST(WindowTouch, TwoFingersPinchThe3DScreensZoomAsTheScriptsPinchDoes) {
     ASSERT_TRUE(window.open()) << "no window on the virtual display";
     float startYaw = byTouch.yaw();
     Vec2 middle = window.at(0.5f, 0.5f);
-    moveFingers(window, {501, 502}, [&](std::size_t f, float share) {
-        float spread = 100 * (1 + (kFactor - 1) * share);
-        return middle + Vec2{f == 0 ? -spread : spread, 0};
-    }, 10);
+    moveFingers(
+        window, {501, 502},
+        [&](std::size_t f, float share) {
+            float spread = 100 * (1 + (kFactor - 1) * share);
+            return middle + Vec2{f == 0 ? -spread : spread, 0};
+        },
+        10);
     window.frames(59);
 
     EXPECT_NEAR(byScript.parts.zoom->Target, 60 / kFactor, 0.01) << "the script's pinch narrows the view 2.5 times";

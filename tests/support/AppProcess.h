@@ -43,8 +43,8 @@ inline RunResult runApp(const TempDir& dir, const std::string& script, const std
     std::string scriptPath = dir.path() + "/script.txt";
     std::string tracePath = dir.path() + "/trace.jsonl";
     std::ofstream(scriptPath) << script;
-    std::string command = std::string(NURA_BIN) + " --headless --fps 200 --data-dir '" + dir.path() + "/data'" +
-                          " --script '" + scriptPath + "' --trace '" + tracePath + "' " + extra + " 2>&1";
+    std::string command = std::string(NURA_BIN) + " --headless --fps 200 --data-dir '" + dir.path() + "/data'" + " --script '" +
+                          scriptPath + "' --trace '" + tracePath + "' " + extra + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;

@@ -87,14 +87,12 @@ public:
         }
         if (done()) return true;
         ADD_FAILURE_AT(caller.file_name(), static_cast<int>(caller.line()))
-            << "waited " << maxFrames << " frames for " << what << " in vain; the active scene is '"
-            << engine().scenes().activeSceneName() << "'";
+            << "waited " << maxFrames << " frames for " << what << " in vain; the active scene is '" << engine().scenes().activeSceneName()
+            << "'";
         return false;
     }
-    bool runUntilScene(const std::string& name, int maxFrames = 3000,
-                       std::source_location caller = std::source_location::current()) {
-        return runUntil([&] { return engine().scenes().activeSceneName() == name; }, maxFrames, "the scene " + name,
-                        caller);
+    bool runUntilScene(const std::string& name, int maxFrames = 3000, std::source_location caller = std::source_location::current()) {
+        return runUntil([&] { return engine().scenes().activeSceneName() == name; }, maxFrames, "the scene " + name, caller);
     }
     std::vector<nlohmann::json> trace() const {
         std::vector<nlohmann::json> events;

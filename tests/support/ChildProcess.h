@@ -44,8 +44,7 @@ inline ChildOutcome inChild(const std::function<int()>& body, std::uint64_t extr
         int code = 100;
         try {
             code = body();
-        } catch (...) {
-        }
+        } catch (...) {}
         _exit(code);
     }
     ChildOutcome outcome;

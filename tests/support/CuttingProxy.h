@@ -135,9 +135,9 @@ private:
     struct Answer {
         bool inBody = false;
         std::string head;
-        long long length = -1;   // the body's announced length
-        long long sent = 0;      // body bytes passed
-        long long budget = -1;   // body bytes to pass before the cut, -1 for none
+        long long length = -1;  // the body's announced length
+        long long sent = 0;     // body bytes passed
+        long long budget = -1;  // body bytes to pass before the cut, -1 for none
         bool stall = false;
         bool held = false;
         bool closeAtEnd = false;

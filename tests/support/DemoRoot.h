@@ -27,9 +27,9 @@ public:
             std::istringstream words(line);
             std::string book, version;
             if (!(words >> book >> version) || book.front() == '#') continue;
-            std::string command = std::string(NURA_PACK_BIN) + " --version " + version + " '" + packs + "/" + book + "' '" +
-                                  path() + "/packs/" + book + "'" + videosOf(book) + " --bundle '" + NURA_DEMO_CONTENT_DIR +
-                                  "/qel_sub1_book" + book + "' > /dev/null";
+            std::string command = std::string(NURA_PACK_BIN) + " --version " + version + " '" + packs + "/" + book + "' '" + path() +
+                                  "/packs/" + book + "'" + videosOf(book) + " --bundle '" + NURA_DEMO_CONTENT_DIR + "/qel_sub1_book" +
+                                  book + "' > /dev/null";
             ok_ = ok_ && std::system(command.c_str()) == 0;
         }
     }

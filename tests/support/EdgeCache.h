@@ -32,9 +32,14 @@ public:
 private:
     static NginxServer::Site site(int originPort) {
         return [originPort](int port, const std::string& folder) {
-            return "  proxy_cache_path " + folder + "/cache levels=1:2 keys_zone=edge:4m inactive=1d use_temp_path=off;\n"
-                   "  server {\n    listen 127.0.0.1:" + std::to_string(port) + ";\n    location / {\n"
-                   "      proxy_pass http://127.0.0.1:" + std::to_string(originPort) + ";\n"
+            return "  proxy_cache_path " + folder +
+                   "/cache levels=1:2 keys_zone=edge:4m inactive=1d use_temp_path=off;\n"
+                   "  server {\n    listen 127.0.0.1:" +
+                   std::to_string(port) +
+                   ";\n    location / {\n"
+                   "      proxy_pass http://127.0.0.1:" +
+                   std::to_string(originPort) +
+                   ";\n"
                    "      proxy_cache edge;\n      proxy_cache_valid 200 10m;\n      proxy_cache_revalidate on;\n"
                    "      proxy_cache_lock on;\n      proxy_cache_lock_timeout 60s;\n      proxy_cache_lock_age 60s;\n"
                    "      add_header X-Cache $upstream_cache_status always;\n    }\n  }\n";

@@ -65,9 +65,7 @@ public:
     void frames(int count) {
         for (int i = 0; i < count; ++i) engine_->step();
     }
-    engine::ScriptedPermissions& permissions() {
-        return static_cast<engine::ScriptedPermissions&>(engine_->permissions().backend());
-    }
+    engine::ScriptedPermissions& permissions() { return static_cast<engine::ScriptedPermissions&>(engine_->permissions().backend()); }
     engine::RecordingUrlOpener& urls() { return static_cast<engine::RecordingUrlOpener&>(*engine_->urlOpener()); }
     engine::SimulatedScreen& screen() { return static_cast<engine::SimulatedScreen&>(engine_->screen()); }
     // Registers a scene and loads it; it is there after the frame.

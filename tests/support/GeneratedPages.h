@@ -43,13 +43,15 @@ inline cv::Mat generatedPage(int seed) {
 inline cv::Mat grassPage(unsigned seed) {
     cv::RNG rng(seed);
     cv::Mat page(500, 800, CV_8UC3);
-    for (int y = 0; y < 500; ++y) cv::line(page, {0, y}, {800, y}, y < 170 ? cv::Scalar(235 - y / 4, 200 - y / 6, 150) : cv::Scalar(90, 150, 70), 1);
+    for (int y = 0; y < 500; ++y)
+        cv::line(page, {0, y}, {800, y}, y < 170 ? cv::Scalar(235 - y / 4, 200 - y / 6, 150) : cv::Scalar(90, 150, 70), 1);
     cv::rectangle(page, {0, 170}, {800, 215}, cv::Scalar(190, 140, 30), cv::FILLED);
     for (int i = 0; i < 2500; ++i) {
         cv::Point base(rng.uniform(0, 800), rng.uniform(230, 520));
         double lean = rng.uniform(-35, 35) * CV_PI / 180, length = rng.uniform(40, 220);
         cv::Point tip = base + cv::Point(static_cast<int>(length * std::sin(lean)), -static_cast<int>(length * std::cos(lean)));
-        cv::line(page, base, tip, cv::Scalar(rng.uniform(40, 120), rng.uniform(140, 210), rng.uniform(170, 240)), rng.uniform(1, 3), cv::LINE_AA);
+        cv::line(page, base, tip, cv::Scalar(rng.uniform(40, 120), rng.uniform(140, 210), rng.uniform(170, 240)), rng.uniform(1, 3),
+                 cv::LINE_AA);
     }
     return page;
 }

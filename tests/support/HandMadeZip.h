@@ -51,9 +51,10 @@ inline std::uint32_t zerosCrc(std::uint64_t size) {
 class HandMadeZip {
 public:
     void store(const std::string& name, const std::string& bytes) {
-        entries_.push_back({name, bytes, false, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
-                                                                                 static_cast<uInt>(bytes.size()))),
-                            bytes.size()});
+        entries_.push_back(
+            {name, bytes, false,
+             static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()))),
+             bytes.size()});
     }
     // Compressed honestly.
     void deflate(const std::string& name, const std::string& bytes) {
@@ -67,7 +68,8 @@ public:
         ::deflate(&z, Z_FINISH);
         out.resize(out.size() - z.avail_out);
         deflateEnd(&z);
-        deflated(name, out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()))),
+        deflated(name, out,
+                 static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()))),
                  bytes.size());
     }
     void deflated(const std::string& name, std::string compressed, std::uint32_t crc, std::uint64_t declaredSize) {
@@ -80,10 +82,10 @@ public:
             archive += word(0x04034b50) + half(20) + half(0) + half(e.deflate ? 8 : 0) + half(0) + half(0x21) + word(e.crc) +
                        word(static_cast<std::uint32_t>(e.data.size())) + word(static_cast<std::uint32_t>(e.size)) +
                        half(static_cast<std::uint16_t>(e.name.size())) + half(0) + e.name + e.data;
-            directory += word(0x02014b50) + half(20) + half(20) + half(0) + half(e.deflate ? 8 : 0) + half(0) + half(0x21) +
-                         word(e.crc) + word(static_cast<std::uint32_t>(e.data.size())) + word(static_cast<std::uint32_t>(e.size)) +
-                         half(static_cast<std::uint16_t>(e.name.size())) + half(0) + half(0) + half(0) + half(0) + word(0) +
-                         word(offset) + e.name;
+            directory += word(0x02014b50) + half(20) + half(20) + half(0) + half(e.deflate ? 8 : 0) + half(0) + half(0x21) + word(e.crc) +
+                         word(static_cast<std::uint32_t>(e.data.size())) + word(static_cast<std::uint32_t>(e.size)) +
+                         half(static_cast<std::uint16_t>(e.name.size())) + half(0) + half(0) + half(0) + half(0) + word(0) + word(offset) +
+                         e.name;
         }
         auto at = static_cast<std::uint32_t>(archive.size());
         auto count = static_cast<std::uint16_t>(entries_.size());
@@ -101,7 +103,9 @@ private:
         std::uint64_t size;
     };
     static std::string half(std::uint16_t v) { return {static_cast<char>(v & 0xff), static_cast<char>(v >> 8)}; }
-    static std::string word(std::uint32_t v) { return half(static_cast<std::uint16_t>(v & 0xffff)) + half(static_cast<std::uint16_t>(v >> 16)); }
+    static std::string word(std::uint32_t v) {
+        return half(static_cast<std::uint16_t>(v & 0xffff)) + half(static_cast<std::uint16_t>(v >> 16));
+    }
     std::vector<Entry> entries_;
 };
 

@@ -28,15 +28,16 @@ inline cv::Mat stadium(unsigned seed, int width = 640, int height = 480) {
         for (int x = r.uniform(0, 4); x < width; x += r.uniform(4, 7)) {
             cv::Scalar shirt(r.uniform(0, 255), r.uniform(0, 255), r.uniform(0, 255));
             cv::rectangle(f, {x, y + 2}, {x + 3, y + 5}, shirt, cv::FILLED);
-            cv::circle(f, {x + 1, y}, 1 + r.uniform(0, 2), cv::Scalar(60 + r.uniform(0, 120), 90 + r.uniform(0, 110), 140 + r.uniform(0, 100)),
-                       cv::FILLED);
+            cv::circle(f, {x + 1, y}, 1 + r.uniform(0, 2),
+                       cv::Scalar(60 + r.uniform(0, 120), 90 + r.uniform(0, 110), 140 + r.uniform(0, 100)), cv::FILLED);
         }
     }
     cv::rectangle(f, {0, pitch}, {width, height}, cv::Scalar(50, 150, 60), cv::FILLED);
     for (int y = pitch; y < height; y += 28) cv::rectangle(f, {0, y}, {width, y + 14}, cv::Scalar(60, 166, 72), cv::FILLED);
     cv::line(f, {width / 2, pitch}, {width / 2, height}, cv::Scalar(250, 250, 250), 2, cv::LINE_AA);
     cv::ellipse(f, {width / 2, (pitch + height) / 2 + 20}, {width / 5, height / 12}, 0, 0, 360, cv::Scalar(250, 250, 250), 2, cv::LINE_AA);
-    for (int i = 0; i < 5; ++i) cv::rectangle(f, {i * width / 5 + 20, 0}, {i * width / 5 + 70, height / 40}, cv::Scalar(250, 250, 250), cv::FILLED);
+    for (int i = 0; i < 5; ++i)
+        cv::rectangle(f, {i * width / 5 + 20, 0}, {i * width / 5 + 70, height / 40}, cv::Scalar(250, 250, 250), cv::FILLED);
     return f;
 }
 
@@ -75,12 +76,16 @@ inline cv::Mat printed(const cv::Mat& picture, int width = 800) {
 }
 
 inline std::vector<cv::Point2f> cornersOf(const cv::Mat& page) {
-    return {{0, 0}, {static_cast<float>(page.cols), 0}, {static_cast<float>(page.cols), static_cast<float>(page.rows)}, {0, static_cast<float>(page.rows)}};
+    return {{0, 0},
+            {static_cast<float>(page.cols), 0},
+            {static_cast<float>(page.cols), static_cast<float>(page.rows)},
+            {0, static_cast<float>(page.rows)}};
 }
 
 // Draws the page with its corners at `to` (top left, clockwise).
 inline void paste(cv::Mat& frame, const cv::Mat& page, const std::vector<cv::Point2f>& to) {
-    cv::warpPerspective(page, frame, cv::getPerspectiveTransform(cornersOf(page), to), frame.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+    cv::warpPerspective(page, frame, cv::getPerspectiveTransform(cornersOf(page), to), frame.size(), cv::INTER_LINEAR,
+                        cv::BORDER_TRANSPARENT);
 }
 
 // The page bent like the right-hand page of an open book: near its spine (the left edge) it
@@ -204,11 +209,12 @@ inline std::vector<HardView> hardViews() {
         {"a quarter of the frame",
          [](float aspect) { return vision::FrameFit::placed(aspect, std::sqrt(0.25f * 640 * 480 / aspect), 250, 200, -8); }, flat},
         {"motion blur", centred(380, 6), then([](cv::Mat& f, const P&) { motionBlur(f, 11, 20); })},
-        {"out of focus", centred(380, -5), then([](cv::Mat& f, const P&) { cv::GaussianBlur(f, f, {0, 0}, 2.2); })},
+        {"out of focus", centred(380, -5), then([](cv::Mat& f, const P&) {
+             cv::GaussianBlur(f, f, {0, 0}, 2.2);
+         })},
         {"sensor noise", centred(380, 4, 15), then([](cv::Mat& f, const P&) { noise(f, 14, 3); })},
         {"JPEG at quality 60", centred(360, -10, 20), then([](cv::Mat& f, const P&) { jpeg(f, 60); })},
-        {"dim and uneven light", centred(380, 5),
-         then([](cv::Mat& f, const P&) {
+        {"dim and uneven light", centred(380, 5), then([](cv::Mat& f, const P&) {
              unevenLight(f, 0.7, 0.22);
              noise(f, 4, 5);
          })},

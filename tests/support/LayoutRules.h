@@ -38,8 +38,14 @@ struct ScreenLayout {
         height = event["screen"][1].get<double>();
         int layer = 0;
         for (const auto& e : event["elements"]) {
-            Element element{e["path"], e["rect"][0].get<double>(), e["rect"][1].get<double>(), e["rect"][2].get<double>(),
-                            e["rect"][3].get<double>(), e["tappable"].get<bool>(), e["text"], 0};
+            Element element{e["path"],
+                            e["rect"][0].get<double>(),
+                            e["rect"][1].get<double>(),
+                            e["rect"][2].get<double>(),
+                            e["rect"][3].get<double>(),
+                            e["tappable"].get<bool>(),
+                            e["text"],
+                            0};
             if (coversScreen(element)) ++layer;
             element.layer = layer;
             elements.push_back(element);
@@ -59,17 +65,14 @@ struct ScreenLayout {
         return b.x >= a.x - kSlack && b.y >= a.y - kSlack && b.x + b.w <= a.x + a.w + kSlack && b.y + b.h <= a.y + a.h + kSlack;
     }
     // The room between two rectangles that do not overlap.
-    static double room(const Element& a, const Element& b) {
-        return std::max(-overlap(a.x, a.w, b.x, b.w), -overlap(a.y, a.h, b.y, b.h));
-    }
+    static double room(const Element& a, const Element& b) { return std::max(-overlap(a.x, a.w, b.x, b.w), -overlap(a.y, a.h, b.y, b.h)); }
     static std::string describe(const Element& e) {
         auto n = [](double v) { return std::to_string(static_cast<int>(std::lround(v))); };
         return e.path + " [" + n(e.x) + ", " + n(e.y) + ", " + n(e.w) + ", " + n(e.h) + "]";
     }
     const Element* find(const std::string& pathEnd) const {
         for (const auto& e : elements)
-            if (e.path.size() >= pathEnd.size() && e.path.compare(e.path.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0)
-                return &e;
+            if (e.path.size() >= pathEnd.size() && e.path.compare(e.path.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0) return &e;
         return nullptr;
     }
 
@@ -88,8 +91,7 @@ struct ScreenLayout {
                 if (j == i || b.layer != a.layer || under(b, a) || under(a, b)) continue;
                 if (j < i && !b.text.empty() && overlaps(a, b))
                     found.push_back(describe(a) + " lies over the words of " + describe(b) + " \"" + b.text + "\"");
-                if (j > i && b.tappable && !area(b) && !contains(a, b) && !contains(b, a) &&
-                    (overlaps(a, b) || room(a, b) < kRoom))
+                if (j > i && b.tappable && !area(b) && !contains(a, b) && !contains(b, a) && (overlaps(a, b) || room(a, b) < kRoom))
                     found.push_back("no room between " + describe(a) + " and " + describe(b));
             }
         }

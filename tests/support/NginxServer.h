@@ -83,8 +83,7 @@ private:
         return [root = std::move(root), failing](int port, const std::string&) {
             std::string server = "  default_type application/octet-stream;\n  server {\n    listen 127.0.0.1:" + std::to_string(port) +
                                  ";\n    root " + root + ";\n";
-            for (const auto& [path, status] : failing)
-                server += "    location = " + path + " { return " + std::to_string(status) + "; }\n";
+            for (const auto& [path, status] : failing) server += "    location = " + path + " { return " + std::to_string(status) + "; }\n";
             return server + "  }\n";
         };
     }
@@ -117,7 +116,8 @@ private:
         std::ofstream conf(d + "/nginx.conf");
         conf << "daemon off;\nmaster_process off;\nworker_processes 1;\nerror_log " << d << "/error.log;\npid " << d
              << "/nginx.pid;\nevents { worker_connections " << connections << "; }\nhttp {\n  access_log " << d << "/access.log;\n";
-        for (const char* temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) conf << "  " << temp << "_temp_path " << d << "/" << temp << ";\n";
+        for (const char* temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
+            conf << "  " << temp << "_temp_path " << d << "/" << temp << ";\n";
         conf << site << "}\n";
     }
     // nginx on the configuration in `d`, with `extra` words before it (-t: test it only) and

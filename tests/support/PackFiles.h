@@ -24,7 +24,8 @@ inline std::string fileText(const std::filesystem::path& path) {
 inline std::map<std::string, std::string> folderFiles(const std::filesystem::path& folder) {
     std::map<std::string, std::string> files;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) files[entry.path().filename().string()] = fileText(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        files[entry.path().filename().string()] = fileText(entry.path());
     return files;
 }
 

@@ -35,10 +35,8 @@ public:
         std::FILE* filler = std::fopen((path() + "/filler").c_str(), "ab");
         if (!filler) return;
         std::vector<char> block(4096, 'x');
-        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
-        }
-        for (int i = 0; i < 4096 && std::fputc('x', filler) != EOF && std::fflush(filler) == 0; ++i) {
-        }
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {}
+        for (int i = 0; i < 4096 && std::fputc('x', filler) != EOF && std::fflush(filler) == 0; ++i) {}
         std::fclose(filler);
         if (leaveKilobytes == 0) return;
         std::error_code ignored;

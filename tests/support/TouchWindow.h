@@ -30,9 +30,7 @@ public:
         frames(3);
     }
     bool open() const { return display_ != nullptr; }
-    engine::Vec2 screenSize() const {
-        return {static_cast<float>(rig_.screen().width()), static_cast<float>(rig_.screen().height())};
-    }
+    engine::Vec2 screenSize() const { return {static_cast<float>(rig_.screen().width()), static_cast<float>(rig_.screen().height())}; }
     // A share of the screen's width and height, from the bottom left.
     engine::Vec2 at(float x, float y) const { return {x * screenSize().x, y * screenSize().y}; }
 

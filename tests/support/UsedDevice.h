@@ -41,9 +41,9 @@ inline bool prepareUsedDevice(engine::Engine& engine, const std::set<int>& offer
 // The app started offline on a used Android device and come to its real shelf, which
 // takes touches: `offered` books on it, `downloaded` ones with their packs.
 struct UsedShelf {
-    explicit UsedShelf(const std::set<int>& offered, const std::set<int>& downloaded,
-                       const EngineRig::Tweak& tweak = nullptr)
-        : app(service.address(),
+    explicit UsedShelf(const std::set<int>& offered, const std::set<int>& downloaded, const EngineRig::Tweak& tweak = nullptr)
+        : app(
+              service.address(),
               [&](engine::EngineSetup& setup) {
                   offline(setup);
                   setup.platform = engine::PlatformKind::Android;
@@ -52,8 +52,7 @@ struct UsedShelf {
               ShelfScreen::Real) {
         EXPECT_TRUE(prepareUsedDevice(app.engine(), offered, downloaded));
         app.start();
-        app.runUntil([&] { return shelf() && shelf()->IsSwipe() && !shelf()->dupge()->activeSelf(); }, 3000,
-                     "the shelf to take touches");
+        app.runUntil([&] { return shelf() && shelf()->IsSwipe() && !shelf()->dupge()->activeSelf(); }, 3000, "the shelf to take touches");
     }
     qel_Main_ObjectManager* shelf() { return app.engine().findComponent<qel_Main_ObjectManager>(); }
 

@@ -51,8 +51,8 @@ inline std::string generatedVideo(const TempDir& dir, const std::string& name, c
 // ffmpeg tool's "rotate" takes (as a phone's portrait video says it); empty when the tool fails.
 inline std::string turnedVideo(const TempDir& dir, const std::string& from, const std::string& name, int rotate) {
     std::string path = dir.path() + "/" + name;
-    std::string command = "ffmpeg -v error -nostdin -y -i '" + from + "' -c copy -metadata:s:v:0 rotate=" + std::to_string(rotate) + " '" +
-                          path + "'";
+    std::string command =
+        "ffmpeg -v error -nostdin -y -i '" + from + "' -c copy -metadata:s:v:0 rotate=" + std::to_string(rotate) + " '" + path + "'";
     return std::system(command.c_str()) == 0 ? path : std::string();
 }
 

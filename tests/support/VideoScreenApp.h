@@ -25,9 +25,7 @@ struct VideoScreenApp {
         app.start();
         app.runUntilScene("qel_Main");
     }
-    std::string bookFolder(int book) const {
-        return BookFolder::fullPath(app.engine(), book - 1);
-    }
+    std::string bookFolder(int book) const { return BookFolder::fullPath(app.engine(), book - 1); }
     // Puts a video file into a book's folder under a name.
     std::string putVideo(int book, const std::string& name, const std::string& from = kDemoClip) {
         std::filesystem::create_directories(bookFolder(book));

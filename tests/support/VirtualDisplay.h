@@ -24,8 +24,7 @@ public:
             pid_ = fork();
             if (pid_ == 0) {
                 freopen("/dev/null", "w", stderr);
-                execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1280x1400x24", "-nolisten", "tcp",
-                       static_cast<char*>(nullptr));
+                execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1280x1400x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
                 _exit(127);
             }
             for (int i = 0; i < 200; ++i) {

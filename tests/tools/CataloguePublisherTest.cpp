@@ -160,15 +160,18 @@ TEST(CataloguePublisher, RefusesWhatItCannotPublishAndWritesNoAnswer) {
          "http://cdn.example", "127.0.0.1:8080", "the book list of app 2131 is no JSON array"},
         {"a version answer that is no JSON", [](const std::string& root) { write(root + "/service/2131/version.json", "{\"Version\": "); },
          "http://cdn.example", "127.0.0.1:8080", "the version answer of app 2131 is no JSON object"},
-        {"a relative address", [](const std::string& root) {
+        {"a relative address",
+         [](const std::string& root) {
              write(root + "/service/2131/list_cdn.json", R"([{"Url": "/packs/", "Path": "01/", "use": true}])");
          },
          "http://cdn.example", "127.0.0.1:8080", "its Url '/packs/' is no absolute http or https address"},
-        {"a folder that leaves the catalogue", [](const std::string& root) {
+        {"a folder that leaves the catalogue",
+         [](const std::string& root) {
              write(root + "/service/2131/list_cdn.json", R"([{"Url": "{base}", "Path": "/packs/../../x/", "use": true}])");
          },
          "http://cdn.example", "127.0.0.1:8080", "is no plain folder of the catalogue"},
-        {"a pack that is a link to a folder outside", [](const std::string& root) {
+        {"a pack that is a link to a folder outside",
+         [](const std::string& root) {
              fs::rename(root + "/packs/01", root + "/../outside");
              fs::create_directory_symlink(root + "/../outside", root + "/packs/01");
          },
@@ -199,7 +202,8 @@ TEST(CataloguePublisher, RefusesWhatItCannotPublishAndWritesNoAnswer) {
 }
 
 TEST(CataloguePublisher, NginxServesTheAnswersAsJsonAndThePacksWithValidatorsAndCacheHeaders) {
-    if (!testing_support::NginxServer::available()) GTEST_SKIP() << "nginx is not installed here (scripts/bootstrap.sh installs nginx-light)";
+    if (!testing_support::NginxServer::available())
+        GTEST_SKIP() << "nginx is not installed here (scripts/bootstrap.sh installs nginx-light)";
     Catalogue catalogue;
     PublishedCatalogue published(catalogue.root());
     testing_support::NginxServer nginx(published.site(), 16);
@@ -217,9 +221,8 @@ TEST(CataloguePublisher, NginxServesTheAnswersAsJsonAndThePacksWithValidatorsAnd
     EXPECT_EQ(list->get_header_value("Content-Type"), "application/json; charset=utf-8");
     nlohmann::json books = nlohmann::json::parse(list->body);
     EXPECT_EQ(books[0]["Url"], nginx.url(""));
-    for (const auto& [path, status] : std::vector<std::pair<std::string, int>>{{"/service/version.aspx?appid=99", 404},
-                                                                                {"/service/list_cdn.aspx", 400},
-                                                                                {"/service/list_cdn.aspx?appid=..%2F2131", 404}}) {
+    for (const auto& [path, status] : std::vector<std::pair<std::string, int>>{
+             {"/service/version.aspx?appid=99", 404}, {"/service/list_cdn.aspx", 400}, {"/service/list_cdn.aspx?appid=..%2F2131", 404}}) {
         auto answer = client.Get(path);
         ASSERT_TRUE(answer) << path;
         EXPECT_EQ(answer->status, status) << path;

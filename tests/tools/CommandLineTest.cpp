@@ -33,8 +33,8 @@ Ran runIn(const std::string& folder, const std::string& tool, const std::string&
 bool isEmpty(const std::string& folder) { return std::filesystem::is_empty(folder); }
 
 TEST(CommandLine, EveryToolAnswersHelpAndRefusesAnUnknownOptionMakingNothing) {
-    const std::vector<std::string> tools = {NURA_SERVICE_BIN, NURA_PACK_BIN, NURA_CLIPS_BIN, NURA_COVERS_BIN,
-                                            NURA_PAGES_BIN, NURA_VIDEOS_BIN, NURA_CONTENT_BIN};
+    const std::vector<std::string> tools = {NURA_SERVICE_BIN, NURA_PACK_BIN,   NURA_CLIPS_BIN,  NURA_COVERS_BIN,
+                                            NURA_PAGES_BIN,   NURA_VIDEOS_BIN, NURA_CONTENT_BIN};
     for (const std::string& tool : tools) {
         std::string name = std::filesystem::path(tool).filename().string();
         for (std::string help : {"--help", "-h"}) {

@@ -102,7 +102,8 @@ TEST(ContentDoctor, SaysOfEachThingWhetherItShowsWhatItLeavesOutAndWhy) {
     write(folder / "talking.lottie", LottieMaker::friendAnimation({1, 0.8f, 0.2f, 1}, withText).dump());
     write(folder / "cover.png", engine::Picture{4, 4, std::vector<std::uint8_t>(64, 90)}.encodePng());
     write(folder / "notes.txt", "not content");
-    std::string stored = testing_support::generatedVideo(dir, "stored.mp4", "-f lavfi -i color=red:s=64x32:d=0.2 -c:v libx264 -preset ultrafast -pix_fmt yuv420p");
+    std::string stored = testing_support::generatedVideo(
+        dir, "stored.mp4", "-f lavfi -i color=red:s=64x32:d=0.2 -c:v libx264 -preset ultrafast -pix_fmt yuv420p");
     ASSERT_FALSE(stored.empty());
     ASSERT_FALSE(testing_support::turnedVideo(dir, stored, "publisher/phone.mp4", 90).empty());
     ASSERT_FALSE(testing_support::generatedVideo(dir, "publisher/too-wide.mp4",
@@ -143,7 +144,8 @@ TEST(ContentDoctor, APagesScoreComesWithItsHeatMapAndAdviceForItsPlainParts) {
     fs::path report = fs::path(dir.path()) / "report";
     std::string output;
     EXPECT_EQ(runPack("doctor --pages '" + pages.string() + "' --report '" + report.string() + "'", &output), 1)
-        << "a page the camera will not find does not show:\n" << output;
+        << "a page the camera will not find does not show:\n"
+        << output;
     std::string blank = saidOf(output, "pages/blank.png");
     EXPECT_EQ(blank.rfind("does not show: page", 0), 0u) << blank;
     EXPECT_NE(blank.find("recognition score 0/5"), std::string::npos) << blank;

@@ -142,8 +142,8 @@ TEST(ContentServiceProgram, TellsItsPortAndStopsOnAnInterrupt) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         freopen("/dev/null", "w", stdout);
-        execl(NURA_SERVICE_BIN, "nura-service", "--root", root.path().c_str(), "--port", "0", "--port-file",
-              portFile.c_str(), static_cast<char*>(nullptr));
+        execl(NURA_SERVICE_BIN, "nura-service", "--root", root.path().c_str(), "--port", "0", "--port-file", portFile.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     int port = 0;

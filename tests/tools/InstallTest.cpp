@@ -37,7 +37,9 @@ Ran runCommand(const std::string& command) {
 }
 
 // The build installed under a prefix of its own.
-Ran install(const std::string& prefix) { return runCommand("cmake --install '" + std::string(NURA_BUILD_DIR) + "' --prefix '" + prefix + "'"); }
+Ran install(const std::string& prefix) {
+    return runCommand("cmake --install '" + std::string(NURA_BUILD_DIR) + "' --prefix '" + prefix + "'");
+}
 
 // The installed content service on a free port, serving the installed demo catalogue.
 class InstalledService {
@@ -48,7 +50,8 @@ public:
         if (pid_ == 0) {
             std::string program = prefix + "/bin/nura-service", root = prefix + "/share/nura/demo";
             if (!freopen("/dev/null", "w", stdout)) _exit(126);
-            execl(program.c_str(), "nura-service", "--root", root.c_str(), "--port", "0", "--port-file", portFile.c_str(), static_cast<char*>(nullptr));
+            execl(program.c_str(), "nura-service", "--root", root.c_str(), "--port", "0", "--port-file", portFile.c_str(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int i = 0; i < 500 && port_ == 0; ++i) {
@@ -78,7 +81,8 @@ TEST(Install, AMovedInstallRunsTheStartRoadAgainstItsOwnDemoCatalogue) {
     Ran installed = install(prefix);
     ASSERT_EQ(installed.code, 0) << installed.output;
     fs::rename(prefix, moved);
-    for (const char* program : {"bin/nura", "bin/nura-service", "bin/nura-pack"}) EXPECT_TRUE(fs::exists(fs::path(moved) / program)) << program;
+    for (const char* program : {"bin/nura", "bin/nura-service", "bin/nura-pack"})
+        EXPECT_TRUE(fs::exists(fs::path(moved) / program)) << program;
     EXPECT_TRUE(ResourceFolder::missing(moved + "/share/nura").empty());
     EXPECT_TRUE(fs::exists(moved + "/share/nura/demo/service/2131/list_cdn.json"));
     EXPECT_TRUE(fs::exists(moved + "/share/nura/demo/packs/01/AssetBundleInfo.txt"));
@@ -109,7 +113,8 @@ TEST(Install, WithoutItsResourcesTheAppSaysWhereItLookedAndWhatIsMissing) {
 // catalogue, the menu entry, the metainfo and every icon; both validators pass.
 TEST(Install, ThePackageHoldsWhatTheMenuEntryNeedsAndItsFilesValidate) {
     TempDir dir;
-    Ran packed = runCommand("cd '" + dir.path() + "' && cpack -G DEB --config '" + NURA_BUILD_DIR + "/CPackConfig.cmake' -B '" + dir.path() + "' -D CPACK_OUTPUT_FILE_PREFIX='" + dir.path() + "'");
+    Ran packed = runCommand("cd '" + dir.path() + "' && cpack -G DEB --config '" + NURA_BUILD_DIR + "/CPackConfig.cmake' -B '" +
+                            dir.path() + "' -D CPACK_OUTPUT_FILE_PREFIX='" + dir.path() + "'");
     ASSERT_EQ(packed.code, 0) << packed.output;
     std::string deb = dir.path() + "/nura_" + AppVersion::kName + "_amd64.deb";
     ASSERT_TRUE(fs::exists(deb)) << packed.output;

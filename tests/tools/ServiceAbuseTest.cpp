@@ -118,7 +118,8 @@ private:
 // so that only a client kept waiting behind others fails.
 bool servedWhole(int port) {
     Connection normal(port, "127.0.0.2");
-    if (!normal.connected() || !normal.send("GET /packs/01/big.bundle HTTP/1.1\r\nHost: service\r\nConnection: close\r\n\r\n")) return false;
+    if (!normal.connected() || !normal.send("GET /packs/01/big.bundle HTTP/1.1\r\nHost: service\r\nConnection: close\r\n\r\n"))
+        return false;
     std::string answer = normal.answer(std::chrono::seconds(10));
     return answer.rfind("HTTP/1.1 200", 0) == 0 && answer.size() > ServiceProgram::kFileBytes &&
            answer.compare(answer.size() - 10, 10, std::string(10, 'x')) == 0;
@@ -152,13 +153,15 @@ TEST(ServiceAbuse, EachIsRefusedOrOutlastedWhileANormalClientIsServedAndMemorySt
         {"a POST of 1.5 GB",
          [&](int port, std::atomic<bool>&) {
              Connection c(port, "127.0.0.1");
-             std::size_t sent = flood(c, "POST /packs/01/big.bundle HTTP/1.1\r\nContent-Length: 1500000000\r\n\r\n", std::string(kMiB, 'b'), 256 * kMiB);
+             std::size_t sent =
+                 flood(c, "POST /packs/01/big.bundle HTTP/1.1\r\nContent-Length: 1500000000\r\n\r\n", std::string(kMiB, 'b'), 256 * kMiB);
              EXPECT_LT(sent, 256 * kMiB) << "the service stopped taking it";
          }},
         {"a GET with a body",
          [&](int port, std::atomic<bool>&) {
              Connection c(port, "127.0.0.1");
-             std::size_t sent = flood(c, "GET /packs/01/big.bundle HTTP/1.1\r\nContent-Length: 1500000000\r\n\r\n", std::string(kMiB, 'b'), 256 * kMiB);
+             std::size_t sent =
+                 flood(c, "GET /packs/01/big.bundle HTTP/1.1\r\nContent-Length: 1500000000\r\n\r\n", std::string(kMiB, 'b'), 256 * kMiB);
              EXPECT_LT(sent, 256 * kMiB) << "the service stopped taking it";
          }},
         {"100 clients that trickle their heads",
@@ -245,7 +248,8 @@ TEST(ServiceAbuse, OneAddressHoldsNoMoreThanItsShareOfTheConnections) {
     std::size_t refused = 0;
     std::vector<pollfd> fds;
     for (const auto& c : crowd) fds.push_back({c->fd(), POLLIN, 0});
-    for (auto until = Clock::now() + std::chrono::seconds(5); refused < kCrowd - service_limits::kConnectionsPerClient && Clock::now() < until;) {
+    for (auto until = Clock::now() + std::chrono::seconds(5);
+         refused < kCrowd - service_limits::kConnectionsPerClient && Clock::now() < until;) {
         if (poll(fds.data(), fds.size(), 100) <= 0) continue;
         for (std::size_t i = 0; i < fds.size(); ++i)
             if (fds[i].revents) {

@@ -53,7 +53,8 @@ TEST(DemoPages, EachIsFoundAsItselfAndNoOtherWithAllOfThemLoaded) {
         std::vector<cv::Point2f> from{{0, 0}, {800, 0}, {800, 600}, {0, 600}};
         cv::Mat page;
         cv::resize(pictures[i], page, {800, 600});
-        cv::warpPerspective(page, frame, cv::getPerspectiveTransform(from, corners), frame.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+        cv::warpPerspective(page, frame, cv::getPerspectiveTransform(from, corners), frame.size(), cv::INTER_LINEAR,
+                            cv::BORDER_TRANSPARENT);
         cv::Mat rgba;
         cv::cvtColor(frame, rgba, cv::COLOR_BGR2RGBA);
         pvImage image{640, 480, rgba.data, 0, 4, 0, 0};

@@ -25,7 +25,9 @@
 
 namespace {
 
-cv::Mat picture(const std::string& name) { return cv::imread(std::string(NURA_ASSETS_DIR) + "/sprites/" + name + ".png", cv::IMREAD_COLOR); }
+cv::Mat picture(const std::string& name) {
+    return cv::imread(std::string(NURA_ASSETS_DIR) + "/sprites/" + name + ".png", cv::IMREAD_COLOR);
+}
 
 std::vector<std::uint8_t> classifierOf(const std::string& name) { return vision::PageTrainer::train(picture(name)).toBytes(); }
 
@@ -42,7 +44,9 @@ struct Scene {
         cv::GaussianBlur(frame, frame, {0, 0}, 6);
     }
     Scene& page(const cv::Mat& page, std::vector<cv::Point2f> corners) {
-        std::vector<cv::Point2f> from{{0, 0}, {static_cast<float>(page.cols), 0}, {static_cast<float>(page.cols), static_cast<float>(page.rows)},
+        std::vector<cv::Point2f> from{{0, 0},
+                                      {static_cast<float>(page.cols), 0},
+                                      {static_cast<float>(page.cols), static_cast<float>(page.rows)},
                                       {0, static_cast<float>(page.rows)}};
         cv::Mat h = cv::getPerspectiveTransform(from, corners);
         cv::warpPerspective(page, frame, h, frame.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
@@ -184,11 +188,16 @@ TEST_F(Tracker, FindsAPageTiltedTurnedSmallCoveredBlurredOrDim) {
         {"tilted 40 degrees", placed(0.75f, 380, 320, 250, 0, 40), nullptr},
         {"turned 35 degrees", placed(0.75f, 320, 330, 240, 35), nullptr},
         {"half the frame across", placed(0.75f, 320, 200, 200, 10), nullptr},
-        {"blurred", placed(0.75f, 360, 320, 240), [](cv::Mat& f) { cv::GaussianBlur(f, f, {0, 0}, 1.5); }},
+        {"blurred", placed(0.75f, 360, 320, 240),
+         [](cv::Mat& f) {
+             cv::GaussianBlur(f, f, {0, 0}, 1.5);
+         }},
         {"tilted 60 degrees", placed(0.75f, 380, 320, 250, 0, 60), nullptr},
         {"30 % of the frame across", placed(0.75f, 192, 320, 240), nullptr},
         {"a third covered", placed(0.75f, 360, 320, 240),
-         [](cv::Mat& f) { cv::rectangle(f, {140, 0}, {260, 480}, cv::Scalar(90, 90, 90), cv::FILLED); }},
+         [](cv::Mat& f) {
+             cv::rectangle(f, {140, 0}, {260, 480}, cv::Scalar(90, 90, 90), cv::FILLED);
+         }},
         {"dim with noise", placed(0.75f, 360, 320, 240),
          [](cv::Mat& f) {
              f.convertTo(f, -1, 0.35, 0);
@@ -274,7 +283,8 @@ TEST_F(Tracker, FindsEachPageAmongFiftyLoadedAndNoOther) {
     // Pages that are not loaded, as they might be held: never taken for one that is.
     for (int seed = 500; seed < 512; ++seed) {
         float roll = static_cast<float>(seed % 4) * 25, tilt = static_cast<float>(seed % 3) * 20;
-        EXPECT_TRUE(track(Scene().page(testing_support::generatedPage(seed), placed(0.75f, 260 + 10 * (seed % 5), 320, 240, roll, tilt))).empty())
+        EXPECT_TRUE(
+            track(Scene().page(testing_support::generatedPage(seed), placed(0.75f, 260 + 10 * (seed % 5), 320, 240, roll, tilt))).empty())
             << "page " << seed;
     }
 }
@@ -307,8 +317,8 @@ double degreesApart(const cv::Matx33d& a, const cv::Matx33d& b) {
 
 cv::Matx33d rotationOf(const pvMarkerInfo& info) {
     double x = info.rotation[0], y = info.rotation[1], z = info.rotation[2], w = info.rotation[3];
-    return {1 - 2 * (y * y + z * z), 2 * (x * y - z * w),     2 * (x * z + y * w),     2 * (x * y + z * w), 1 - 2 * (x * x + z * z),
-            2 * (y * z - x * w),     2 * (x * z - y * w),     2 * (y * z + x * w),     1 - 2 * (x * x + y * y)};
+    return {1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w), 2 * (x * y + z * w),    1 - 2 * (x * x + z * z),
+            2 * (y * z - x * w),     2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)};
 }
 
 class BookThree : public ::testing::Test {
@@ -326,9 +336,10 @@ protected:
     void SetUp() override { ASSERT_EQ(pvNaturalImageInitialize(640, 480, 320, 240, kFieldOfView), 1); }
     void TearDown() override { pvNaturalImageRelease(); }
     void load(std::initializer_list<int> which) {
-        for (int i : which) ASSERT_EQ(pvNaturalImageAddTarget(classifiers_[static_cast<std::size_t>(i)].data(),
-                                                              static_cast<int32_t>(classifiers_[static_cast<std::size_t>(i)].size()), 0.2f),
-                                      1);
+        for (int i : which)
+            ASSERT_EQ(pvNaturalImageAddTarget(classifiers_[static_cast<std::size_t>(i)].data(),
+                                              static_cast<int32_t>(classifiers_[static_cast<std::size_t>(i)].size()), 0.2f),
+                      1);
     }
     std::vector<pvMarkerInfo> track(const cv::Mat& bgr) {
         cv::Mat rgba;
@@ -422,7 +433,8 @@ TEST(TrackerInABusyPlace, AFinelyTexturedPageBlurredByAMovingHandIsFoundAndNotTa
         for (int blur : {3, 5, 7})
             for (float width : {270.0f, 300.0f}) {
                 cv::Mat frame = testing_support::stadium(40 + static_cast<unsigned>(page));
-                testing_support::paste(frame, pages[static_cast<std::size_t>(page)], vision::FrameFit::placed(500.0f / 800, width, 330, 250, 4, 15));
+                testing_support::paste(frame, pages[static_cast<std::size_t>(page)],
+                                       vision::FrameFit::placed(500.0f / 800, width, 330, 250, 4, 15));
                 testing_support::motionBlur(frame, blur, 30);
                 testing_support::noise(frame, 5, 3);
                 cv::Mat rgba;

@@ -86,7 +86,8 @@ TEST_F(CameraService, APictureFarLargerThanACamerasIsShrunkAsItIsReadOrRefused) 
         {"a small picture", halves(), nullptr},
         {"a photo of 6000 x 4000", photoPath, nullptr},
         {"a picture of 16000 x 16000", testing_support::writeHugePng((dir_ / "16k.png").string(), 16000, 16000), nullptr},
-        {"a picture of 30000 x 30000", testing_support::writeHugePng((dir_ / "30k.png").string(), 30000, 30000), "more than the 268435456 pixels"},
+        {"a picture of 30000 x 30000", testing_support::writeHugePng((dir_ / "30k.png").string(), 30000, 30000),
+         "more than the 268435456 pixels"},
     };
     long smallPeak = 0;
     for (const auto& c : cases) {

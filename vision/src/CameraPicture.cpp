@@ -36,7 +36,10 @@ bool sizeFits(long long width, long long height, std::string& why) {
 class RowShrinker {
 public:
     RowShrinker(int width, int height, int factor)
-        : width_(width), height_(height), factor_(factor), sums_(static_cast<std::size_t>((width + factor - 1) / factor) * 3),
+        : width_(width),
+          height_(height),
+          factor_(factor),
+          sums_(static_cast<std::size_t>((width + factor - 1) / factor) * 3),
           out_((height + factor - 1) / factor, (width + factor - 1) / factor, CV_8UC3) {}
 
     void add(const std::uint8_t* row) {
@@ -145,12 +148,12 @@ cv::Mat readPng(std::FILE* file, bool headerOnly, std::string& why) {
         shrink.emplace(w, h, factor);
     }
     fine = fine && underPngJump(read.png, [&] {
-        if (interlaced) return png_read_image(read.png, rows.data());
-        for (int y = 0; y < h; ++y) {
-            png_read_row(read.png, row.data(), nullptr);
-            shrink->add(row.data());
-        }
-    });
+               if (interlaced) return png_read_image(read.png, rows.data());
+               for (int y = 0; y < h; ++y) {
+                   png_read_row(read.png, row.data(), nullptr);
+                   shrink->add(row.data());
+               }
+           });
     if (!fine) {
         why = "the picture is damaged";
         return {};

@@ -89,7 +89,8 @@ void DescriptorIndex::moveCentres(int begin, const std::vector<int>& cluster, co
         void flush() {
             for (std::size_t word = 0; word < 4; ++word)
                 for (std::size_t j = 0; j < 8; ++j) {
-                    for (std::size_t lane = 0; lane < 8; ++lane) ones[word * 64 + lane * 8 + j] += static_cast<int>((lanes[word][j] >> (8 * lane)) & 0xffu);
+                    for (std::size_t lane = 0; lane < 8; ++lane)
+                        ones[word * 64 + lane * 8 + j] += static_cast<int>((lanes[word][j] >> (8 * lane)) & 0xffu);
                     lanes[word][j] = 0;
                 }
             pending = 0;
@@ -124,7 +125,8 @@ void DescriptorIndex::buildNode(int self, std::uint64_t& seed) {
     // makes clusters of like descriptors, more even in size.
     int branches = std::clamp((count + kLeafSize - 1) / kLeafSize, 2, kBranching);
     std::vector<Descriptor> centres;
-    for (int i = 0; i < branches; ++i) centres.push_back(descriptors_[static_cast<std::size_t>(begin + static_cast<int>(next(seed) % static_cast<std::uint64_t>(count)))]);
+    for (int i = 0; i < branches; ++i)
+        centres.push_back(descriptors_[static_cast<std::size_t>(begin + static_cast<int>(next(seed) % static_cast<std::uint64_t>(count)))]);
     std::vector<int> cluster(static_cast<std::size_t>(count));
     std::vector<int> sizes(static_cast<std::size_t>(branches), 0);
     assign(begin, centres, cluster, sizes);
@@ -208,7 +210,8 @@ inline __attribute__((always_inline)) void DescriptorIndex::searchOne(const Desc
         if (n.children > 1) wait(first + 1);
     }
     best.clear();
-    for (const auto& [distance, position] : found) best.emplace_back(queryRow, rows_[static_cast<std::size_t>(position)], static_cast<float>(distance));
+    for (const auto& [distance, position] : found)
+        best.emplace_back(queryRow, rows_[static_cast<std::size_t>(position)], static_cast<float>(distance));
 }
 
 NURA_POPCOUNT_CLONES

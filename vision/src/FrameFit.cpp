@@ -33,7 +33,8 @@ std::vector<cv::Point2f> FrameFit::placed(float aspect, float width, float cx, f
     // Tilted back, the page looks less tall and its far edge shorter.
     float height = width * aspect * std::cos(t);
     float far = 1 - 0.5f * std::sin(t);
-    std::vector<cv::Point2f> q{{-width / 2 * far, -height / 2}, {width / 2 * far, -height / 2}, {width / 2, height / 2}, {-width / 2, height / 2}};
+    std::vector<cv::Point2f> q{
+        {-width / 2 * far, -height / 2}, {width / 2 * far, -height / 2}, {width / 2, height / 2}, {-width / 2, height / 2}};
     for (auto& p : q) p = {cx + p.x * std::cos(r) - p.y * std::sin(r), cy + p.x * std::sin(r) + p.y * std::cos(r)};
     return q;
 }
@@ -54,12 +55,15 @@ cv::Mat FrameFit::synthetic(const cv::Mat& page, const SyntheticView& v, int wid
         float aspect = static_cast<float>(page.rows) / static_cast<float>(page.cols);
         std::vector<cv::Point2f> corners = placed(aspect, v.width * static_cast<float>(width), v.centreX * static_cast<float>(width),
                                                   v.centreY * static_cast<float>(height), v.roll, v.tilt);
-        std::vector<cv::Point2f> from{{0, 0}, {static_cast<float>(page.cols), 0},
-                                      {static_cast<float>(page.cols), static_cast<float>(page.rows)}, {0, static_cast<float>(page.rows)}};
+        std::vector<cv::Point2f> from{{0, 0},
+                                      {static_cast<float>(page.cols), 0},
+                                      {static_cast<float>(page.cols), static_cast<float>(page.rows)},
+                                      {0, static_cast<float>(page.rows)}};
         cv::Mat colour;
         if (page.channels() == 4) cv::cvtColor(page, colour, cv::COLOR_BGRA2BGR);
         else colour = page;
-        cv::warpPerspective(colour, frame, cv::getPerspectiveTransform(from, corners), frame.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+        cv::warpPerspective(colour, frame, cv::getPerspectiveTransform(from, corners), frame.size(), cv::INTER_LINEAR,
+                            cv::BORDER_TRANSPARENT);
     }
     if (v.blur > 0) cv::GaussianBlur(frame, frame, {0, 0}, v.blur);
     if (v.light != 1) frame.convertTo(frame, -1, std::max(0.0f, v.light), 0);

@@ -106,8 +106,7 @@ std::optional<PageClassifier> PageClassifier::fromBytes(const std::uint8_t* byte
     Reader in(bytes + kHeader, size);
     PageClassifier c;
     std::uint32_t levelCount = 0;
-    if (!in.f32(c.aspect) || !(c.aspect > 0.01f && c.aspect < 100) || !in.u32(levelCount) || levelCount == 0 ||
-        levelCount > kMostLevels) {
+    if (!in.f32(c.aspect) || !(c.aspect > 0.01f && c.aspect < 100) || !in.u32(levelCount) || levelCount == 0 || levelCount > kMostLevels) {
         why = "the classifier's page description is not sound";
         return std::nullopt;
     }

@@ -280,7 +280,8 @@ std::vector<PageTracker::Candidate> PageTracker::candidates(const FrameFeatures&
         agreed[t] = agreeing(matches[t]);
         if (static_cast<int>(agreed[t].page.size()) >= kLeastMatches) strongest.push_back({agreed[t].page.size(), t});
     }
-    std::sort(strongest.begin(), strongest.end(), [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
+    std::sort(strongest.begin(), strongest.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
     if (strongest.size() > kMostFits) strongest.resize(kMostFits);
     std::vector<Candidate> found;
     for (const auto& [count, t] : strongest) {
@@ -370,8 +371,10 @@ std::optional<PageTracker::Candidate> PageTracker::verify(const Candidate& c, co
     for (std::size_t i = 0; i < projected.size(); ++i) {
         cv::Point2f p = projected[i];
         if (!(p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(processingWidth_) && p.y < static_cast<float>(processingHeight_))) continue;
-        for (int y = std::max(0, (static_cast<int>(p.y) - reach) / kCell); y <= std::min(frame.rows - 1, (static_cast<int>(p.y) + reach) / kCell); ++y)
-            for (int x = std::max(0, (static_cast<int>(p.x) - reach) / kCell); x <= std::min(frame.columns - 1, (static_cast<int>(p.x) + reach) / kCell); ++x)
+        for (int y = std::max(0, (static_cast<int>(p.y) - reach) / kCell);
+             y <= std::min(frame.rows - 1, (static_cast<int>(p.y) + reach) / kCell); ++y)
+            for (int x = std::max(0, (static_cast<int>(p.x) - reach) / kCell);
+                 x <= std::min(frame.columns - 1, (static_cast<int>(p.x) + reach) / kCell); ++x)
                 for (int q : frame.cells[static_cast<std::size_t>(y * frame.columns + x)]) {
                     cv::Point2f d = frame.points[static_cast<std::size_t>(q)].pt - p;
                     if (d.x * d.x + d.y * d.y > kSeenWithin * kSeenWithin) continue;
@@ -411,7 +414,8 @@ bool PageTracker::soundOnScreen(const Candidate& c) const {
     double area = cv::contourArea(c.quad);
     double frameArea = static_cast<double>(processingWidth_) * static_cast<double>(processingHeight_);
     if (area < frameArea * 0.01) return false;
-    std::vector<cv::Point2f> picture{{0, 0}, {static_cast<float>(processingWidth_), 0},
+    std::vector<cv::Point2f> picture{{0, 0},
+                                     {static_cast<float>(processingWidth_), 0},
                                      {static_cast<float>(processingWidth_), static_cast<float>(processingHeight_)},
                                      {0, static_cast<float>(processingHeight_)}};
     std::vector<cv::Point2f> shown;

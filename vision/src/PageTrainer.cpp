@@ -53,7 +53,8 @@ std::vector<cv::KeyPoint> PageTrainer::spread(std::vector<cv::KeyPoint> points, 
     std::vector<int> inCell(static_cast<std::size_t>(cells), 0);
     std::vector<cv::KeyPoint> kept, rest;
     for (const auto& p : points) {
-        int cx = std::clamp(static_cast<int>(p.pt.x * static_cast<float>(grid.columns) / static_cast<float>(size.width)), 0, grid.columns - 1);
+        int cx =
+            std::clamp(static_cast<int>(p.pt.x * static_cast<float>(grid.columns) / static_cast<float>(size.width)), 0, grid.columns - 1);
         int cy = std::clamp(static_cast<int>(p.pt.y * static_cast<float>(grid.rows) / static_cast<float>(size.height)), 0, grid.rows - 1);
         if (inCell[static_cast<std::size_t>(cy * grid.columns + cx)]++ < perCell) kept.push_back(p);
         else rest.push_back(p);
@@ -114,8 +115,8 @@ PageClassifier::Level simulatedView(const cv::Mat& g, float aspect, int side) {
         if (side == 2) corners = {{0, inset}, {ww, 0}, {ww, h}, {0, h - inset}};
         else corners = {{0, 0}, {ww, inset}, {ww, h - inset}, {0, h}};
     }
-    std::vector<cv::Point2f> source{{0, 0}, {static_cast<float>(g.cols), 0}, {static_cast<float>(g.cols), static_cast<float>(g.rows)},
-                                    {0, static_cast<float>(g.rows)}};
+    std::vector<cv::Point2f> source{
+        {0, 0}, {static_cast<float>(g.cols), 0}, {static_cast<float>(g.cols), static_cast<float>(g.rows)}, {0, static_cast<float>(g.rows)}};
     cv::Rect box = cv::boundingRect(corners);
     cv::Mat warp = cv::getPerspectiveTransform(source, corners);
     cv::Mat view, inside;
@@ -171,7 +172,8 @@ PageClassifier PageTrainer::train(const cv::Mat& picture) {
     for (float width : levelWidths()) {
         cv::Mat scaled;
         int height = std::max(8, static_cast<int>(std::lround(width * c.aspect)));
-        cv::resize(g, scaled, {static_cast<int>(width), height}, 0, 0, width < static_cast<float>(g.cols) ? cv::INTER_AREA : cv::INTER_LINEAR);
+        cv::resize(g, scaled, {static_cast<int>(width), height}, 0, 0,
+                   width < static_cast<float>(g.cols) ? cv::INTER_AREA : cv::INTER_LINEAR);
         PageClassifier::Level level;
         level.width = width;
         cv::Matx33d toPage(1.0 / width, 0, 0, 0, 1.0 / height, 0, 0, 0, 1);

@@ -12,8 +12,8 @@ static_assert(offsetof(pvImage, m_width) == 0 && offsetof(pvImage, m_height) == 
               offsetof(pvImage, m_iWStep) == 16 && offsetof(pvImage, m_colorType) == 20 && offsetof(pvImage, m_type) == 24 &&
               offsetof(pvImage, m_flippedHorizontaly) == 28);
 static_assert(sizeof(pvMarkerInfo) == 44);
-static_assert(offsetof(pvMarkerInfo, markerID) == 0 && offsetof(pvMarkerInfo, position) == 4 &&
-              offsetof(pvMarkerInfo, euler) == 16 && offsetof(pvMarkerInfo, rotation) == 28);
+static_assert(offsetof(pvMarkerInfo, markerID) == 0 && offsetof(pvMarkerInfo, position) == 4 && offsetof(pvMarkerInfo, euler) == 16 &&
+              offsetof(pvMarkerInfo, rotation) == 28);
 
 namespace {
 std::unique_ptr<vision::PageTracker>& tracker() {
@@ -47,9 +47,7 @@ int32_t pvNaturalImageTrack(pvImage* image, int32_t filterStrength) {
     return tracker()->track(*image, filterStrength < 0 ? 0 : filterStrength, why) ? 1 : 0;
 }
 
-int32_t pvNaturalImageGetNumber(void) {
-    return tracker() ? static_cast<int32_t>(tracker()->findings().size()) : 0;
-}
+int32_t pvNaturalImageGetNumber(void) { return tracker() ? static_cast<int32_t>(tracker()->findings().size()) : 0; }
 
 void pvNaturalImageGetInfo(int32_t index, pvMarkerInfo* info) {
     if (!tracker() || !info || index < 0 || static_cast<std::size_t>(index) >= tracker()->findings().size()) return;

@@ -99,7 +99,8 @@ protected:
 
     void SetUp() override {
         rig_.engine().trace().listen([this](const nlohmann::ordered_json& line) {
-            if (line.value("event", "") == "page_found") reports_.push_back({line["id"].get<int>(), static_cast<long long>(rig_.engine().time().frameCount())});
+            if (line.value("event", "") == "page_found")
+                reports_.push_back({line["id"].get<int>(), static_cast<long long>(rig_.engine().time().frameCount())});
         });
     }
     void TearDown() override {
@@ -224,8 +225,7 @@ TEST_F(Driver, TrackingWhileDrawingTheScreenDrawsEveryFrameUntilTheFindingComesT
     std::uint64_t frames = 0;
     for (; reports_.empty() && frames < 3000; ++frames) testing_support::framesWithPauses(rig_, 1, std::chrono::milliseconds(1));
     ASSERT_EQ(ids(), std::vector<int>{1});
-    EXPECT_EQ(driver_->capturePlane()->appliedCount(), before + frames)
-        << "the picture was drawn in every frame up to the finding";
+    EXPECT_EQ(driver_->capturePlane()->appliedCount(), before + frames) << "the picture was drawn in every frame up to the finding";
     EXPECT_FALSE(driver_->isDetect);
     EXPECT_TRUE(shown(1));
     EXPECT_FALSE(shown(0));

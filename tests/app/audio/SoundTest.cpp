@@ -18,8 +18,8 @@ class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AudioManager::_instance.reset();
-        for (auto& [name, seconds] : std::vector<std::pair<std::string, double>>{
-                 {"click", 0.1}, {"bgm", 1.0}, {"voice", 0.5}, {"fx", 0.25}, {"alarm", 0.2}})
+        for (auto& [name, seconds] :
+             std::vector<std::pair<std::string, double>>{{"click", 0.1}, {"bgm", 1.0}, {"voice", 0.5}, {"fx", 0.25}, {"alarm", 0.2}})
             clips[name] = AudioClip::silence(name, seconds);
         rig.loadScene("Screen", [&](engine::Scene& scene) {
             auto& list = scene.createObject("Clips");
@@ -34,8 +34,7 @@ protected:
     }
     void TearDown() override { AudioManager::_instance.reset(); }
 
-    std::shared_ptr<Sound> play(const std::string& name, bool loop = false, bool interrupts = false,
-                                Sound::Callback callback = nullptr) {
+    std::shared_ptr<Sound> play(const std::string& name, bool loop = false, bool interrupts = false, Sound::Callback callback = nullptr) {
         return AudioManager::Main(rig.engine()).PlayNewSoundClip(clips[name], name, 1, loop, interrupts, callback);
     }
 

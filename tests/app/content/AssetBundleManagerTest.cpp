@@ -226,8 +226,7 @@ TEST_F(PackTest, NewPackIsFetchedWithProgressAndSavedWhole) {
     EXPECT_TRUE(noStagingLeft());
     std::vector<std::string> sounds;
     for (auto& e : app->traced("sound")) sounds.push_back(e["clip"]);
-    EXPECT_EQ(std::vector<std::string>(sounds.end() - 3, sounds.end()),
-              (std::vector<std::string>{"CameraGage", "Gage_Up", "Select"}));
+    EXPECT_EQ(std::vector<std::string>(sounds.end() - 3, sounds.end()), (std::vector<std::string>{"CameraGage", "Gage_Up", "Select"}));
 }
 
 TEST_F(PackTest, CurrentPackFetchesOnlyTheInfoFileAndOpensTheCamera) {
@@ -310,8 +309,7 @@ TEST_F(PackTest, FailuresRestoreTheShelfAndLeaveTheOldPackWhole) {
         {twoFiles + "cut.bundle\n", {{"a.bundle", "new"}}, "다운로드에 실패하였습니다.네트워크 에러"},
         {twoFiles + "../escape.bundle\n", {{"a.bundle", "new"}}, "콘텐츠 정보가 올바르지 않습니다."},
         {"[VerSion]\nVer = 3\n[AssetBundleInfo]\nBundle1 = a.bundle\n", {{"a.bundle", "new"}}, "콘텐츠 정보가 올바르지 않습니다."},
-        {twoFiles + "a.bundle\n; " + std::string(2 * 1024 * 1024, 'x') + "\n", {{"a.bundle", "new"}},
-         "콘텐츠 정보가 올바르지 않습니다."},
+        {twoFiles + "a.bundle\n; " + std::string(2 * 1024 * 1024, 'x') + "\n", {{"a.bundle", "new"}}, "콘텐츠 정보가 올바르지 않습니다."},
     };
     for (const auto& c : cases) {
         // An older pack, version 1, is on the device.
@@ -535,7 +533,8 @@ TEST_F(PackTest, LinksWhereThePackIsGatheredOrKeptAreRemovedAndWhatTheyPointToIs
         fs::is_directory(c.target) ? fs::create_directory_symlink(c.target, c.link) : fs::create_symlink(c.target, c.link);
         // The record of an earlier request that would go on from the bytes there.
         if (fs::is_directory(fs::symlink_status(staging)))
-            std::ofstream(staging + "/" + PackStaging::kStateFile) << R"({"ver":2,"files":{"a.bundle":{"validator":"\"a\"","complete":false}}})";
+            std::ofstream(staging + "/" + PackStaging::kStateFile)
+                << R"({"ver":2,"files":{"a.bundle":{"validator":"\"a\"","complete":false}}})";
         serve("[VerSion]\nVer = 2\n[AssetBundleInfo]\nBundle0 = a.bundle\n", {{"a.bundle", "new"}});
         request();
         EXPECT_EQ(testing_support::folderFiles(elsewhere), mine) << c.what << ": nothing written where the link pointed";

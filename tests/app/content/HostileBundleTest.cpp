@@ -32,8 +32,8 @@ std::string bookFolder(const std::string& data) { return data + "/sdcard/Android
 // Book 3's pack on the device: its info file, listing the content's bundle.
 std::string packFolder(const std::string& data) {
     std::filesystem::create_directories(bookFolder(data));
-    std::ofstream(bookFolder(data) + "/AssetBundleInfo.txt") << "[VerSion]\nVer = 1\n[AssetBundleInfo]\nBundle0 = " << kContent
-                                                              << ".bundle\n";
+    std::ofstream(bookFolder(data) + "/AssetBundleInfo.txt")
+        << "[VerSion]\nVer = 1\n[AssetBundleInfo]\nBundle0 = " << kContent << ".bundle\n";
     return bookFolder(data) + "/" + kContent + ".bundle";
 }
 

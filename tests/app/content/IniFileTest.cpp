@@ -74,8 +74,8 @@ TEST(IniFile, ReadingRules) {
         "dup = second\n"
         "; dropped at the end\n",
         quiet);
-    EXPECT_EQ(ini.keys(), (std::vector<std::string>{"a", " spaced group /k", " spaced group /dup", "Other/b", "Other/q",
-                                                    "Other/Inner/c", "Other/Inner/d"}));
+    EXPECT_EQ(ini.keys(), (std::vector<std::string>{"a", " spaced group /k", " spaced group /dup", "Other/b", "Other/q", "Other/Inner/c",
+                                                    "Other/Inner/d"}));
     EXPECT_EQ(ini.values()[0].comment, "about a");
     EXPECT_EQ(ini.GetString(" spaced group /k", "x"), "");
     EXPECT_EQ(ini.GetString(" spaced group /dup"), "second") << "the later value wins, in the first's place";
@@ -88,9 +88,10 @@ TEST(IniFile, ReadingRules) {
 
 TEST(IniFile, TypedReadsFallBackToTheDefault) {
     QuietLog quiet;
-    IniFile ini = parsed("n = 42\nsigned = -7\nspaced = \" +8 \"\ntrail = 3abc\nf = 2.5\nyes = TRUE\nno = false \n"
-                         "hex = 0aFF\nodd = ABC\nbad = 0G\n",
-                         quiet);
+    IniFile ini = parsed(
+        "n = 42\nsigned = -7\nspaced = \" +8 \"\ntrail = 3abc\nf = 2.5\nyes = TRUE\nno = false \n"
+        "hex = 0aFF\nodd = ABC\nbad = 0G\n",
+        quiet);
     struct IntCase {
         const char* key;
         int value;
@@ -125,15 +126,16 @@ TEST(IniFile, WritingKeepsOrderAndRefusesBadKeys) {
     ini.EndGroup();
     ini.SetString("Ver", "3", "again");
     ini.SetString("tail", " spaced");
-    EXPECT_EQ(ini.ToString(), "; again\nVer = 3\n"
-                              "\n"
-                              "[Group]\n\n"
-                              "; switch\non = True\n"
-                              "bytes = 0AFF\n"
-                              "d = 0.25\n"
-                              "\n"
-                              "[]\n\n"
-                              "tail = \" spaced\"\n");
+    EXPECT_EQ(ini.ToString(),
+              "; again\nVer = 3\n"
+              "\n"
+              "[Group]\n\n"
+              "; switch\non = True\n"
+              "bytes = 0AFF\n"
+              "d = 0.25\n"
+              "\n"
+              "[]\n\n"
+              "tail = \" spaced\"\n");
 }
 
 TEST(IniFile, SavedFilesReadBackToTheSameEntries) {

@@ -104,13 +104,15 @@ protected:
     bool consistent(const std::string& pack, const std::string& what) {
         auto inFolder = folderFiles(bookFolder);
         bool isNew = inFolder == folderFiles(served(pack));
-        bool isOld = inFolder == std::map<std::string, std::string>{{"a.bundle", "old"}, {"AssetBundleInfo.txt", testing_support::kOldPackInfo}};
+        bool isOld =
+            inFolder == std::map<std::string, std::string>{{"a.bundle", "old"}, {"AssetBundleInfo.txt", testing_support::kOldPackInfo}};
         EXPECT_TRUE(isNew || isOld) << what << ": a mixed pack";
         std::string prefs = app->engine().prefs().getString("bookVersion");
         EXPECT_EQ(prefs, isNew ? "[0,0,2,0,0,0,0,0,0,0]" : "[0,0,1,0,0,0,0,0,0,0]") << what;
         EXPECT_EQ(app->engine().prefs().getString("bookDownLoad"), "[0,0,1,0,0,0,0,0,0,0]") << what;
         std::set<std::string> besides;
-        for (const auto& entry : fs::directory_iterator(fs::path(bookFolder).parent_path())) besides.insert(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(fs::path(bookFolder).parent_path()))
+            besides.insert(entry.path().filename().string());
         for (const auto& name : besides) EXPECT_TRUE(name == "03" || name == ".staging-03") << what << ": " << name;
         if (fs::exists(staging)) {
             std::ifstream in(staging + "/" + PackStaging::kStateFile);

@@ -25,8 +25,7 @@ nlohmann::json contentTree(const std::string& name) {
     return {{"name", name},
             {"position", {5, 5, 5}},
             {"scale", {3, 3, 3}},
-            {"children",
-             {{{"name", "Contents_Touch"}, {"components", {{{"type", "BoxCollider2D"}, {"fields", {{"size", {4, 2}}}}}}}}}}};
+            {"children", {{{"name", "Contents_Touch"}, {"components", {{{"type", "BoxCollider2D"}, {"fields", {{"size", {4, 2}}}}}}}}}}};
 }
 
 struct Container : testing_support::ShelfApp {
@@ -122,7 +121,9 @@ TEST(Container, ContentThatCannotBeOpenedSaysSoAndTheBackButtonStillGoesBack) {
         std::map<std::string, std::vector<std::string>> present;
         const char* logLine;
     } cases[] = {
-        {"a listed file missing", {"qel_sub1_book03.bundle", "gone.bundle"}, {{"qel_sub1_book03.bundle", {"qel_sub1_book03"}}},
+        {"a listed file missing",
+         {"qel_sub1_book03.bundle", "gone.bundle"},
+         {{"qel_sub1_book03.bundle", {"qel_sub1_book03"}}},
          "경로 체크 실패 : "},
         {"no info file", {}, {}, nullptr},
         {"not a bundle", {"qel_sub1_book03.bundle"}, {}, "Failed to load AssetBundle"},
@@ -194,13 +195,16 @@ TEST(ContentLoaders, TheSecondLoaderMakesItsNamedSubObjectsHiddenAndShowsOneAtAT
     std::string why;
     ASSERT_TRUE(writer.write(folder + "/book01.bundle", why)) << why;
     AssetBundleLoad* loader = nullptr;
-    s.app.rig().loadScene("Loader", [&](engine::Scene& scene) {
-        auto& holder = scene.createObject("Contents");
-        loader = &scene.createObject("AssetBundleLoad").addComponent<AssetBundleLoad>();
-        loader->bookFolder = "01";
-        loader->subBundleNames = {"Planet", "Comet", "Moon(Clone)"};
-        loader->contentObject = &holder;
-    }, 9);
+    s.app.rig().loadScene(
+        "Loader",
+        [&](engine::Scene& scene) {
+            auto& holder = scene.createObject("Contents");
+            loader = &scene.createObject("AssetBundleLoad").addComponent<AssetBundleLoad>();
+            loader->bookFolder = "01";
+            loader->subBundleNames = {"Planet", "Comet", "Moon(Clone)"};
+            loader->contentObject = &holder;
+        },
+        9);
     EXPECT_EQ(AssetBundleLoad::assetLoad.get(), loader);
     ASSERT_TRUE(s.app.runUntil([&] { return loader->subObjects.size() == 3 && loader->subObjects[2]; }));
     EXPECT_FALSE(loader->subObjects[1]) << "a name the bundle does not hold is passed over";

@@ -35,11 +35,10 @@ std::string info(int version, int files) {
 // Sends the first half of the file, then the connection drops.
 void answerCut(const std::string& content, httplib::Response& res) {
     auto body = std::make_shared<std::string>(content);
-    res.set_content_provider(body->size(), "application/octet-stream",
-                             [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                 std::size_t half = body->size() / 2;
-                                 return offset < half && sink.write(body->data() + offset, half - offset);
-                             });
+    res.set_content_provider(body->size(), "application/octet-stream", [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        std::size_t half = body->size() / 2;
+        return offset < half && sink.write(body->data() + offset, half - offset);
+    });
 }
 
 // The shelf with ten items; books 1 to 3 in use and downloaded at version 1, book 4
@@ -193,8 +192,7 @@ TEST_F(UpdatePassTest, TheBarShowsTheShareOfTheWholePack) {
         seen.push_back(items[0]->bar->value());
         return !shelf->downloading;
     });
-    for (float quarter : {0.25f, 0.5f, 0.75f, 1.0f})
-        EXPECT_NE(std::find(seen.begin(), seen.end(), quarter), seen.end()) << quarter;
+    for (float quarter : {0.25f, 0.5f, 0.75f, 1.0f}) EXPECT_NE(std::find(seen.begin(), seen.end(), quarter), seen.end()) << quarter;
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i] + 1e-6f, seen[i - 1]) << "never backwards";
     EXPECT_EQ(shelf->completed, 1);
 }

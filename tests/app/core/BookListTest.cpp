@@ -11,8 +11,8 @@ namespace {
 std::string item(const std::string& use, int n) {
     char path[16];
     std::snprintf(path, sizeof path, "%02d/", n);
-    return R"({"Url":"http://cdn.example/", "Path":")" + std::string(path) + R"(", "ArticleNo":)" +
-           std::to_string(5000 + n) + (use.empty() ? "" : R"(, "use":)" + use) + "}";
+    return R"({"Url":"http://cdn.example/", "Path":")" + std::string(path) + R"(", "ArticleNo":)" + std::to_string(5000 + n) +
+           (use.empty() ? "" : R"(, "use":)" + use) + "}";
 }
 
 std::string listOf(int count, const std::string& use = "true") {
@@ -59,8 +59,8 @@ TEST(BookList, UseInItsForms) {
         std::string use;  // "" leaves the field out
         int expected;
     };
-    const Case cases[] = {{"true", 1},  {"false", 0},     {R"("TRUE")", 1}, {R"("False")", 0}, {R"("")", 0},
-                          {"", 0},      {"null", 0},      {R"("yes")", 1},  {"1", 1},          {"0", 1}};
+    const Case cases[] = {{"true", 1}, {"false", 0}, {R"("TRUE")", 1}, {R"("False")", 0}, {R"("")", 0},
+                          {"", 0},     {"null", 0},  {R"("yes")", 1},  {"1", 1},          {"0", 1}};
     for (const auto& c : cases) {
         Started s("[" + item(c.use, 1) + "]");
         EXPECT_EQ(s.app->manager().bookUseList[0], c.expected) << "use: " << c.use;
@@ -92,5 +92,6 @@ TEST(BookList, ANumberOutOfRangeIsNamedByItsItemAndField) {
     list.replace(list.rfind("5004"), 4, "1e400");
     Started s(list);
     EXPECT_EQ(s.app->engine().scenes().activeSceneName(), "qel_Main");
-    EXPECT_TRUE(s.app->engine().log().contains("book list unavailable (not JSON: item 3, field \"ArticleNo\": number overflow parsing '1e400')"));
+    EXPECT_TRUE(
+        s.app->engine().log().contains("book list unavailable (not JSON: item 3, field \"ArticleNo\": number overflow parsing '1e400')"));
 }

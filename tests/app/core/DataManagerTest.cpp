@@ -145,8 +145,7 @@ TEST(DataManager, IntParseFastReadsDigitsWithoutChecks) {
         const char* text;
         int value;
     };
-    const Case cases[] = {{"07", 7}, {"", 0}, {"033", 33}, {"1a", 59}, {"-1", -29}, {"4294967296", 0},
-                          {"2147483648", -2147483647 - 1}};
+    const Case cases[] = {{"07", 7}, {"", 0}, {"033", 33}, {"1a", 59}, {"-1", -29}, {"4294967296", 0}, {"2147483648", -2147483647 - 1}};
     for (const auto& c : cases) EXPECT_EQ(DataManager::IntParseFast(c.text), c.value) << c.text;
 }
 
@@ -182,17 +181,16 @@ TEST(WWWHelper, PostWithAnEmptyMapAndRequestsWithoutSubscribers) {
     WWWHelper::current.reset();
     WWWHelper& helper = WWWHelper::Instance(rig.engine());
     int events = 0;
-    auto id = helper.subscribe([&](int requestId, engine::WebRequest& request, const WWWHelper::Callback& action,
-                                   const WWWHelper::Parameters& parameters) {
-        ++events;
-        EXPECT_EQ(requestId, 5);
-        EXPECT_EQ(request.text(), "done");
-        EXPECT_EQ(std::any_cast<int>(parameters.at(0)), 42);
-        if (action) action(requestId, request, parameters);
-    });
+    auto id = helper.subscribe(
+        [&](int requestId, engine::WebRequest& request, const WWWHelper::Callback& action, const WWWHelper::Parameters& parameters) {
+            ++events;
+            EXPECT_EQ(requestId, 5);
+            EXPECT_EQ(request.text(), "done");
+            EXPECT_EQ(std::any_cast<int>(parameters.at(0)), 42);
+            if (action) action(requestId, request, parameters);
+        });
     int actions = 0;
-    helper.post(5, http.url("/post"), {}, [&](int, engine::WebRequest&, const WWWHelper::Parameters&) { ++actions; },
-                {42});
+    helper.post(5, http.url("/post"), {}, [&](int, engine::WebRequest&, const WWWHelper::Parameters&) { ++actions; }, {42});
     for (int i = 0; i < 2000 && events == 0; ++i) {
         rig.frames(1);
         std::this_thread::sleep_for(std::chrono::microseconds(500));

@@ -96,8 +96,7 @@ TEST(Navigation, TwoMovesAskedWithinOneClickMakeOneMoveAndLaterMovesStillGo) {
     const PairOfMoves pairs[] = {
         {"video end with home", "qel_Ani", false, "HomeBtn", OtherMove::VideoEnd, {"qel_Loading", "qel_AR"}, {"qel_Main"}},
         {"video end with back", "qel_Ani", true, "BackBtn", OtherMove::VideoEnd, {"qel_Loading", "qel_AR"}, {"qel_Loading", "qel_AR"}},
-        {"page found with back", "qel_AR", false, "BackBtn", OtherMove::PageFound, {"qel_Loading", "qel_Ani"},
-         {"qel_Loading", "qel_Main"}},
+        {"page found with back", "qel_AR", false, "BackBtn", OtherMove::PageFound, {"qel_Loading", "qel_Ani"}, {"qel_Loading", "qel_Main"}},
     };
     // The click's length in frames of the rig's clock: the press moves after it.
     testing_support::EngineRig clips;
@@ -119,9 +118,7 @@ TEST(Navigation, TwoMovesAskedWithinOneClickMakeOneMoveAndLaterMovesStillGo) {
             ASSERT_TRUE(app.play(std::string("tap ") + pair.button + "\n")) << what;
             app.frames(offset);
             askOtherMove(app, pair.other, listener);
-            auto settled = [&] {
-                return !app.engine().scenes().isLoading() && app.engine().scenes().activeSceneName() != "qel_Loading";
-            };
+            auto settled = [&] { return !app.engine().scenes().isLoading() && app.engine().scenes().activeSceneName() != "qel_Loading"; };
             ASSERT_TRUE(app.runUntil(settled, 600, "the move to end")) << what;
             app.frames(30);
             auto loaded = n.scenesSince(before);

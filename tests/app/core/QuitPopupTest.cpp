@@ -30,11 +30,11 @@ const std::string kPages = std::string(NURA_BUILD_DIR) + "/demo/pages/";
 TEST(QuitPopup, NothingMovesOnBehindItUntilItIsAnswered) {
     struct Case {
         const char* what;
-        const char* screen;                                // where the popup is opened
-        std::function<void(AppRig&)> bring;                // to that screen, before the popup
-        std::function<void(AppRig&)> happen;               // what would move the app on
+        const char* screen;                   // where the popup is opened
+        std::function<void(AppRig&)> bring;   // to that screen, before the popup
+        std::function<void(AppRig&)> happen;  // what would move the app on
         std::function<bool(AppRig&)> happened;
-        const char* next;                                  // where it goes once answered
+        const char* next;  // where it goes once answered
     };
     const Case cases[] = {
         {"a load", "qel_Main", [](AppRig&) {},

@@ -31,9 +31,8 @@ struct PermissionScreen {
     AppRig app;
     RequestPermission* screen = nullptr;
 
-    explicit PermissionScreen(PermissionAskType askType, PermissionAnswer answer = PermissionAnswer::Denied,
-                              int width = 720, int height = 1280,
-                              engine::PlatformKind platform = engine::PlatformKind::Android,
+    explicit PermissionScreen(PermissionAskType askType, PermissionAnswer answer = PermissionAnswer::Denied, int width = 720,
+                              int height = 1280, engine::PlatformKind platform = engine::PlatformKind::Android,
                               SettingsPage settings = SettingsPage::Opens)
         : app(service.address(), [&](engine::EngineSetup& setup) {
               if (settings == SettingsPage::Opens) setup.permissions = std::make_unique<engine::ScriptedPermissions>(answer);
@@ -132,8 +131,7 @@ TEST(RequestPermission, DeniedForGoodOffersTheSettingsPageOrTheNextPermission) {
     ASSERT_TRUE(p.app.runUntil([&] { return p.app.engine().dialogs().anyShowing(); }, 10));
     auto* dialog = p.app.engine().dialogs().top();
     EXPECT_EQ(dialog->title(), "앱 권한 허용을 거절하셨습니다.");
-    EXPECT_EQ(dialog->message(),
-              "'거부 및 다시묻지 않음'을 체크후셨을 경우\n[앱정보] - [권한]에서 권한을 허용할 수 있습니다.");
+    EXPECT_EQ(dialog->message(), "'거부 및 다시묻지 않음'을 체크후셨을 경우\n[앱정보] - [권한]에서 권한을 허용할 수 있습니다.");
     EXPECT_EQ(dialog->captions(), (std::vector<std::string>{"허용하기", "닫기"}));
 
     // "닫기" moves on to the camera, which is refused for good too.
@@ -178,8 +176,7 @@ TEST(RequestPermission, TheSettingsPageIsAskedForWithItsWholeIntentAndAFailureLe
     };
     for (const Case c : {Case{SettingsPage::Opens, true}, Case{SettingsPage::Missing, false}}) {
         SCOPED_TRACE(c.started ? "the page opens" : "no settings page");
-        PermissionScreen p(PermissionAskType::Unlimite, PermissionAnswer::DeniedForGood, 720, 1280,
-                           engine::PlatformKind::Android, c.page);
+        PermissionScreen p(PermissionAskType::Unlimite, PermissionAnswer::DeniedForGood, 720, 1280, engine::PlatformKind::Android, c.page);
         p.screen->On_Check_Button();
         ASSERT_TRUE(p.app.runUntil([&] { return p.app.engine().dialogs().anyShowing(); }, 10));
         std::size_t askedBefore = p.permissions().asked().size();

@@ -19,8 +19,7 @@ namespace {
 struct Moves {
     Moves() {
         int position = 0;
-        for (const char* name : {"From", "qel_Loading", "To"})
-            rig.engine().scenes().registerScene(name, position++, [](engine::Scene&) {});
+        for (const char* name : {"From", "qel_Loading", "To"}) rig.engine().scenes().registerScene(name, position++, [](engine::Scene&) {});
         rig.engine().scenes().loadScene("From");
         rig.frames(1);
         auto& canvas = rig.engine().createObject("HoldCanvas");

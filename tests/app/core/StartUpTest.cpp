@@ -85,13 +85,11 @@ TEST(StartUp, FirstRunWritesExactlyTheFirstRunState) {
     app.start();
     ASSERT_TRUE(app.runUntilScene("qel_Main"));
     auto& prefs = app.engine().prefs();
-    EXPECT_EQ(prefs.keys(), (std::vector<std::string>{"IsInit", "IsMute", "IsPermissionSave", "bookDownLoad",
-                                                      "bookUse", "bookVersion"}));
+    EXPECT_EQ(prefs.keys(), (std::vector<std::string>{"IsInit", "IsMute", "IsPermissionSave", "bookDownLoad", "bookUse", "bookVersion"}));
     EXPECT_EQ(prefs.getString("IsPermissionSave"), "F");
     EXPECT_EQ(prefs.getString("IsInit"), "True");
     EXPECT_EQ(prefs.getString("IsMute"), "False");
-    for (const char* key : {"bookUse", "bookVersion", "bookDownLoad"})
-        EXPECT_EQ(prefs.getString(key), "[0,0,0,0,0,0,0,0,0,0]") << key;
+    for (const char* key : {"bookUse", "bookVersion", "bookDownLoad"}) EXPECT_EQ(prefs.getString(key), "[0,0,0,0,0,0,0,0,0,0]") << key;
     EXPECT_FALSE(prefs.hasUnsavedChanges());
 }
 
@@ -161,8 +159,8 @@ TEST(StartUp, StoredBooleansAreReadWithTheWhiteSpaceAroundThemTrimmed) {
         bool before;
         bool loaded;
     };
-    const Case cases[] = {{"true ", false, true},    {" False", true, false}, {"\tTRUE\r\n", false, true},
-                          {"   ", true, true},       {"   ", false, false},   {"tr ue", false, false}};
+    const Case cases[] = {{"true ", false, true}, {" False", true, false}, {"\tTRUE\r\n", false, true},
+                          {"   ", true, true},    {"   ", false, false},   {"tr ue", false, false}};
     for (const auto& c : cases) {
         app.engine().prefs().setString("IsMute", c.stored);
         manager.isMute = c.before;
@@ -295,7 +293,7 @@ TEST(StartUp, TheStartScreenSaysWhyItWaitsWhileAPermissionIsRefusedForGood) {
     permissions.setAnswer(kWrite, engine::PermissionAnswer::Granted);
     permissions.setAnswer(kCamera, engine::PermissionAnswer::Granted);
     permissions.grant(kWrite);  // granted on the settings page
-    ASSERT_TRUE(app.runUntil([&] { return !notice->activeSelf() || app.engine().scenes().activeSceneName() == "qel_Main"; },
-                             200, "the notice to go"));
+    ASSERT_TRUE(app.runUntil([&] { return !notice->activeSelf() || app.engine().scenes().activeSceneName() == "qel_Main"; }, 200,
+                             "the notice to go"));
     ASSERT_TRUE(app.runUntilScene("qel_Main"));
 }

@@ -18,8 +18,7 @@ const char* kUpdateMessage = "새로운 업데이트가 있습니다.\n 마켓�
 void startAndSettle(AppRig& app) {
     app.start();
     app.runUntil([&] {
-        return app.engine().scenes().activeSceneName() == "qel_Main" || app.engine().dialogs().anyShowing() ||
-               app.engine().quitRequested();
+        return app.engine().scenes().activeSceneName() == "qel_Main" || app.engine().dialogs().anyShowing() || app.engine().quitRequested();
     });
 }
 }  // namespace

@@ -65,8 +65,8 @@ TEST(BookItemLayout, EveryPartIsThereUnderItsNameAndTheButtonsAreBound) {
     BookState_Controller& item = shelf.item(page, 0, 0, {0, 0});
     shelf.shelfApp.app.frames(1);
     EXPECT_EQ(item.currentIndex, 0);
-    EXPECT_TRUE(item.book && item.dim && item.lockDim && item.title && item.downLoadBar && item.conditionParent &&
-                item.download_Button && item.x_Button && item.camera_Btn && item.item_dupge && item.downloadText());
+    EXPECT_TRUE(item.book && item.dim && item.lockDim && item.title && item.downLoadBar && item.conditionParent && item.download_Button &&
+                item.x_Button && item.camera_Btn && item.item_dupge && item.downloadText());
     EXPECT_EQ(item.condition.size(), 3u);
     item.SetBookState(BookItemState::NoDownLoad);
     // A script presses the download button through the real input, and the question comes.
@@ -82,11 +82,12 @@ TEST(BookItemLayout, SixItemsInTheirSixStatesLookApart) {
     ASSERT_NE(display, nullptr);
     e.addFrameHook(engine::FramePhase::Drawing, [&] { display->draw(e); });
     auto& page = shelf.page("Page_0", {0, 0});
-    const BookItemState states[] = {BookItemState::NoDownLoad, BookItemState::DownLoad,   BookItemState::Disable,
+    const BookItemState states[] = {BookItemState::NoDownLoad, BookItemState::DownLoad,    BookItemState::Disable,
                                     BookItemState::Delete,     BookItemState::DeleteGuard, BookItemState::DeleteComplete};
     std::vector<BookState_Controller*> items;
     for (int i = 0; i < 6; ++i)
-        items.push_back(&shelf.item(page, i % 4, i, {-180.0f + 360.0f * static_cast<float>(i % 2), 430.0f - 430.0f * static_cast<float>(i / 2)}));
+        items.push_back(
+            &shelf.item(page, i % 4, i, {-180.0f + 360.0f * static_cast<float>(i % 2), 430.0f - 430.0f * static_cast<float>(i / 2)}));
     shelf.shelfApp.app.frames(1);
     shelf.shelf->cover->setActive(false);
     for (int i = 0; i < 6; ++i) items[static_cast<std::size_t>(i)]->SetBookState(states[i]);

@@ -11,8 +11,12 @@ TEST(ShelfHooks, StatesAndDirectionsKeepTheirStoredValues) {
         int stored;
         BookItemState state;
     };
-    for (auto c : {Case{1, BookItemState::NoDownLoad}, {2, BookItemState::DownLoad}, {3, BookItemState::Disable},
-                   {4, BookItemState::Delete}, {5, BookItemState::DeleteGuard}, {6, BookItemState::DeleteComplete}})
+    for (auto c : {Case{1, BookItemState::NoDownLoad},
+                   {2, BookItemState::DownLoad},
+                   {3, BookItemState::Disable},
+                   {4, BookItemState::Delete},
+                   {5, BookItemState::DeleteGuard},
+                   {6, BookItemState::DeleteComplete}})
         EXPECT_EQ(static_cast<BookItemState>(c.stored), c.state) << c.stored;
     EXPECT_EQ(static_cast<int>(SwipeState::Left), 1);
     EXPECT_EQ(static_cast<int>(SwipeState::Right), 2);
@@ -28,7 +32,6 @@ TEST(ShelfHooks, ShelfSoundsPlayByTheirRoleKey) {
     std::vector<std::string> clips;
     for (auto& e : app.traced("sound")) clips.push_back(e["clip"]);
     ASSERT_GE(clips.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(clips.end() - 3, clips.end()),
-              (std::vector<std::string>{"CameraGage", "Gage_Up", "Select"}));
+    EXPECT_EQ(std::vector<std::string>(clips.end() - 3, clips.end()), (std::vector<std::string>{"CameraGage", "Gage_Up", "Select"}));
     EXPECT_THROW(ShelfSounds::play(app.engine(), "nope"), MissingClipError);
 }

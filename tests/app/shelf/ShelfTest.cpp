@@ -108,9 +108,8 @@ protected:
     void findShelf() {
         shelf = app->engine().findComponent<qel_Main_ObjectManager>();
         ASSERT_NE(shelf, nullptr);
-        ASSERT_TRUE(app->runUntil(
-            [&] { return shelf->IsSwipe() && !shelf->IsMove() && !engine().tweens().isTweening(*shelf->itemParent); }, 200,
-            "the shelf to settle"));
+        ASSERT_TRUE(app->runUntil([&] { return shelf->IsSwipe() && !shelf->IsMove() && !engine().tweens().isTweening(*shelf->itemParent); },
+                                  200, "the shelf to settle"));
     }
     // Leaves the shelf for the loading screen and comes back to a new shelf.
     void reopen() {
@@ -126,16 +125,16 @@ protected:
         for (auto* page : shelf->itemParent->children()) names.push_back(page->name());
         return names;
     }
-    bool play(const std::string& lines, std::source_location caller = std::source_location::current()) {
-        return app->play(lines, caller);
-    }
+    bool play(const std::string& lines, std::source_location caller = std::source_location::current()) { return app->play(lines, caller); }
     int sounds(const std::string& clip) {
         int n = 0;
         for (auto& e : app->traced("sound"))
             if (e["clip"] == clip) ++n;
         return n;
     }
-    void settle() { app->runUntil([&] { return !shelf->IsMove(); }, 200, "the page move to end"); }
+    void settle() {
+        app->runUntil([&] { return !shelf->IsMove(); }, 200, "the page move to end");
+    }
     std::string bookFolder(int slot) { return BookFolder::fullPath(engine(), slot); }
     std::string dialogMessage() {
         auto* top = engine().dialogs().top();
@@ -169,10 +168,8 @@ TEST_F(ShelfTest, PagesFormARingWithTheCurrentPageInTheMiddle) {
     };
     // A rightward swipe shows the previous page, a leftward one the next.
     const Step steps[] = {
-        {"right", 2, {"Page_1", "Page_2", "Page_0"}},
-        {"left", 0, {"Page_2", "Page_0", "Page_1"}},
-        {"left", 1, {"Page_0", "Page_1", "Page_2"}},
-        {"left", 2, {"Page_1", "Page_2", "Page_0"}},
+        {"right", 2, {"Page_1", "Page_2", "Page_0"}}, {"left", 0, {"Page_2", "Page_0", "Page_1"}},
+        {"left", 1, {"Page_0", "Page_1", "Page_2"}},  {"left", 2, {"Page_1", "Page_2", "Page_0"}},
         {"left", 0, {"Page_2", "Page_0", "Page_1"}},
     };
     for (const auto& step : steps) {
@@ -239,14 +236,11 @@ TEST(SwipeControll, TheLargerComponentMustGoBeyondTheDragDistanceAndATieIsVertic
     };
     const engine::Vec3 start{0, 0, 0};
     const Case cases[] = {
-        {{0.64f, 0, 0}, std::nullopt},           // exactly the distance
-        {{0.6401f, 0, 0}, SwipeState::Right},    // the pointer moved right
-        {{-0.7f, 0.3f, 0}, SwipeState::Left},
-        {{0.2f, 0.9f, 0}, SwipeState::Up},
-        {{0.2f, -0.9f, 0}, SwipeState::Down},
-        {{0.8f, 0.8f, 0}, SwipeState::Up},       // dx equal to dy counts as vertical
-        {{-0.8f, -0.8f, 0}, SwipeState::Down},
-        {{0.3f, -0.3f, 0}, std::nullopt},
+        {{0.64f, 0, 0}, std::nullopt},         // exactly the distance
+        {{0.6401f, 0, 0}, SwipeState::Right},  // the pointer moved right
+        {{-0.7f, 0.3f, 0}, SwipeState::Left},  {{0.2f, 0.9f, 0}, SwipeState::Up},
+        {{0.2f, -0.9f, 0}, SwipeState::Down},  {{0.8f, 0.8f, 0}, SwipeState::Up},  // dx equal to dy counts as vertical
+        {{-0.8f, -0.8f, 0}, SwipeState::Down}, {{0.3f, -0.3f, 0}, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(Swipe_Controll::swipeOf(c.held, start, 0.64f), c.swipe) << c.held.x << "," << c.held.y;
 }
@@ -355,8 +349,9 @@ TEST_F(ShelfTest, TheCameraButtonOffTheDevicesSaysNothing) {
 TEST_F(ShelfTest, DownloadThenTheCameraButtonChecksForUpdatesAndOpensTheCamera) {
     open(online());
     ASSERT_EQ(app->manager().bookUseList[0], 1);
-    ASSERT_TRUE(play("tap Item_0/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\n"
-                     "until event item_state slot=0 state=DownLoad timeout 20\n"));
+    ASSERT_TRUE(
+        play("tap Item_0/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\n"
+             "until event item_state slot=0 state=DownLoad timeout 20\n"));
     EXPECT_TRUE(fs::exists(bookFolder(0) + "/AssetBundleInfo.txt"));
     EXPECT_EQ(engine().prefs().getString("bookDownLoad").substr(0, 3), "[1,");
     app->runUntil([&] { return shelf->IsSwipe(); }, 200, "the request to end");
@@ -507,8 +502,7 @@ TEST_F(ShelfTest, ABookWhoseFilesCannotAllBeRemovedIsStillMarkedNotDownloadedAnd
     EXPECT_FALSE(shelf->dupge()->activeSelf());
     EXPECT_TRUE(shelf->IsSwipe());
     bool said = false;
-    for (auto& e : app->traced("log"))
-        said = said || e.dump().find("some files stay") != std::string::npos;
+    for (auto& e : app->traced("log")) said = said || e.dump().find("some files stay") != std::string::npos;
     EXPECT_TRUE(said);
 }
 

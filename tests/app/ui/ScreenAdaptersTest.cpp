@@ -67,7 +67,10 @@ TEST_F(Adapters, CenterPositionScaleIsOneOnSixteenByNineAndLessOnLongerScreensWh
         int w, h;
         float scale;
         bool scalesUp;
-    } cases[] = {{1920, 1080, 1.0f, true}, {1080, 1920, 1.0f, false}, {2340, 1080, 0.8205f, true}, {1080, 2340, 0.8205f, false},
+    } cases[] = {{1920, 1080, 1.0f, true},
+                 {1080, 1920, 1.0f, false},
+                 {2340, 1080, 0.8205f, true},
+                 {1080, 2340, 0.8205f, false},
                  {1440, 1080, 0.75f, true}};
     for (const auto& c : cases) {
         engine::GameObject* parent = nullptr;
@@ -285,8 +288,8 @@ TEST(WholeScreens, TheCameraVideoContentAndPermissionScreensShowEveryElementOnEv
     struct Layout {
         const char* name;
         void (*build)(engine::Scene&);
-    } layouts[] = {{"qel_AR", buildArScene}, {"qel_Ani", buildVideoScene}, {"qel_Contaner", buildContanerScene},
-                   {"Permission", buildPermissionScene}};
+    } layouts[] = {
+        {"qel_AR", buildArScene}, {"qel_Ani", buildVideoScene}, {"qel_Contaner", buildContanerScene}, {"Permission", buildPermissionScene}};
     for (const auto& shape : shapes)
         for (const auto& layout : layouts) {
             testing_support::EngineRig rig;

@@ -182,7 +182,8 @@ TEST_F(Viewer, ResetGivesControlBackThroughItsCallbackWhicheverRigsThereAre) {
         const char* what;
         bool h, v;
     };
-    const Case cases[] = {{"both rigs", true, true}, {"the H rig only", true, false}, {"the V rig only", false, true}, {"no rig", false, false}};
+    const Case cases[] = {
+        {"both rigs", true, true}, {"the H rig only", true, false}, {"the V rig only", false, true}, {"no rig", false, false}};
     engine::Ref<engine::GameObject> rigH(&turnY_->gameObject()), rigV(&turnX_->gameObject());
     for (const auto& c : cases) {
         manager_->camera_H = c.h ? rigH : engine::Ref<engine::GameObject>();

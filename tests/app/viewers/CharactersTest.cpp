@@ -134,10 +134,9 @@ TEST(AnimatorTest, AStateShorterThanAFrameRaisesABoundedNumberOfEventsInAnUpdate
         testing_support::EngineRig rig;
         auto& animator = rig.engine().createObject("Model").addComponent<engine::Animator>();
         std::string why;
-        animator.controller = AnimatorController::parse(
-            nlohmann::json::parse(std::string(R"({"states": [{"name": "spin", "length": )") + length +
-                                  R"(, "events": [{"time": 0, "name": "tick"}]}]})"),
-            why);
+        animator.controller = AnimatorController::parse(nlohmann::json::parse(std::string(R"({"states": [{"name": "spin", "length": )") +
+                                                                              length + R"(, "events": [{"time": 0, "name": "tick"}]}]})"),
+                                                        why);
         ASSERT_TRUE(animator.controller) << why;
         EXPECT_GT(animator.currentStateLength(), 0.0f);
         std::size_t heard = 0;
@@ -204,9 +203,10 @@ protected:
             auto& effect = scene.createObject("Effect");
             effect_ = &effect.addComponent<engine::Animator>();
             std::string why;
-            effect_->controller = AnimatorController::parse(nlohmann::json::parse(
-                R"({"states": [{"name": "rest"}, {"name": "eff", "loop": false}], "transitions": [{"trigger": "eff", "to": "eff"}]})"),
-                                                            why);
+            effect_->controller = AnimatorController::parse(
+                nlohmann::json::parse(
+                    R"({"states": [{"name": "rest"}, {"name": "eff", "loop": false}], "transitions": [{"trigger": "eff", "to": "eff"}]})"),
+                why);
             manager_->effectAnimator = effect_;
             auto& character = scene.createObject("Character");
             auto& model = scene.createObject("Model", &character);

@@ -26,8 +26,8 @@ class Pictures {
 public:
     explicit Pictures(testing_support::AppRig& app) : app_(app) {
         auto& e = app.engine();
-        display_ = engine::SdlDisplay::openOffscreen(e.screen().width(), e.screen().height(), e.log(),
-                                                     std::string(NURA_ASSETS_DIR) + "/sprites");
+        display_ =
+            engine::SdlDisplay::openOffscreen(e.screen().width(), e.screen().height(), e.log(), std::string(NURA_ASSETS_DIR) + "/sprites");
         EXPECT_NE(display_, nullptr);
         if (display_) e.addFrameHook(engine::FramePhase::Drawing, [this, &e] { display_->draw(e); });
     }
@@ -122,8 +122,8 @@ TEST(ContentScreen, BackFromABooksContentTheCameraRecognisesThatBooksPages) {
     };
     for (const Case& c : {Case{"without a set-up", ""}, Case{"after book 3's camera", "AR_Object_03"}}) {
         std::string why;
-        ASSERT_TRUE(vision::VideoCaptureAPI::instance()->choose(
-            "file:" + std::string(NURA_BUILD_DIR) + "/demo/pages/qel_031_02_2D.png", why))
+        ASSERT_TRUE(
+            vision::VideoCaptureAPI::instance()->choose("file:" + std::string(NURA_BUILD_DIR) + "/demo/pages/qel_031_02_2D.png", why))
             << why;
         {
             UsedShelf used({1, 3}, {1, 3});
@@ -167,7 +167,7 @@ TEST(ContentScreen, ATapOnACharacterChangesItsHatDuringEveryOtherClip) {
         const char* bring;      // the idle that Nuri is brought into before the tap
         const char* meanwhile;  // while the change the tap starts runs: an idle asked for, or a tap
         const char* hat;
-        const char* suffix;     // of the state's set
+        const char* suffix;  // of the state's set
     };
     const Case cases[] = {
         {"the story", "", "", "second", "_b"},

@@ -191,16 +191,17 @@ TEST(VideoScreen, AVideoThatCannotBePlayedSaysSoAndTheScreenStays) {
     struct Case {
         const char* what;
         std::string from;  // empty: no file at all
-    } cases[] = {{"missing", ""},
-                 {"not a video", text},
-                 {"cut short", testing_support::videoCopy(files, "cut.mp4", 0.6)},
-                 {"pictures of 8192 x 8192",
-                  testing_support::generatedVideo(files, "big.mp4",
-                                                  "-f lavfi -i color=c=blue:s=8192x8192:r=25:d=0.04 -c:v libx264 -preset ultrafast -pix_fmt yuv420p")},
-                 {"its sound 100000 s in",
-                  testing_support::generatedVideo(files, "late.mp4",
-                                                  "-f lavfi -i color=c=red:s=16x16:r=25:d=1 -itsoffset 100000 -f lavfi -i sine=d=1 -c:v libx264 "
-                                                  "-preset ultrafast -c:a aac -pix_fmt yuv420p")}};
+    } cases[] = {
+        {"missing", ""},
+        {"not a video", text},
+        {"cut short", testing_support::videoCopy(files, "cut.mp4", 0.6)},
+        {"pictures of 8192 x 8192",
+         testing_support::generatedVideo(
+             files, "big.mp4", "-f lavfi -i color=c=blue:s=8192x8192:r=25:d=0.04 -c:v libx264 -preset ultrafast -pix_fmt yuv420p")},
+        {"its sound 100000 s in",
+         testing_support::generatedVideo(files, "late.mp4",
+                                         "-f lavfi -i color=c=red:s=16x16:r=25:d=1 -itsoffset 100000 -f lavfi -i sine=d=1 -c:v libx264 "
+                                         "-preset ultrafast -c:a aac -pix_fmt yuv420p")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         VideoScreenApp s;
@@ -254,9 +255,10 @@ TEST(VideoScreen, WithoutTheAppItLoopsTheStandAloneVideo) {
 TEST(VideoScreen, APhonesPortraitVideoIsShownUprightInItsOwnShape) {
     testing_support::TempDir dir;
     // Stored landscape, 128 x 72: what will be the top (red) on the left.
-    std::string stored = testing_support::generatedVideo(
-        dir, "stored.mp4", "-f lavfi -i color=red:s=64x72:d=1 -f lavfi -i color=blue:s=64x72:d=1 -filter_complex hstack "
-                           "-c:v libx264 -preset ultrafast -pix_fmt yuv420p");
+    std::string stored =
+        testing_support::generatedVideo(dir, "stored.mp4",
+                                        "-f lavfi -i color=red:s=64x72:d=1 -f lavfi -i color=blue:s=64x72:d=1 -filter_complex hstack "
+                                        "-c:v libx264 -preset ultrafast -pix_fmt yuv420p");
     ASSERT_FALSE(stored.empty());
     std::string phone = testing_support::turnedVideo(dir, stored, "phone.mp4", 270);
     ASSERT_FALSE(phone.empty());

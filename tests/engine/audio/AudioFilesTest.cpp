@@ -125,8 +125,8 @@ TEST(Resources, LoadsTheClipsOfAFolderByName) {
     TempDir dir;
     engine::WavFile::write(dir.path() + "/BtnSnd.wav", AudioClip("BtnSnd", 22050, 1, sine(500, 22050, 900)));
     auto ogg = encodeOgg(sine(4000, 22050, 500), 22050);
-    std::ofstream(dir.path() + "/Main_BGM.ogg", std::ios::binary).write(reinterpret_cast<const char*>(ogg.data()),
-                                                                       static_cast<std::streamsize>(ogg.size()));
+    std::ofstream(dir.path() + "/Main_BGM.ogg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(ogg.data()), static_cast<std::streamsize>(ogg.size()));
     std::ofstream(dir.path() + "/broken.wav") << "nothing";
     std::ofstream(dir.path() + "/notes.txt") << "ignored";
     testing_support::QuietLog quiet;

@@ -49,7 +49,7 @@ protected:
 // Switches itself or its object off in a per-frame call, then throws.
 class Quitter : public Component {
 public:
-    bool late = false;       // in the call after the updates, else in the update
+    bool late = false;  // in the call after the updates, else in the update
     bool wholeObject = false;
 
 protected:
@@ -135,8 +135,8 @@ TEST(ComponentLifecycle, SceneObjectsAreSetUpBeforeAnyStartsAndStartBeforeTheirF
     EXPECT_EQ(calls, (Calls{"A.awake", "A.enable", "B.awake", "B.enable"}));
 
     rig.frames(1);
-    EXPECT_EQ(calls, (Calls{"A.awake", "A.enable", "B.awake", "B.enable", "A.start", "B.start", "A.update",
-                            "B.update", "A.late", "B.late"}));
+    EXPECT_EQ(calls,
+              (Calls{"A.awake", "A.enable", "B.awake", "B.enable", "A.start", "B.start", "A.update", "B.update", "A.late", "B.late"}));
 }
 
 TEST(ComponentLifecycle, SetUpInABuildSeesTheFieldValuesTheLayoutGaveAfterAdding) {
@@ -226,8 +226,7 @@ TEST(ComponentLifecycle, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesWeakHandle
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(childRecorder);
     // The frame in which destroy was asked still ran in full.
-    EXPECT_EQ(calls, (Calls{"P.update", "C.update", "P.late", "C.late", "P.disable", "P.destroy", "C.disable",
-                            "C.destroy"}));
+    EXPECT_EQ(calls, (Calls{"P.update", "C.update", "P.late", "C.late", "P.disable", "P.destroy", "C.disable", "C.destroy"}));
     EXPECT_EQ(rig.engine().find("C"), nullptr);
 
     calls.clear();
@@ -334,8 +333,7 @@ TEST(ComponentLifecycle, OnlyClassesWithPerFrameWorkAreOnThePerFrameLists) {
     EXPECT_EQ(rig.engine().updateSlots(), 2u);
     EXPECT_EQ(rig.engine().lateUpdateSlots(), 6u);
     rig.frames(1);
-    EXPECT_EQ(without(without(calls, "awake"), "enable"),
-              (Calls{"A.start", "B.start", "A.update", "B.update", "A.late", "B.late"}));
+    EXPECT_EQ(without(without(calls, "awake"), "enable"), (Calls{"A.start", "B.start", "A.update", "B.update", "A.late", "B.late"}));
 }
 
 TEST(ComponentLifecycle, DisabledDuringAnotherUpdateIsSkippedThatFrameAndComesBackInItsPlace) {
@@ -360,6 +358,5 @@ TEST(ComponentLifecycle, DisabledDuringAnotherUpdateIsSkippedThatFrameAndComesBa
     last->setEnabled(true);
     calls.clear();
     rig.frames(1);
-    EXPECT_EQ(without(calls, "late"),
-              (Calls{"Newcomer.start", "First.update", "Disabler.update", "Last.update", "Newcomer.update"}));
+    EXPECT_EQ(without(calls, "late"), (Calls{"Newcomer.start", "First.update", "Disabler.update", "Last.update", "Newcomer.update"}));
 }

@@ -23,8 +23,7 @@ TEST(JsonParse, RefusalsNameTheirPlace) {
         std::string error;
     };
     const Case cases[] = {
-        {R"([{"Version":1},{"Url":"a"},{"Url":"b","ArticleNo":1e400}])",
-         "item 2, field \"ArticleNo\": number overflow parsing '1e400'"},
+        {R"([{"Version":1},{"Url":"a"},{"Url":"b","ArticleNo":1e400}])", "item 2, field \"ArticleNo\": number overflow parsing '1e400'"},
         {R"({"list":[1,2,tru]})", "field \"list\", item 2: parse error at line 1, column 17: syntax error"},
         {"", "parse error at line 1, column 1: syntax error"},
         {"not json", "parse error at line 1, column 2: syntax error"},

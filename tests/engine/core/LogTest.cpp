@@ -20,6 +20,5 @@ TEST(Log, RepeatedLinesOfASourceAreHeldBackAndCounted) {
     quiet.log.writeUnlessRepeated("store", engine::LogLevel::Error, "read-only");
     std::vector<std::string> texts;
     for (const auto& line : quiet.log.history()) texts.push_back(line.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"disk full", "disk full",
-                                               "(store: the line before repeated 99 more times)", "read-only"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"disk full", "disk full", "(store: the line before repeated 99 more times)", "read-only"}));
 }

@@ -11,8 +11,7 @@ TEST(Math, EulerAnglesComeBackFromTheQuaternion) {
         Quat q = Quat::fromEuler(angles);
         Quat back = Quat::fromEuler(q.toEuler());
         Vec3 probe{0.3f, -1.2f, 2.0f};
-        EXPECT_TRUE(engine::nearlyEqual(q.rotate(probe), back.rotate(probe), 1e-3f))
-            << angles.x << "," << angles.y << "," << angles.z;
+        EXPECT_TRUE(engine::nearlyEqual(q.rotate(probe), back.rotate(probe), 1e-3f)) << angles.x << "," << angles.y << "," << angles.z;
     }
 }
 

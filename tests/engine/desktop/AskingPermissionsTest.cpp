@@ -18,8 +18,7 @@ using Answers = testing_support::RecordingAnswers;
 TEST(AskingPermissions, EachQuestionIsADialogWordedAsAPhoneWordsIt) {
     EngineRig rig("", [](engine::EngineSetup& setup) { setup.permissions = std::make_unique<engine::AskingPermissions>("NURA과학"); });
     auto answers = std::make_shared<Answers>();
-    rig.engine().permissions().request({"android.permission.WRITE_EXTERNAL_STORAGE", "android.permission.CAMERA"},
-                                       answers);
+    rig.engine().permissions().request({"android.permission.WRITE_EXTERNAL_STORAGE", "android.permission.CAMERA"}, answers);
     auto& dialogs = rig.engine().dialogs();
     ASSERT_EQ(dialogs.showingCount(), 1u) << "one question at a time";
     EXPECT_EQ(dialogs.top()->title(), "NURA과학");
@@ -32,8 +31,8 @@ TEST(AskingPermissions, EachQuestionIsADialogWordedAsAPhoneWordsIt) {
     dialogs.press("거부");
     EXPECT_TRUE(answers->got.empty()) << "answers come on the next frame";
     rig.frames(1);
-    EXPECT_EQ(answers->got, (std::vector<std::string>{"granted android.permission.WRITE_EXTERNAL_STORAGE",
-                                                      "denied android.permission.CAMERA"}));
+    EXPECT_EQ(answers->got,
+              (std::vector<std::string>{"granted android.permission.WRITE_EXTERNAL_STORAGE", "denied android.permission.CAMERA"}));
 
     rig.engine().permissions().request({"android.permission.CAMERA"}, answers);
     EXPECT_EQ(dialogs.top()->captions(), (std::vector<std::string>{"허용", "거부", "다시 묻지 않음"}));

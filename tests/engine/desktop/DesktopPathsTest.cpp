@@ -52,7 +52,7 @@ TEST(DesktopPaths, TheDataFolderIsAnAbsoluteOneWhateverTheEnvironmentSays) {
     for (const auto& c : cases) {
         EnvironmentValue xdg("XDG_DATA_HOME", c.xdg);
         EnvironmentValue home("HOME", c.home);
-        EXPECT_EQ(engine::defaultDataDir(), c.folder) << "XDG_DATA_HOME " << c.xdg.value_or("unset") << ", HOME "
-                                                      << c.home.value_or("unset");
+        EXPECT_EQ(engine::defaultDataDir(), c.folder)
+            << "XDG_DATA_HOME " << c.xdg.value_or("unset") << ", HOME " << c.home.value_or("unset");
     }
 }

@@ -196,10 +196,11 @@ TEST(ScriptRunner, BackKeyAndDialogButtons) {
 
     ScriptRunner script;
     std::string error;
-    ASSERT_TRUE(script.parse("key back\nuntil dialog timeout 1\ndialog press \"아니오\"\n"
-                             "key back\nuntil dialog timeout 1\ndialog dismiss\n"
-                             "key back\nuntil dialog timeout 1\ndialog press \"취소\"\n",
-                             error));
+    ASSERT_TRUE(
+        script.parse("key back\nuntil dialog timeout 1\ndialog press \"아니오\"\n"
+                     "key back\nuntil dialog timeout 1\ndialog dismiss\n"
+                     "key back\nuntil dialog timeout 1\ndialog press \"취소\"\n",
+                     error));
     play(script, rig);
     EXPECT_EQ(pressed, (std::vector<std::string>{"아니오", "dismissed"}));
     ASSERT_TRUE(script.failed());
@@ -211,8 +212,7 @@ TEST(ScriptRunner, ModulesAddTheirOwnActions) {
     EngineRig rig;
     ScriptRunner script;
     int taps = 0;
-    script.addAction("tap", [&](const std::vector<std::string>& words, std::string& error)
-                                -> std::unique_ptr<ScriptRunner::Action> {
+    script.addAction("tap", [&](const std::vector<std::string>& words, std::string& error) -> std::unique_ptr<ScriptRunner::Action> {
         if (words.size() != 1) {
             error = "expected 'tap NAME'";
             return nullptr;
@@ -237,10 +237,11 @@ TEST(ScriptRunner, UntilEventWaitsForAnEventWithThoseFieldsAndTakesItAway) {
     EngineRig rig;
     ScriptRunner script;
     std::string error;
-    ASSERT_TRUE(script.parse("until event item_state slot=0 state=DownLoad timeout 5\n"
-                             "until event item_state slot=0 state=DownLoad timeout 5\n"
-                             "until event flag on=true \"name=두 단어\" timeout 5\n",
-                             error))
+    ASSERT_TRUE(
+        script.parse("until event item_state slot=0 state=DownLoad timeout 5\n"
+                     "until event item_state slot=0 state=DownLoad timeout 5\n"
+                     "until event flag on=true \"name=두 단어\" timeout 5\n",
+                     error))
         << error;
     auto& trace = rig.engine().trace();
     script.tick(rig.engine());

@@ -139,9 +139,8 @@ TEST(WebClient, SeveralRequestsRunAtOnce) {
 TEST(WebClient, DownloadWritesTheBodyToItsFileAsItArrives) {
     TestHttpServer http;
     std::string big(3 * 1024 * 1024 + 17, 'b');
-    http.server.Get("/pack/big.bundle", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(big, "application/octet-stream");
-    });
+    http.server.Get("/pack/big.bundle",
+                    [&](const httplib::Request&, httplib::Response& res) { res.set_content(big, "application/octet-stream"); });
     http.start();
     testing_support::TempDir dir;
     EngineRig rig;
@@ -200,12 +199,10 @@ TEST(WebClient, AnswersPastTheirBoundsAreRefusedWithoutBeingKept) {
             return true;
         });
     });
-    http.server.Get("/fits", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(std::string(kLimit, 'c'), "application/json");
-    });
+    http.server.Get("/fits",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(kLimit, 'c'), "application/json"); });
     http.start();
-    std::string bigHeader = "HTTP/1.1 200 OK\r\nX-Padding: " + std::string(2 * 1024 * 1024, 'h') +
-                            "\r\nContent-Length: 2\r\n\r\n{}";
+    std::string bigHeader = "HTTP/1.1 200 OK\r\nX-Padding: " + std::string(2 * 1024 * 1024, 'h') + "\r\nContent-Length: 2\r\n\r\n{}";
     RawAnswerServer headers(bigHeader);
 
     struct Case {
@@ -239,11 +236,10 @@ TEST(WebClient, AnAnswerThatTricklesEndsAtItsTimeLimit) {
     std::atomic<bool> stop{false};
     http.server.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
         // A gigabyte announced, four bytes a quarter second: past the stall guard for ever.
-        res.set_content_provider(std::size_t(1) << 30, "application/json",
-                                 [&](std::size_t, std::size_t, httplib::DataSink& sink) {
-                                     std::this_thread::sleep_for(std::chrono::milliseconds(250));
-                                     return !stop && sink.write("    ", 4);
-                                 });
+        res.set_content_provider(std::size_t(1) << 30, "application/json", [&](std::size_t, std::size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            return !stop && sink.write("    ", 4);
+        });
     });
     http.start();
     EngineRig rig;
@@ -503,8 +499,8 @@ TEST(WebClient, OnlyWebAddressesAreFetched) {
     std::string local = dir.path() + "/local.txt";
     std::ofstream(local) << "a local file";
     EngineRig rig;
-    const std::vector<std::string> urls{"file://" + local, "FILE://" + local, "file:" + local, "ftp://127.0.0.1/x",
-                                        "gopher://127.0.0.1/", "127.0.0.1/x", ""};
+    const std::vector<std::string> urls{
+        "file://" + local, "FILE://" + local, "file:" + local, "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "127.0.0.1/x", ""};
     for (const std::string& url : urls) {
         auto asked = rig.engine().web().get(url);
         std::string target = dir.path() + "/fetched";
@@ -611,9 +607,9 @@ TEST(WebClient, ADownloadNeverWritesThroughALinkInItsFilesPlace) {
 
 TEST(WebClient, FileNamesArePercentEncodedForAPathSegment) {
     const std::pair<const char*, const char*> cases[] = {
-        {"a.bundle", "a.bundle"},       {"a b.mp4", "a%20b.mp4"},  {"c#d", "c%23d"},       {"e?f", "e%3Ff"},
-        {"g%20h", "g%2520h"},           {"x/y", "x%2Fy"},          {"A-Z_0~9", "A-Z_0~9"}, {"그림", "%EA%B7%B8%EB%A6%BC"},
-        {"+&=;", "%2B%26%3D%3B"},
+        {"a.bundle", "a.bundle"}, {"a b.mp4", "a%20b.mp4"},       {"c#d", "c%23d"},
+        {"e?f", "e%3Ff"},         {"g%20h", "g%2520h"},           {"x/y", "x%2Fy"},
+        {"A-Z_0~9", "A-Z_0~9"},   {"그림", "%EA%B7%B8%EB%A6%BC"}, {"+&=;", "%2B%26%3D%3B"},
     };
     for (const auto& [name, segment] : cases) EXPECT_EQ(engine::WebClient::pathSegment(name), segment) << name;
 }

@@ -28,9 +28,7 @@ TEST(Dialogs, ButtonsKeepTheirOrderAndAPressClosesThenActs) {
     std::vector<std::string> happened;
     auto dialog = rig.engine().dialogs().create("NURA과학", "새로운 업데이트가 있습니다.\n 마켓으로 이동 합니다.");
     dialog->addButton("종료", [&] { happened.push_back("quit"); });
-    dialog->addButton("확인", [&] {
-        happened.push_back(rig.engine().dialogs().anyShowing() ? "still open" : "closed");
-    });
+    dialog->addButton("확인", [&] { happened.push_back(rig.engine().dialogs().anyShowing() ? "still open" : "closed"); });
     dialog->setDismissAction([&] { happened.push_back("dismissed"); });
     dialog->show();
     dialog->show();

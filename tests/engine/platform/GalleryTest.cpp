@@ -64,7 +64,9 @@ TEST(HostActivity, TheAppSettingsIntentOpensThePermissionsSettingsPageAndAnyOthe
         bool started;
     };
     const Case cases[] = {
-        {{engine::HostActivity::kApplicationDetailsSettings, "package:kr.nura.science", {engine::HostActivity::kCategoryDefault},
+        {{engine::HostActivity::kApplicationDetailsSettings,
+          "package:kr.nura.science",
+          {engine::HostActivity::kCategoryDefault},
           engine::HostActivity::kFlagActivityNewTask},
          true},
         {{engine::HostActivity::kApplicationDetailsSettings, "kr.nura.science", {}, 0}, false},

@@ -209,8 +209,8 @@ TEST(ModelData, AGlbCutAnywhereIsRefused) {
 TEST(ModelData, FilesAreReadByTheirKind) {
     testing_support::TempDir dir;
     auto glb = asGlb(wavingCube());
-    std::ofstream(dir.path() + "/cube.glb", std::ios::binary).write(reinterpret_cast<const char*>(glb.data()),
-                                                                    static_cast<std::streamsize>(glb.size()));
+    std::ofstream(dir.path() + "/cube.glb", std::ios::binary)
+        .write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
     std::string error;
     EXPECT_TRUE(ModelData::load(dir.path() + "/cube.glb", error)) << error;
     EXPECT_FALSE(ModelData::load(dir.path() + "/missing.glb", error));

@@ -57,9 +57,7 @@ protected:
 };
 
 // A 2 x 2 picture: red, green on top; blue, white below.
-std::vector<std::uint8_t> fourColours() {
-    return {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-}
+std::vector<std::uint8_t> fourColours() { return {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}; }
 
 }  // namespace
 
@@ -114,8 +112,7 @@ TEST_F(SpriteBatchTest, QuadsOfOnePictureGoOutTogether) {
     for (const auto& c : cases) {
         frame(Color::black(), [&](engine::SpriteBatch& b) {
             for (std::size_t i = 0; i < c.quads; ++i)
-                b.draw(c.alternate && i % 2 ? &other : &atlas, {float(i % 64), float(i % 48), 4, 4}, {0, 0, 1, 1},
-                       Color::white());
+                b.draw(c.alternate && i % 2 ? &other : &atlas, {float(i % 64), float(i % 48), 4, 4}, {0, 0, 1, 1}, Color::white());
         });
         EXPECT_EQ(batch->stats().quads, c.quads) << c.name;
         EXPECT_EQ(batch->stats().drawCalls, c.drawCalls) << c.name;
@@ -124,8 +121,8 @@ TEST_F(SpriteBatchTest, QuadsOfOnePictureGoOutTogether) {
 
 TEST_F(SpriteBatchTest, ShadersThatDoNotBuildSayWhy) {
     std::string error;
-    auto broken = engine::ShaderProgram::build("#version 300 es\nvoid main() { gl_Position = oops; }\n",
-                                               "#version 300 es\nvoid main() {}\n", error);
+    auto broken =
+        engine::ShaderProgram::build("#version 300 es\nvoid main() { gl_Position = oops; }\n", "#version 300 es\nvoid main() {}\n", error);
     EXPECT_EQ(broken, nullptr);
     EXPECT_NE(error.find("vertex shader"), std::string::npos) << error;
     EXPECT_NE(error.find("oops"), std::string::npos) << error;

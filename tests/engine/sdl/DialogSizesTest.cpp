@@ -23,9 +23,8 @@ namespace {
 // An engine on a screen of a size, with an off-screen display that draws it.
 struct SizedScreen {
     SizedScreen(int width, int height)
-        : rig("", [width, height](engine::EngineSetup& setup) {
-              setup.screen = std::make_unique<engine::SimulatedScreen>(width, height);
-          }) {
+        : rig("",
+              [width, height](engine::EngineSetup& setup) { setup.screen = std::make_unique<engine::SimulatedScreen>(width, height); }) {
         display = engine::SdlDisplay::openOffscreen(width, height, rig.engine().log(), "");
         rig.engine().addFrameHook(engine::FramePhase::Drawing, [this] { display->draw(rig.engine()); });
         rig.loadScene("Empty", [](engine::Scene&) {});
@@ -51,8 +50,10 @@ struct DialogCase {
 
 const DialogCase kDialogs[] = {
     {"question", "NURA과학", "NURA과학에서 기기의 사진, 미디어, 파일에 액세스하도록 허용하시겠습니까?", {"허용", "거부", "다시 묻지 않음"}},
-    {"refusal", "앱 권한 허용을 거절하셨습니다.",
-     "'거부 및 다시묻지 않음'을 체크후셨을 경우\n[앱정보] - [권한]에서 권한을 허용할 수 있습니다.", {"허용하기", "종료"}},
+    {"refusal",
+     "앱 권한 허용을 거절하셨습니다.",
+     "'거부 및 다시묻지 않음'을 체크후셨을 경우\n[앱정보] - [권한]에서 권한을 허용할 수 있습니다.",
+     {"허용하기", "종료"}},
     {"update", "NURA과학", "새로운 업데이트가 있습니다.\n 마켓으로 이동 합니다.", {"종료", "확인"}},
 };
 
@@ -84,8 +85,8 @@ TEST(DialogSizes, TextsStayInsideTheirBoxAtEverySize) {
             EXPECT_LE(px + pw, width - 8) << where;
             EXPECT_GE(py, 0) << where;
             EXPECT_LE(py + ph, height) << where;
-            int outside = picture.differing(0, 0, width, height, kShadeOverBackground) -
-                          picture.differing(px, py, pw, ph, kShadeOverBackground);
+            int outside =
+                picture.differing(0, 0, width, height, kShadeOverBackground) - picture.differing(px, py, pw, ph, kShadeOverBackground);
             EXPECT_EQ(outside, 0) << where;
 
             // Between the message and the buttons a band of the panel's white: no line
@@ -146,8 +147,7 @@ int strokes(const ScreenPicture& picture, int x, int y, int w, int h, SDL_Color 
                 todo.pop_back();
                 for (auto [da, db] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                     int na = a + da, nb = b + db;
-                    if (na < 0 || nb < 0 || na >= w || nb >= h || seen[static_cast<std::size_t>(nb * w + na)] || !ink(na, nb))
-                        continue;
+                    if (na < 0 || nb < 0 || na >= w || nb >= h || seen[static_cast<std::size_t>(nb * w + na)] || !ink(na, nb)) continue;
                     seen[static_cast<std::size_t>(nb * w + na)] = 1;
                     todo.emplace_back(na, nb);
                 }
@@ -169,9 +169,7 @@ TEST(DialogSizes, AfterAResizeKoreanTextIsDrawnAgainAtTheNewScaleWithEveryStroke
     text.fontSize = 40;
     const SDL_Color background{250, 247, 240, 255};
 
-    auto darkPixels = [&](const ScreenPicture& p, int x, int y, int w, int h) {
-        return w * h - p.differing(x, y, w, h, {0, 0, 0, 255});
-    };
+    auto darkPixels = [&](const ScreenPicture& p, int x, int y, int w, int h) { return w * h - p.differing(x, y, w, h, {0, 0, 0, 255}); };
     ScreenPicture large(screen.shoot("large"));
     int big = strokes(large, 160, 580, 400, 120, background);
     int bigDark = darkPixels(large, 160, 580, 400, 120);

@@ -27,7 +27,6 @@ using Picture = testing_support::ScreenPicture;
 
 namespace {
 
-
 class SdlDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -96,8 +95,8 @@ TEST_F(SdlDrawing, KoreanTextOfADialogIsDrawnInsideItsPanel) {
     Picture picture = shoot();
     auto layout = engine::DialogLayout::of(*dialog, 720, 1280, rig.engine().dialogs().textMeasure());
     auto r = layout.message;
-    int ink = picture.differing(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
-                                static_cast<int>(r.height), {255, 255, 255, 255});
+    int ink = picture.differing(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height),
+                                {255, 255, 255, 255});
     EXPECT_GT(ink, 500) << "the message's glyphs";
     EXPECT_LT(ink, static_cast<int>(r.width * r.height) / 2);
     // Plain shapes and text runs take turns: background, shade and panel; title and

@@ -112,12 +112,18 @@ TEST_F(Redraw, EachKindOfChangeDrawsOneFrame) {
         std::function<void()> change;
     } cases[] = {
         {"a text", [&] { text->text = "라마바"; }},
-        {"a colour", [&] { element->getComponent<engine::Image>()->color = {0, 0, 1, 1}; }},
+        {"a colour",
+         [&] {
+             element->getComponent<engine::Image>()->color = {0, 0, 1, 1};
+         }},
         {"an element hidden", [&] { element->setActive(false); }},
         {"an element shown again", [&] { element->setActive(true); }},
         {"a picture's new generation", [&] { ++picture->generation; }},
         {"a picture of the world brought up to date", [&] { ++worldPicture->revision; }},
-        {"the camera moved", [&] { camera->transform().setLocalPosition({0, 1, 5}); }},
+        {"the camera moved",
+         [&] {
+             camera->transform().setLocalPosition({0, 1, 5});
+         }},
         {"a mesh's shape morphed", [&] { shapeRenderer->morphWeights = {0.5f}; }},
         {"a mesh's shape morphed further", [&] { shapeRenderer->morphWeights = {1}; }},
         {"a mesh's picture moved", [&] { shapeRenderer->uvTransform = glm::mat3(2.0f); }},

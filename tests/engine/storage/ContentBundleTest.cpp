@@ -71,7 +71,8 @@ nlohmann::json gadgetTree() {
 class Bundles : public ::testing::Test {
 protected:
     void SetUp() override {
-        rig_.engine().componentTypes()
+        rig_.engine()
+            .componentTypes()
             .add<Gadget>("Gadget")
             .field("count", &Gadget::count)
             .field("speed", &Gadget::speed)
@@ -296,9 +297,7 @@ TEST_F(Bundles, ArchivesThatAreNotWhatABundleMustBeAreRefusedWithAReason) {
         return path;
     };
     std::string tree = R"({"name":"T"})";
-    auto header = [](int version) {
-        return R"({"format":"nura-bundle","version":)" + std::to_string(version) + R"(,"assets":["t"]})";
-    };
+    auto header = [](int version) { return R"({"format":"nura-bundle","version":)" + std::to_string(version) + R"(,"assets":["t"]})"; };
     ContentBundleWriter good;
     good.addAsset("t", nlohmann::json::parse(tree));
     good.addFile("files/big.txt", std::vector<std::uint8_t>(4096, 'x'));
@@ -322,21 +321,32 @@ TEST_F(Bundles, ArchivesThatAreNotWhatABundleMustBeAreRefusedWithAReason) {
         {"no header", archive("nohead.bundle", {{"assets/t.json", tree}}), "no header", {}},
         {"another format", archive("other.bundle", {{"bundle.json", R"({"format":"zip","version":1,"assets":[]})"}}), "not a bundle's", {}},
         {"a newer version", archive("v2.bundle", {{"bundle.json", header(2)}, {"assets/t.json", tree}}), "version 2", {}},
-        {"a path out", archive("escape.bundle", {{"bundle.json", header(1)}, {"assets/t.json", tree}, {"../evil.txt", "x"}}),
-         "outside the bundle", {}},
-        {"an absolute path", archive("abs.bundle", {{"bundle.json", header(1)}, {"assets/t.json", tree}, {"/etc/evil", "x"}}),
-         "outside the bundle", {}},
+        {"a path out",
+         archive("escape.bundle", {{"bundle.json", header(1)}, {"assets/t.json", tree}, {"../evil.txt", "x"}}),
+         "outside the bundle",
+         {}},
+        {"an absolute path",
+         archive("abs.bundle", {{"bundle.json", header(1)}, {"assets/t.json", tree}, {"/etc/evil", "x"}}),
+         "outside the bundle",
+         {}},
         {"an asset without description", archive("nodesc.bundle", {{"bundle.json", header(1)}}), "has no description", {}},
         {"an entry too large", whole, "more than the 1000 allowed", {1000, 100}},
         {"too many entries", whole, "more than 2", {1u << 20, 2}},
         {"entries larger together than a bundle", whole, "unpack to more than the 4000 bytes allowed", {1u << 20, 100, 4000}},
         // Header fields of the wrong type are refused, never thrown.
-        {"a format that is no text", archive("format.bundle", {{"bundle.json", R"({"format":7,"version":1,"assets":[]})"}}), "not a bundle's", {}},
+        {"a format that is no text",
+         archive("format.bundle", {{"bundle.json", R"({"format":7,"version":1,"assets":[]})"}}),
+         "not a bundle's",
+         {}},
         {"a version that is no whole number",
-         archive("version.bundle", {{"bundle.json", R"({"format":"nura-bundle","version":"1","assets":[]})"}}), "\"version\" is a text", {}},
+         archive("version.bundle", {{"bundle.json", R"({"format":"nura-bundle","version":"1","assets":[]})"}}),
+         "\"version\" is a text",
+         {}},
         {"a header larger than a text may be",
-         archive("longhead.bundle", {{"bundle.json", R"({"format":"nura-bundle","version":1,"assets":[],"x":")" + std::string(2 << 20, 'x') + "\"}"}}),
-         "more than the 1048576 a description may be", {}},
+         archive("longhead.bundle",
+                 {{"bundle.json", R"({"format":"nura-bundle","version":1,"assets":[],"x":")" + std::string(2 << 20, 'x') + "\"}"}}),
+         "more than the 1048576 a description may be",
+         {}},
     };
     for (const auto& c : cases) {
         std::string why;
@@ -350,7 +360,8 @@ TEST_F(Bundles, ArchivesThatAreNotWhatABundleMustBeAreRefusedWithAReason) {
 }
 
 TEST(ContentBundlePaths, OnlyPathsThatStayInsideTheArchiveAreSafe) {
-    for (const char* safe : {"bundle.json", "files/earth.glb", "a/b/c.png", "지구/모델.glb"}) EXPECT_TRUE(ContentBundle::isSafeEntryPath(safe)) << safe;
+    for (const char* safe : {"bundle.json", "files/earth.glb", "a/b/c.png", "지구/모델.glb"})
+        EXPECT_TRUE(ContentBundle::isSafeEntryPath(safe)) << safe;
     for (const char* unsafe : {"", "/etc/passwd", "../x", "a/../b", "a//b", "./a", "a\\b", "a/", "a\nb"})
         EXPECT_FALSE(ContentBundle::isSafeEntryPath(unsafe)) << unsafe;
 }

@@ -33,7 +33,8 @@ TEST(Picture, BuiltInPicturesAreFoundByPlainNamesInTheirFolderOnly) {
     TempDir dir;
     engine::Picture dot{1, 1, {1, 2, 3, 4}};
     auto png = dot.encodePng();
-    std::ofstream(dir.path() + "/dot.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::ofstream(dir.path() + "/dot.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     testing_support::QuietLog quiet;
     engine::Resources resources(quiet.log);
     EXPECT_FALSE(resources.picture("dot")) << "no folder yet";

@@ -26,10 +26,10 @@ TEST(Ease, EveryCurveRunsFromZeroToOneThroughItsKnownPoints) {
         float value;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},        {Ease::InQuad, 0.5f, 0.25f},        {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::OutCubic, 0.5f, 0.875f},    {Ease::InOutCubic, 0.25f, 0.0625f}, {Ease::InOutBounce, 0.5f, 0.5f},
-        {Ease::OutBounce, 0.5f, 0.765625f}, {Ease::InBack, 0.5f, -0.0876975f}, {Ease::InSine, 0.5f, 0.2928932f},
-        {Ease::InOutQuad, 0.75f, 0.875f},  {Ease::InExpo, 0.5f, 0.03125f},     {Ease::OutCirc, 0.5f, 0.8660254f},
+        {Ease::Linear, 0.3f, 0.3f},         {Ease::InQuad, 0.5f, 0.25f},        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::OutCubic, 0.5f, 0.875f},     {Ease::InOutCubic, 0.25f, 0.0625f}, {Ease::InOutBounce, 0.5f, 0.5f},
+        {Ease::OutBounce, 0.5f, 0.765625f}, {Ease::InBack, 0.5f, -0.0876975f},  {Ease::InSine, 0.5f, 0.2928932f},
+        {Ease::InOutQuad, 0.75f, 0.875f},   {Ease::InExpo, 0.5f, 0.03125f},     {Ease::OutCirc, 0.5f, 0.8660254f},
     };
     for (const auto& c : cases) EXPECT_NEAR(engine::ease(c.curve, c.t), c.value, 1e-5) << static_cast<int>(c.curve);
     EXPECT_EQ(engine::ease(Ease::InQuad, -1), 0.0f) << "outside 0 to 1 is clamped";
@@ -138,15 +138,16 @@ TEST_F(TweenTest, AnObjectThatIsDestroyedEndsItsTweensWithoutCallingBack) {
 TEST_F(TweenTest, CallbacksMayCancelAndStartTweensWhileTheyRun) {
     engine::TweenId self = 0;
     int steps = 0;
-    self = tweens().value(*box, 0, 1, 1, [&](float) {
-                       ++steps;
-                       tweens().cancel(self);  // its own, from its own step
-                       tweens().moveLocalX(*other, 3, 0.1f);
-                   }).id();
+    self = tweens()
+               .value(*box, 0, 1, 1,
+                      [&](float) {
+                          ++steps;
+                          tweens().cancel(self);  // its own, from its own step
+                          tweens().moveLocalX(*other, 3, 0.1f);
+                      })
+               .id();
     int chained = 0;
-    tweens().moveLocalY(*box, 1, 0.1f).setOnComplete([&] {
-        tweens().moveLocalY(*box, 2, 0.1f).setOnComplete([&] { ++chained; });
-    });
+    tweens().moveLocalY(*box, 1, 0.1f).setOnComplete([&] { tweens().moveLocalY(*box, 2, 0.1f).setOnComplete([&] { ++chained; }); });
     seconds(1);
     EXPECT_EQ(steps, 1);
     EXPECT_EQ(chained, 1);

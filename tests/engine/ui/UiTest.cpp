@@ -114,9 +114,8 @@ TEST(UiLayout, TheRectangleSizeIsWhatTheAnchorsSpanAndTheSizeAndCanBeSetSo) {
         Vec2 min, max, size, rect;
     };
     // In the 200 x 100 button.
-    const Case cases[] = {{{0.5f, 0.5f}, {0.5f, 0.5f}, {30, 40}, {30, 40}},
-                          {{0, 0}, {1, 1}, {-20, -20}, {180, 80}},
-                          {{0, 1}, {1, 1}, {10, 60}, {210, 60}}};
+    const Case cases[] = {
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {30, 40}, {30, 40}}, {{0, 0}, {1, 1}, {-20, -20}, {180, 80}}, {{0, 1}, {1, 1}, {10, 60}, {210, 60}}};
     for (const auto& c : cases) {
         GameObject& inside = rig.engine().createObject("Inside", s.button);
         inside.transform().setAnchors(c.min, c.max);
@@ -224,7 +223,10 @@ TEST(UiEvents, APressThatEndsWithoutAReleaseClicksNothingAndLooksPressedNoMore) 
         std::function<void()> end;
     };
     const Case cases[] = {
-        {"the system took the touch", [&] { input.queuePointer(engine::PointerAction::Cancel, {360, 640}); }},
+        {"the system took the touch",
+         [&] {
+             input.queuePointer(engine::PointerAction::Cancel, {360, 640});
+         }},
         {"a dialog took the pointer", [&] { rig.engine().dialogs().create("t", "m")->show(); }},
     };
     for (const auto& c : cases) {

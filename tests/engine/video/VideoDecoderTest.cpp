@@ -236,21 +236,26 @@ TEST(VideoDecoder, HostileFilesAreRefusedOrPlayWithinTheirLimits) {
     } cases[] = {
         {"a page video", kClip, nullptr, 2},
         {"pictures of 8192 x 8192",
-         testing_support::generatedVideo(dir, "big.mp4", "-f lavfi -i color=c=blue:s=8192x8192:r=25:d=0.04 -c:v libx264 -preset ultrafast -pix_fmt yuv420p"),
+         testing_support::generatedVideo(
+             dir, "big.mp4", "-f lavfi -i color=c=blue:s=8192x8192:r=25:d=0.04 -c:v libx264 -preset ultrafast -pix_fmt yuv420p"),
          "more than the 4096 a side", 0},
         {"its sound 100000 s in",
-         testing_support::generatedVideo(dir, "late.mp4", tiny + "1 -itsoffset 100000 -f lavfi -i sine=d=1 -c:v libx264 -preset ultrafast -c:a aac -pix_fmt yuv420p"),
+         testing_support::generatedVideo(
+             dir, "late.mp4", tiny + "1 -itsoffset 100000 -f lavfi -i sine=d=1 -c:v libx264 -preset ultrafast -c:a aac -pix_fmt yuv420p"),
          nullptr, 3},
         {"ten hours long",
-         testing_support::generatedVideo(dir, "long.mp4", "-f lavfi -i color=c=green:s=16x16:r=1/3600:d=36000 -f lavfi -i sine=d=1 -c:v libx264 -preset ultrafast -c:a aac -pix_fmt yuv420p"),
+         testing_support::generatedVideo(dir, "long.mp4",
+                                         "-f lavfi -i color=c=green:s=16x16:r=1/3600:d=36000 -f lavfi -i sine=d=1 -c:v libx264 -preset "
+                                         "ultrafast -c:a aac -pix_fmt yuv420p"),
          nullptr, 3},
         {"a minute of sound",
-         testing_support::generatedVideo(dir, "minute.mp4", tiny + "60 -f lavfi -i sine=d=60 -c:v libx264 -preset ultrafast -c:a aac -pix_fmt yuv420p"),
+         testing_support::generatedVideo(dir, "minute.mp4",
+                                         tiny + "60 -f lavfi -i sine=d=60 -c:v libx264 -preset ultrafast -c:a aac -pix_fmt yuv420p"),
          nullptr, 61},
     };
     // Sound held at most: what may lie ahead of the play position and behind it, and a packet.
-    const auto mostKept = static_cast<std::int64_t>((engine::limits::kVideoSoundAheadSeconds + engine::limits::kVideoSoundBehindSeconds + 1) *
-                                                    VideoDecoder::kSampleRate);
+    const auto mostKept = static_cast<std::int64_t>(
+        (engine::limits::kVideoSoundAheadSeconds + engine::limits::kVideoSoundBehindSeconds + 1) * VideoDecoder::kSampleRate);
     constexpr std::uint64_t kAddressSpace = 2ull << 30;
     long pageVideoPeak = 0;
     for (const auto& c : cases) {

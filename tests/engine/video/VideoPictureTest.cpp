@@ -39,7 +39,8 @@ bool firstPicture(engine::VideoDecoder& decoder, engine::VideoDecoder::Picture& 
 // colours at a point (from the top left).
 class Drawn {
 public:
-    Drawn(const engine::VideoDecoder& decoder, const engine::VideoDecoder::Picture& picture) : width_(picture.width), height_(picture.height) {
+    Drawn(const engine::VideoDecoder& decoder, const engine::VideoDecoder::Picture& picture)
+        : width_(picture.width), height_(picture.height) {
         std::string error;
         context_ = engine::EglContext::create(error);
         EXPECT_TRUE(context_) << error;
@@ -82,9 +83,10 @@ bool near(const Rgb& a, const Rgb& b, int levels) {
 TEST(VideoPicture, TheTurnOfTheDisplayMatrixIsAppliedAsPlayersApplyIt) {
     testing_support::TempDir dir;
     // Landscape as stored: red on the left, blue on the right.
-    std::string stored = testing_support::generatedVideo(
-        dir, "stored.mp4", "-f lavfi -i color=red:s=32x32:d=0.2 -f lavfi -i color=blue:s=32x32:d=0.2 -filter_complex hstack "
-                           "-c:v libx264 -qp 0 -pix_fmt yuv420p");
+    std::string stored =
+        testing_support::generatedVideo(dir, "stored.mp4",
+                                        "-f lavfi -i color=red:s=32x32:d=0.2 -f lavfi -i color=blue:s=32x32:d=0.2 -filter_complex hstack "
+                                        "-c:v libx264 -qp 0 -pix_fmt yuv420p");
     ASSERT_FALSE(stored.empty());
     for (int rotate : {90, 180, 270}) {
         std::string turned = testing_support::turnedVideo(dir, stored, "turned" + std::to_string(rotate) + ".mp4", rotate);
@@ -120,22 +122,26 @@ TEST(VideoPicture, AStreamsColoursAreDrawnByItsOwnMatrixRangeAndTransfer) {
     // RGB (200, 100, 50) and (40, 180, 220), side by side, converted by the ffmpeg tool as the
     // stream says, losslessly kept, then decoded and drawn.
     const Rgb warm{200, 100, 50}, cool{40, 180, 220};
-    const std::string source = "-f lavfi -i color=0xC86432:s=32x32:d=0.2 -f lavfi -i color=0x28B4DC:s=32x32:d=0.2 -filter_complex "
-                               "\"[0][1]hstack,format=gbrp,";
+    const std::string source =
+        "-f lavfi -i color=0xC86432:s=32x32:d=0.2 -f lavfi -i color=0x28B4DC:s=32x32:d=0.2 -filter_complex "
+        "\"[0][1]hstack,format=gbrp,";
     struct Case {
         const char* name;
         const char* conversion;  // the rest of the filter and the encoding
         int levels;
     };
     const Case cases[] = {
-        {"BT.601, studio range", "scale=out_color_matrix=bt601:out_range=tv,format=yuv420p\" -colorspace smpte170m -color_range tv "
-                                 "-c:v libx264 -qp 0",
+        {"BT.601, studio range",
+         "scale=out_color_matrix=bt601:out_range=tv,format=yuv420p\" -colorspace smpte170m -color_range tv "
+         "-c:v libx264 -qp 0",
          3},
-        {"BT.709, studio range", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p\" -colorspace bt709 -color_primaries bt709 "
-                                 "-color_trc bt709 -color_range tv -c:v libx264 -qp 0",
+        {"BT.709, studio range",
+         "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p\" -colorspace bt709 -color_primaries bt709 "
+         "-color_trc bt709 -color_range tv -c:v libx264 -qp 0",
          3},
-        {"BT.709, full range", "scale=out_color_matrix=bt709:out_range=pc,format=yuv420p\" -colorspace bt709 -color_primaries bt709 "
-                               "-color_trc bt709 -color_range pc -c:v libx264 -qp 0",
+        {"BT.709, full range",
+         "scale=out_color_matrix=bt709:out_range=pc,format=yuv420p\" -colorspace bt709 -color_primaries bt709 "
+         "-color_trc bt709 -color_range pc -c:v libx264 -qp 0",
          3},
         {"BT.2020, studio range, 10 bits",
          "zscale=tin=bt709:pin=bt709:min=gbr:rin=full:t=bt2020-10:p=bt2020:m=bt2020nc:r=limited,format=yuv420p10le\" -c:v ffv1 "
@@ -174,9 +180,9 @@ TEST(VideoPicture, AnUntaggedStreamIsTakenAsBt709FromHdAndBt601BelowIt) {
     };
     for (const Case& c : {Case{"1280x720", engine::VideoColour::Matrix::Bt709}, Case{"720x1280", engine::VideoColour::Matrix::Bt709},
                           Case{"640x360", engine::VideoColour::Matrix::Bt601}}) {
-        std::string path = testing_support::generatedVideo(dir, std::string("untagged") + c.size + ".mp4",
-                                                           std::string("-f lavfi -i color=gray:s=") + c.size +
-                                                               ":d=0.1 -c:v libx264 -preset ultrafast -pix_fmt yuv420p");
+        std::string path = testing_support::generatedVideo(
+            dir, std::string("untagged") + c.size + ".mp4",
+            std::string("-f lavfi -i color=gray:s=") + c.size + ":d=0.1 -c:v libx264 -preset ultrafast -pix_fmt yuv420p");
         ASSERT_FALSE(path.empty());
         std::string why;
         auto decoder = engine::VideoDecoder::open(path, why);

@@ -24,7 +24,9 @@ protected:
         player_->onFirstFrameReady = [this] { events_.push_back("first"); };
         player_->onEnd = [this] { events_.push_back("end"); };
         player_->onResize = [this] { events_.push_back("size"); };
-        player_->onError = [this](int code, int extra) { events_.push_back("error " + std::to_string(code) + " " + std::to_string(extra)); };
+        player_->onError = [this](int code, int extra) {
+            events_.push_back("error " + std::to_string(code) + " " + std::to_string(extra));
+        };
         rig_.frames(1);
     }
     long long frame() { return static_cast<long long>(rig_.engine().time().frameCount()); }

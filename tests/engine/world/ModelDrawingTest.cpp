@@ -96,7 +96,8 @@ protected:
         ASSERT_TRUE(picture->ready());
     }
     // As a tree places it: its fields in before it is set up.
-    engine::GameObject& place(const std::shared_ptr<const ModelData>& model, const std::shared_ptr<const engine::AnimatorController>& controller = nullptr) {
+    engine::GameObject& place(const std::shared_ptr<const ModelData>& model,
+                              const std::shared_ptr<const engine::AnimatorController>& controller = nullptr) {
         auto& object = rig.engine().createObject("Model", holder);
         object.setActive(false);
         if (controller) object.addComponent<engine::Animator>().controller = controller;
@@ -177,7 +178,8 @@ TEST_F(ModelDrawing, CornerColoursAreDrawnWithinAFewLevels) {
     place(read(ModelMaker::writeModel({"Root", {part}, {}})));
     picture->draw();
     EXPECT_TRUE(picture->is(kSize / 2, kSize / 2, {51, 153, 230, 255}, 3))
-        << picture->at(kSize / 2, kSize / 2)[0] << " " << picture->at(kSize / 2, kSize / 2)[1] << " " << picture->at(kSize / 2, kSize / 2)[2];
+        << picture->at(kSize / 2, kSize / 2)[0] << " " << picture->at(kSize / 2, kSize / 2)[1] << " "
+        << picture->at(kSize / 2, kSize / 2)[2];
 }
 
 TEST_F(ModelDrawing, AMeshWithoutNormalsIsShadedFacetedAsIfItHadItsFacesNormals) {
@@ -215,7 +217,8 @@ TEST_F(ModelDrawing, AMeshWithoutNormalsIsShadedFacetedAsIfItHadItsFacesNormals)
 TEST_F(ModelDrawing, EachSkinIsPlacedByItsOwnJointsAlsoPastTheFortyEighth) {
     // A chain of 60 joints on the left holding a box at its top, two joints on the right.
     ModelMaker::Rig tall, small;
-    for (int i = 0; i < 60; ++i) tall.bones.push_back({"Tall" + std::to_string(i), i - 1, i == 0 ? glm::vec3(-0.5f, -0.3f, 0) : glm::vec3(0, 0.01f, 0)});
+    for (int i = 0; i < 60; ++i)
+        tall.bones.push_back({"Tall" + std::to_string(i), i - 1, i == 0 ? glm::vec3(-0.5f, -0.3f, 0) : glm::vec3(0, 0.01f, 0)});
     tall.parts.push_back({{"TallBox", ModelMaker::box({0.3f, 0.3f, 0.3f}), {1, 1, 1, 1}, {-0.5f, 0.29f, 0}}, 59});
     small.bones = {{"Small0", -1, {0.5f, -0.3f, 0}}, {"Small1", 0, {0, 0.3f, 0}}};
     small.parts.push_back({{"SmallBox", ModelMaker::box({0.3f, 0.3f, 0.3f}), {1, 1, 1, 1}, {0.5f, 0, 0}}, 1});
@@ -249,9 +252,9 @@ TEST_F(ModelDrawing, UnnamedClipsSplitOverJointsPlayTogetherAndAModelNoAnimatorD
     std::vector<ModelMaker::Clip> clips;
     for (int i = 0; i < 3; ++i) {
         rig3.bones.push_back({"Joint" + std::to_string(i), -1, {0, 0.3f * static_cast<float>(i) - 0.3f, 0}});
-        rig3.parts.push_back({{"Box" + std::to_string(i), ModelMaker::box({0.1f, 0.1f, 0.1f}), {1, 1, 1, 1},
-                               {0, 0.3f * static_cast<float>(i) - 0.3f, 0}},
-                              i});
+        rig3.parts.push_back(
+            {{"Box" + std::to_string(i), ModelMaker::box({0.1f, 0.1f, 0.1f}), {1, 1, 1, 1}, {0, 0.3f * static_cast<float>(i) - 0.3f, 0}},
+             i});
         rig3.clips.push_back({"", {{i, ModelMaker::Track::Path::Translation, {0, 1}, {{0, 0, 0, 0}, {0.4f, 0, 0, 0}}}}});
     }
     std::string why;
@@ -284,7 +287,8 @@ TEST_F(ModelDrawing, UnnamedClipsSplitOverJointsPlayTogetherAndAModelNoAnimatorD
 
     // An animator's state may play them all at once too.
     auto controller = engine::AnimatorController::parse(
-        nlohmann::json::parse(R"({"states": [{"name": "all", "clip": "*", "length": 1}, {"name": "one", "clip": "Animation1", "length": 1}]})"),
+        nlohmann::json::parse(
+            R"({"states": [{"name": "all", "clip": "*", "length": 1}, {"name": "one", "clip": "Animation1", "length": 1}]})"),
         why);
     ASSERT_TRUE(controller) << why;
     engine::GameObject& driven = place(model, controller);

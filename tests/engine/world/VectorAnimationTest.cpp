@@ -44,7 +44,9 @@ std::array<int, 4> middleOf(const engine::VectorClip& clip, int frame) {
     std::vector<std::uint8_t> rgba;
     std::vector<std::uint32_t> scratch;
     clip.draw(frame, rgba, scratch);
-    std::size_t i = (static_cast<std::size_t>(clip.height() / 2) * static_cast<std::size_t>(clip.width()) + static_cast<std::size_t>(clip.width() / 2)) * 4;
+    std::size_t i = (static_cast<std::size_t>(clip.height() / 2) * static_cast<std::size_t>(clip.width()) +
+                     static_cast<std::size_t>(clip.width() / 2)) *
+                    4;
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
@@ -100,12 +102,13 @@ TEST(VectorAnimation, AnImageBesideTheAnimationIsDrawnAndAMissingOneIsSaid) {
     std::vector<std::uint8_t> huge = green.encodePng();
     huge[16] = huge[17] = 0x7f;  // the header's width: about two billion pixels
     std::string why;
-    auto refused = engine::VectorClip::parse(LottieMaker::friendAnimation(kYellow, withImage).dump(), "files/friend.json",
-                                             [&](const std::string&, std::vector<std::uint8_t>& bytes, std::string&) {
-                                                 bytes = huge;
-                                                 return true;
-                                             },
-                                             why);
+    auto refused = engine::VectorClip::parse(
+        LottieMaker::friendAnimation(kYellow, withImage).dump(), "files/friend.json",
+        [&](const std::string&, std::vector<std::uint8_t>& bytes, std::string&) {
+            bytes = huge;
+            return true;
+        },
+        why);
     EXPECT_FALSE(refused);
     EXPECT_NE(why.find("images/face.png"), std::string::npos) << why;
 }
