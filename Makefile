@@ -60,6 +60,7 @@ bench: build
 	@$(BUILD_DIR)/bin/tracker_bench
 	@$(BUILD_DIR)/bin/video_bench
 	@$(BUILD_DIR)/bin/bundle_bench
+	@$(BUILD_DIR)/bin/start_bench
 
 clean:
 	@rm -rf $(BUILD_DIR) $(SANITIZED_DIR) $(FUZZ_DIR)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include "engine/core/ComponentTypes.h"
 #include "app/scenes/AppScenes.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FramePacer.h"
 #include "app/core/DataManager.h"
@@ -23,6 +25,7 @@
 #include "engine/headless/ScriptedPermissions.h"
 #include "engine/headless/SimulatedScreen.h"
 #include "engine/net/Network.h"
+#include "engine/net/WebClient.h"
 #include "engine/platform/Permissions.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlDisplay.h"
@@ -119,6 +122,20 @@ std::string resourceFolder() {
     return folder;
 }
 
+// A window's app sleeps while nothing moves: after a frame that drew nothing, with no frame
+// due, the loop waits for the window's next event or the next sleeping task, at most this
+// long (what no task or event says, such as a retried save, waits no longer than that).
+constexpr double kLongestRest = 0.5;
+
+// True when the loop rested instead of waiting for the next frame at the usual pace.
+bool rest(engine::Engine& engine, engine::SdlDisplay& display) {
+    if (display.drewLastFrame()) return false;
+    double due = std::min(engine.secondsUntilDue(), kLongestRest);
+    if (due <= 0) return false;
+    engine.rested(display.waitForEvent(due));
+    return true;
+}
+
 int run(const AppOptions& options) {
     std::string resources = resourceFolder();
     if (resources.empty()) return 1;
@@ -141,6 +158,9 @@ int run(const AppOptions& options) {
     if (headless && !options.headless) engine.log().warning("no display: running headless");
     if (!display) display = engine::SdlDisplay::openOffscreen(options.width, options.height, engine.log(), sprites);
     if (!display) return 1;
+    // A person watches a window: what moves keeps its pace in real time, however long a frame
+    // takes. A headless run steps the fixed clock, so that it plays the same every time.
+    if (!headless) engine.useClock(std::make_unique<engine::RealClock>());
     engine.addFrameHook(engine::FramePhase::Drawing, [&] { display->draw(engine); });
 
     engine::ScriptRunner script;
@@ -199,6 +219,13 @@ int run(const AppOptions& options) {
         display->pollEvents(engine, *screen);
         engine.step();
         display->present();
+        bool scripted = !options.script.empty() && !script.finished();
+        if (!headless && !scripted && rest(engine, *display)) {
+            pacer.restart();
+            continue;
+        }
+        // A download goes on while the loop waits for the next frame.
+        engine.web().transferUntil(pacer.nextFrame());
         pacer.waitForNextFrame();
     }
     return 0;

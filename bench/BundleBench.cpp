@@ -1,18 +1,23 @@
 // Opens a demo content bundle and places its content with the engine's bundle load, against
 // reading the same bytes from disk and parsing its models with tinygltf alone, in the same
-// run (the load also decodes the clips, on a few threads), and against that plus decoding
-// the clips on one thread; reports the longest main-thread frame while the content loads, and the
-// content scene's frame time drawn headless at 720x1280.
+// run; against that plus decoding the clips on one thread; and against the same decoding
+// (models, clips, the other files read) shared among as many threads as the load's. Then all
+// of it again on one core. Reports the longest main-thread frame while the content loads,
+// also while each frame is drawn, and one content's frame drawn headless at 720x1280.
 //     bundle_bench [--runs N]
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
@@ -23,6 +28,7 @@
 
 #include "engine/audio/OggFile.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/headless/HeadlessSetup.h"
 #include "engine/sdl/SdlDisplay.h"
 #include "engine/storage/AssetBundle.h"
@@ -44,10 +50,51 @@ std::vector<std::uint8_t> bytesOf(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The load decodes on up to this many threads.
+constexpr unsigned kLoadThreads = 4;
+
 struct Reference {
     double models = 0;     // every file read, the tree and the models parsed
     double withClips = 0;  // and the clips decoded
+    double threaded = 0;   // every file read, then the models, clips and texts parsed on the load's threads
 };
+
+void parseModel(const std::vector<std::uint8_t>& bytes) {
+    tinygltf::Model model;
+    tinygltf::TinyGLTF reader;
+    std::string why, warning;
+    if (!reader.LoadBinaryFromMemory(&model, &why, &warning, bytes.data(), static_cast<unsigned>(bytes.size())))
+        std::cerr << "bundle_bench: the reference read failed: " << why << "\n";
+}
+
+// One file as the reference decodes it: a model with tinygltf, a clip with the Ogg reader, a
+// text (the tree, a controller, a vector animation) as JSON.
+void decodeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::string why;
+    if (path.extension() == ".glb") parseModel(bytes);
+    else if (path.extension() == ".ogg" && !engine::OggFile::decode(std::vector<unsigned char>(bytes.begin(), bytes.end()), "clip", why))
+        std::cerr << "bundle_bench: a clip does not decode: " << why << "\n";
+    else if (path.extension() != ".ogg" && nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false).is_discarded())
+        std::cerr << "bundle_bench: " << path.filename() << " does not parse\n";
+}
+
+// The same decoding shared among threads as the load shares it: the seconds it took.
+double readAndDecodeThreaded() {
+    auto start = Clock::now();
+    std::vector<std::pair<fs::path, std::vector<std::uint8_t>>> files;
+    files.emplace_back(kContent / "tree.json", bytesOf(kContent / "tree.json"));
+    for (const auto& entry : fs::directory_iterator(kContent / "files")) files.emplace_back(entry.path(), bytesOf(entry.path()));
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < files.size();) decodeFile(files[i].first, files[i].second);
+    };
+    unsigned helpers = std::min({static_cast<unsigned>(files.size()), std::max(1u, std::thread::hardware_concurrency()), kLoadThreads});
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < helpers; ++t) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+    return since(start);
+}
 
 // What the bundle holds, read from the content folder and parsed: the references.
 Reference readAndParse() {
@@ -59,12 +106,7 @@ Reference readAndParse() {
     for (const auto& entry : fs::directory_iterator(kContent / "files")) {
         auto bytes = bytesOf(entry.path());
         if (entry.path().extension() == ".ogg") clips.push_back(std::move(bytes));
-        if (entry.path().extension() != ".glb") continue;
-        tinygltf::Model model;
-        tinygltf::TinyGLTF reader;
-        std::string why, warning;
-        if (!reader.LoadBinaryFromMemory(&model, &why, &warning, bytes.data(), static_cast<unsigned>(bytes.size())))
-            std::cerr << "bundle_bench: the reference read failed: " << why << "\n";
+        if (entry.path().extension() == ".glb") parseModel(bytes);
     }
     took.models = since(start);
     for (const auto& clip : clips) {
@@ -73,6 +115,7 @@ Reference readAndParse() {
             std::cerr << "bundle_bench: a clip does not decode: " << why << "\n";
     }
     took.withClips = since(start);
+    took.threaded = readAndDecodeThreaded();
     return took;
 }
 
@@ -132,6 +175,46 @@ std::string makeBundle(const std::string& dir) {
     return path;
 }
 
+// The fastest of several rounds of each: the references, and the load placed in a scene of
+// its own.
+struct Figures {
+    Reference reference{1e9, 1e9, 1e9};
+    Placed best{1e9, 0, 0};
+    double longest = 0;
+    int runs = 0;
+};
+
+void measure(engine::Engine& engine, const std::string& bundlePath, int runs, Figures& figures) {
+    for (int i = 0; i < runs; ++i) {
+        Reference r = readAndParse();
+        figures.reference.models = std::min(figures.reference.models, r.models);
+        figures.reference.withClips = std::min(figures.reference.withClips, r.withClips);
+        figures.reference.threaded = std::min(figures.reference.threaded, r.threaded);
+        // A scene of its own, so that no earlier content is left in it.
+        engine.scenes().loadScene("Bench");
+        engine.step();
+        Placed run = openAndPlace(engine, bundlePath);
+        figures.longest = std::max(figures.longest, run.longestFrame);
+        if (run.seconds < figures.best.seconds) figures.best = run;
+        ++figures.runs;
+    }
+}
+
+// The process and the threads it starts from now on run on the one core it runs on now.
+bool keepToOneCore() {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    return sched_setaffinity(0, sizeof one, &one) == 0;
+}
+
+void printRatios(const char* where, const Figures& f) {
+    std::cout << where << "bundle load / the clips decoded too, on one thread (no goal): " << f.best.seconds / f.reference.withClips << "\n";
+    std::cout << where << "bundle load / the same decoding on up to " << kLoadThreads << " threads, as the load's (aim at most 1.5): "
+              << f.best.seconds / f.reference.threaded << "\n";
+    std::cout << where << "bundle load / tinygltf alone (aim at most 1.5): " << f.best.seconds / f.reference.models << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,30 +228,34 @@ int main(int argc, char** argv) {
     auto setup = engine::headlessSetup(dir, 60.0);
     setup.echoLog = false;
     auto engine = engine::buildEngine(std::move(setup));
-    auto& cameraObject = engine->createObject("Main Camera");
-    cameraObject.setTag("MainCamera");
-    cameraObject.transform().setLocalPosition({0, 0, 10});
-    cameraObject.addComponent<engine::Camera>();
-
-    Reference reference{1e9, 1e9};
-    Placed best;
-    best.seconds = 1e9;
-    double longest = 0;
-    for (int i = 0; i < runs; ++i) {
-        Reference r = readAndParse();
-        reference.models = std::min(reference.models, r.models);
-        reference.withClips = std::min(reference.withClips, r.withClips);
-        Placed run = openAndPlace(*engine, bundlePath);
-        longest = std::max(longest, run.longestFrame);
-        if (run.seconds < best.seconds) best = run;
+    engine->scenes().registerScene("Bench", 0, [](engine::Scene& scene) {
+        auto& cameraObject = scene.createObject("Main Camera");
+        cameraObject.setTag("MainCamera");
+        cameraObject.transform().setLocalPosition({0, 0, 10});
+        cameraObject.addComponent<engine::Camera>();
+    });
+    // The content drawn as the container shows it, on the CPU rasteriser, when asked.
+    auto display = engine::SdlDisplay::openOffscreen(720, 1280, engine->log(), std::string(NURA_ASSETS_DIR) + "/sprites");
+    bool drawing = false;
+    if (display) {
+        display->setDrawing(engine::SdlDisplay::Drawing::EveryFrame);
+        engine->addFrameHook(engine::FramePhase::Drawing, [&] {
+            if (drawing) display->draw(*engine);
+        });
     }
 
-    // The content drawn, as the container shows it, on the CPU rasteriser.
-    auto display = engine::SdlDisplay::openOffscreen(720, 1280, engine->log(), std::string(NURA_ASSETS_DIR) + "/sprites");
+    Figures allCores;
+    measure(*engine, bundlePath, runs, allCores);
+    Figures whileDrawing;
+    drawing = display != nullptr;
+    if (drawing) measure(*engine, bundlePath, runs, whileDrawing);
+
+    // One content's frame, alone in its scene.
     double frameTime = -1;
     if (display) {
-        display->setDrawEveryFrame(true);
-        engine->addFrameHook(engine::FramePhase::Drawing, [&] { display->draw(*engine); });
+        engine->scenes().loadScene("Bench");
+        engine->step();
+        openAndPlace(*engine, bundlePath);
         for (int i = 0; i < 5; ++i) engine->step();
         auto start = Clock::now();
         const int frames = 60;
@@ -178,17 +265,30 @@ int main(int argc, char** argv) {
         engine->step();
         frameTime = since(start) / (frames + 1);
     }
+    drawing = false;
+    Figures oneCore;
+    bool onOneCore = keepToOneCore();
+    if (onOneCore) measure(*engine, bundlePath, runs, oneCore);
     auto bundleBytes = fs::file_size(bundlePath);
+    display.reset();
+    engine.reset();
     fs::remove_all(dir);
 
-    std::cout << "bundle: " << bundleBytes << " bytes, best of " << runs << " runs\n";
+    const Reference& reference = allCores.reference;
+    std::cout << "bundle: " << bundleBytes << " bytes, fastest of " << allCores.runs << " runs of each\n";
     std::cout << "read and parse the models with tinygltf alone: " << reference.models * 1000 << " ms; and decode the clips: "
-              << reference.withClips * 1000 << " ms\n";
-    std::cout << "open, load in the background and place: " << best.seconds * 1000 << " ms over " << best.frames << " frames\n";
-    std::cout << "content scene frame drawn headless at 720x1280: " << (frameTime < 0 ? "no drawing here" : std::to_string(frameTime * 1000) + " ms")
+              << reference.withClips * 1000 << " ms; the same decoding on up to " << kLoadThreads << " threads: " << reference.threaded * 1000
+              << " ms\n";
+    std::cout << "open, load in the background and place: " << allCores.best.seconds * 1000 << " ms over " << allCores.best.frames << " frames\n";
+    if (onOneCore)
+        std::cout << "on one core: tinygltf alone " << oneCore.reference.models * 1000 << " ms, the same decoding " << oneCore.reference.threaded * 1000
+                  << " ms, the load " << oneCore.best.seconds * 1000 << " ms\n";
+    std::cout << "one content's frame drawn headless at 720x1280: " << (frameTime < 0 ? "no drawing here" : std::to_string(frameTime * 1000) + " ms")
               << "\n";
-    std::cout << "longest main-thread frame while loading (goal at most 16 ms): " << longest * 1000 << " ms\n";
-    std::cout << "bundle load / the clips decoded too, on one thread (no goal): " << best.seconds / reference.withClips << "\n";
-    std::cout << "bundle load / tinygltf alone (aim at most 1.5): " << best.seconds / reference.models << "\n";
+    std::cout << "longest main-thread frame while loading (goal at most 16 ms): " << allCores.longest * 1000 << " ms\n";
+    if (whileDrawing.runs > 0)
+        std::cout << "longest main-thread frame while loading, each frame drawn (goal at most 16 ms): " << whileDrawing.longest * 1000 << " ms\n";
+    printRatios("", allCores);
+    if (onOneCore) printRatios("on one core: ", oneCore);
     return 0;
 }

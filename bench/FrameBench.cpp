@@ -1,10 +1,13 @@
 // Engine frames against plain loops doing the same work, measured in the same run:
 // 10,000 components with trivial per-frame work and 1,000 sleeping tasks, against a loop
 // over 10,000 objects; 10,000 objects of which 1,000 have work, against a loop over 1,000;
-// 10,000 sleeping tasks, against the same frame without them. The ratios end the output.
+// 10,000 sleeping tasks, against the same frame without them; and a scene of 10,000 and of
+// 40,000 objects unloaded, whose time per object should not grow with the scene. The ratios
+// end the output.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -117,6 +120,48 @@ BENCHMARK(BM_EngineFrameNoTasks)->Repetitions(kRepetitions);
 void BM_EngineFrameSleepingTasks(benchmark::State& state) { engineFrames(state, kObjects, 0, kSleepers); }
 BENCHMARK(BM_EngineFrameSleepingTasks)->Repetitions(kRepetitions);
 
+// Unloading a scene of `objects` objects, half of them with per-frame work, with 1,000
+// sleeping tasks among them: the time of the frame that unloads it, each run.
+void sceneUnload(benchmark::State& state, int objects) {
+    std::string dir = bench::makeTempDir();
+    {
+        auto setup = engine::headlessSetup(dir);
+        setup.echoLog = false;
+        auto built = engine::buildEngine(std::move(setup));
+        engine::Engine& engine = *built;
+        engine.scenes().registerScene("Bench", 0, [&](engine::Scene& scene) {
+            for (int i = 0; i < objects; ++i) {
+                auto& object = scene.createObject("o" + std::to_string(i));
+                if (i % 2 == 0) object.addComponent<Ticker>();
+                else object.addComponent<Idle>();
+            }
+        });
+        engine.scenes().registerScene("Empty", 1, [](engine::Scene&) {});
+        for (auto _ : state) {
+            engine.scenes().loadScene("Bench");
+            engine.step();
+            engine.step();
+            auto roots = engine.scenes().activeScene().rootObjects();
+            for (int i = 0; i < kTasks; ++i)
+                roots[static_cast<std::size_t>(i * (objects / kTasks))]->getComponent<engine::Component>()->startTask("Wait", waitLong());
+            engine.scenes().loadScene("Empty");
+            auto start = std::chrono::steady_clock::now();
+            engine.step();
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+constexpr int kSmallScene = 10000;
+constexpr int kLargeScene = 40000;
+
+void BM_SceneUnloadSmall(benchmark::State& state) { sceneUnload(state, kSmallScene); }
+BENCHMARK(BM_SceneUnloadSmall)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+
+void BM_SceneUnloadLarge(benchmark::State& state) { sceneUnload(state, kLargeScene); }
+BENCHMARK(BM_SceneUnloadLarge)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,5 +176,9 @@ int main(int argc, char** argv) {
                        " with work) / plain loop over " + std::to_string(kSparseWorkers) + " objects (goal 1.5 at most)");
         reporter.printRatio("BM_EngineFrameSleepingTasks", "BM_EngineFrameNoTasks",
                    "engine frame with " + std::to_string(kSleepers) + " sleeping tasks / the same frame with none (goal 1)");
+        reporter.printPerItem("BM_SceneUnloadSmall", kSmallScene, "scene unload, 10,000 objects: time per object");
+        reporter.printPerItem("BM_SceneUnloadLarge", kLargeScene, "scene unload, 40,000 objects: time per object");
+        reporter.printRatio("BM_SceneUnloadLarge", "BM_SceneUnloadSmall", static_cast<double>(kSmallScene) / kLargeScene,
+                            "scene unload, time per object: 40,000 objects / 10,000 objects (goal 1)");
     });
 }

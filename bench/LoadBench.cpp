@@ -41,6 +41,8 @@ struct Options {
     int clients = 200;
     int files = 5;
     std::size_t fileBytes = 512 * 1024;
+    // Rounds of the N clients against each server: the fastest and the least CPU are kept.
+    int runs = 5;
 };
 
 // The pack's files, made here: bytes that differ from file to file and place to place.
@@ -54,6 +56,19 @@ std::vector<std::string> writePack(const fs::path& folder, const Options& option
         files.push_back(std::move(bytes));
     }
     return files;
+}
+
+// The CPU time a process's threads have used, in seconds (the scheduler's count, in
+// nanoseconds, rather than the coarse ticks of its stat).
+double cpuSeconds(pid_t pid) {
+    double seconds = 0;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double nanoseconds = 0;
+        if (schedstat >> nanoseconds) seconds += nanoseconds / 1e9;
+    }
+    return seconds;
 }
 
 long residentKilobytes(pid_t pid) {
@@ -107,6 +122,7 @@ struct Client {
 
 struct Round {
     double seconds = 0;
+    double serverCpu = 0;  // the server's CPU seconds for the round
     int failed = 0;
     long peakKilobytes = 0;
 };
@@ -133,6 +149,7 @@ Round download(const std::string& base, pid_t server, int clients, const std::ve
         arm(c);
     }
     Round round;
+    double cpuBefore = cpuSeconds(server);
     auto start = Clock::now();
     int running = clients;
     while (running > 0) {
@@ -159,6 +176,7 @@ Round download(const std::string& base, pid_t server, int clients, const std::ve
         if (running > 0) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
     }
     round.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    round.serverCpu = cpuSeconds(server) - cpuBefore;
     for (auto& c : all) curl_easy_cleanup(c.handle);
     curl_multi_cleanup(multi);
     round.peakKilobytes = watch.finish();
@@ -173,16 +191,24 @@ struct Measured {
 
 // `beforeMany` runs between the round of one client and the round of N.
 Measured measure(const std::string& name, const std::string& base, pid_t server, const Options& options, const std::vector<std::string>& files,
-                 const std::function<void()>& beforeMany = {}) {
+                 int runs, const std::function<void()>& beforeMany = {}) {
     Measured m;
     m.name = name;
     m.restKilobytes = residentKilobytes(server);
     m.one = download(base, server, 1, files);
     if (beforeMany) beforeMany();
     m.many = download(base, server, options.clients, files);
+    // Further rounds when asked: the fastest time and the least CPU, the largest peak.
+    for (int run = 1; run < runs; ++run) {
+        Round again = download(base, server, options.clients, files);
+        m.many.seconds = std::min(m.many.seconds, again.seconds);
+        m.many.serverCpu = std::min(m.many.serverCpu, again.serverCpu);
+        m.many.peakKilobytes = std::max(m.many.peakKilobytes, again.peakKilobytes);
+        m.many.failed += again.failed;
+    }
     std::cout << name << ": rest " << m.restKilobytes << " KB; 1 client " << m.one.seconds << " s, peak " << m.one.peakKilobytes << " KB; "
-              << options.clients << " clients " << m.many.seconds << " s, peak " << m.many.peakKilobytes << " KB, " << m.many.failed
-              << " failed\n";
+              << options.clients << " clients " << m.many.seconds << " s, " << m.many.serverCpu << " s of the server's CPU, peak "
+              << m.many.peakKilobytes << " KB, " << m.many.failed << " failed (fastest of " << runs << " rounds)\n";
     return m;
 }
 
@@ -203,7 +229,7 @@ bool measureEdge(const testing_support::NginxServer& origin, const Options& opti
         return false;
     }
     int before = 0;
-    results.push_back(measure("edge cache", edge.url("/packs/01/"), edge.pid(), options, files, [&] { before = origin.requests(); }));
+    results.push_back(measure("edge cache", edge.url("/packs/01/"), edge.pid(), options, files, 1, [&] { before = origin.requests(); }));
     figures.warmOriginRequests = origin.requests() - before;
     edge.purge();
     before = origin.requests();
@@ -222,6 +248,7 @@ int main(int argc, char** argv) {
         if (flag == "--clients") options.clients = std::clamp(std::atoi(argv[i + 1]), 1, 1000);
         if (flag == "--files") options.files = std::clamp(std::atoi(argv[i + 1]), 1, 100);
         if (flag == "--file-kb") options.fileBytes = static_cast<std::size_t>(std::clamp(std::atol(argv[i + 1]), 1L, 65536L)) * 1024;
+        if (flag == "--runs") options.runs = std::clamp(std::atoi(argv[i + 1]), 1, 100);
     }
     signal(SIGPIPE, SIG_IGN);
     curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -235,7 +262,8 @@ int main(int argc, char** argv) {
             std::cerr << "the content service did not start\n";
             return 1;
         }
-        results.push_back(measure("nura-service", "http://127.0.0.1:" + std::to_string(service.port()) + "/packs/01/", service.pid(), options, files));
+        results.push_back(
+            measure("nura-service", "http://127.0.0.1:" + std::to_string(service.port()) + "/packs/01/", service.pid(), options, files, options.runs));
     }
 
     EdgeFigures edge;
@@ -243,7 +271,7 @@ int main(int argc, char** argv) {
     if (testing_support::NginxServer::available()) {
         testing_support::NginxServer nginx(dir.path() + "/root", {}, options.clients * 2 + 16);
         if (nginx.running()) {
-            results.push_back(measure("nginx", nginx.url("/packs/01/"), nginx.pid(), options, files));
+            results.push_back(measure("nginx", nginx.url("/packs/01/"), nginx.pid(), options, files, options.runs));
             edged = measureEdge(nginx, options, files, results, edge);
         } else {
             std::cerr << "nginx did not start: " << nginx.errorLog() << "\n";
@@ -264,7 +292,13 @@ int main(int argc, char** argv) {
     if (results.size() > 1) {
         const Measured& nginx = results[1];
         std::cout << "nginx memory, " << options.clients << " clients over 1: +" << nginx.many.peakKilobytes - nginx.one.peakKilobytes << " KB\n";
-        std::cout << "time for " << options.clients << " clients, content service / nginx: " << ours.many.seconds / nginx.many.seconds << "\n";
+        std::cout << "time for " << options.clients << " clients, content service / nginx: " << ours.many.seconds / nginx.many.seconds
+                  << " (fastest of " << options.runs << " rounds)\n";
+        // One client program drives all of them, so the time says as much of it as of the
+        // servers; what each server spent is their own cost.
+        if (nginx.many.serverCpu > 0)
+            std::cout << "server CPU for " << options.clients << " clients, content service / nginx: "
+                      << ours.many.serverCpu / nginx.many.serverCpu << " (least of " << options.runs << " rounds)\n";
     }
     if (edged) {
         int asked = options.clients * options.files;

@@ -1,8 +1,9 @@
 // Downloads a content pack of ten files (200 MB by default) on loopback with the app's web
-// requests (each file held to its size and SHA-256 as it streams) and with curl's
-// command-line tool, from nura-service and from nginx, in alternating rounds; reports the
-// median throughputs and their ratio for each server, this process's peak memory, and the
-// bytes that a resume fetches after a cut at the half of a file.
+// requests (each file held to its size and SHA-256 as it streams), stepping the engine back
+// to back and, as the app does, at 60 frames a second, and with curl's command-line tool,
+// from nura-service and from nginx, in rounds that take turns; reports the fastest round's
+// throughputs and their ratios for each server, this process's peak memory, and the bytes
+// that a resume fetches after a cut at the half of a file.
 //     pack_download_bench [--total-mb N] [--rounds N]
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,12 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FramePacer.h"
 #include "engine/headless/HeadlessSetup.h"
 #include "engine/net/Sha256.h"
 #include "engine/net/WebClient.h"
@@ -64,12 +67,20 @@ double since(Clock::time_point start) { return std::chrono::duration<double>(Clo
 
 // The pack with the app's requests, each file held to its size and SHA-256 as it streams:
 // seconds, or a negative number when a file failed.
-double appDownload(engine::Engine& engine, const std::string& base, const std::string& into, const std::vector<engine::DownloadCheck>& checks) {
+// `pacer`, when given, keeps the frames at the app's rate; else they run back to back.
+double appDownload(engine::Engine& engine, const std::string& base, const std::string& into, const std::vector<engine::DownloadCheck>& checks,
+                   engine::FramePacer* pacer) {
     auto start = Clock::now();
     for (int f = 0; f < kFiles; ++f) {
         std::string name = "f" + std::to_string(f) + ".bundle";
         auto request = engine.web().download(base + name, into + "/" + name, {}, checks[static_cast<std::size_t>(f)]);
-        while (!request->isDone()) engine.step();
+        while (!request->isDone()) {
+            engine.step();
+            if (!pacer) continue;
+            // As the app's frame loop waits between frames.
+            engine.web().transferUntil(pacer->nextFrame());
+            pacer->waitForNextFrame();
+        }
         if (request->failed()) {
             std::cerr << name << ": " << request->error() << "\n";
             return -1;
@@ -86,11 +97,8 @@ double curlDownload(const std::string& base, const std::string& into) {
     return std::system(command.c_str()) == 0 ? since(start) : -1;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    std::size_t n = values.size();
-    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
-}
+// How the app's requests are driven in a case, or curl's tool in their place.
+enum class Way { BackToBack, Paced, Curl };
 
 }  // namespace
 
@@ -139,29 +147,29 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> report;
     double megabytes = static_cast<double>(totalMb);
+    const Way ways[] = {Way::BackToBack, Way::Paced, Way::Curl};
     for (const auto& server : servers) {
-        std::vector<double> appRates, curlRates, ratios;
-        // Alternating which goes first, so that neither always meets a cold or a warm cache.
-        for (int round = 0; round < rounds; ++round) {
-            double app = 0, curl = 0;
-            if (round % 2 == 0) {
-                app = appDownload(engine, server.base, dir + "/app", checks);
-                curl = curlDownload(server.base, dir + "/curl");
-            } else {
-                curl = curlDownload(server.base, dir + "/curl");
-                app = appDownload(engine, server.base, dir + "/app", checks);
+        std::map<Way, double> fastest;
+        // Taking turns at going first, so that none always meets a cold or a warm cache.
+        for (int round = 0; round < rounds; ++round)
+            for (int k = 0; k < 3; ++k) {
+                Way way = ways[(round + k) % 3];
+                engine::FramePacer pacer(60);
+                double took = way == Way::Curl ? curlDownload(server.base, dir + "/curl")
+                                               : appDownload(engine, server.base, dir + "/app", checks, way == Way::Paced ? &pacer : nullptr);
+                if (took <= 0) {
+                    std::cerr << server.name << ": a download failed\n";
+                    return 1;
+                }
+                if (!fastest.contains(way) || took < fastest[way]) fastest[way] = took;
             }
-            if (app <= 0 || curl <= 0) {
-                std::cerr << server.name << ": a download failed\n";
-                return 1;
-            }
-            appRates.push_back(megabytes / app);
-            curlRates.push_back(megabytes / curl);
-            ratios.push_back(curl / app);
-        }
-        std::cout << server.name << ": app " << median(appRates) << " MB/s, curl " << median(curlRates) << " MB/s (medians of " << rounds
+        std::cout << server.name << ": app " << megabytes / fastest[Way::BackToBack] << " MB/s, app at 60 frames a second "
+                  << megabytes / fastest[Way::Paced] << " MB/s, curl " << megabytes / fastest[Way::Curl] << " MB/s (fastest of " << rounds
                   << " rounds)\n";
-        report.push_back(server.name + ": median throughput ratio app (hashing) / curl (goal at least 0.9): " + std::to_string(median(ratios)));
+        report.push_back(server.name + ": throughput app (hashing) / curl (goal at least 0.9): " +
+                         std::to_string(fastest[Way::Curl] / fastest[Way::BackToBack]) + " (fastest of " + std::to_string(rounds) + " rounds)");
+        report.push_back(server.name + ": throughput app (hashing) at 60 frames a second, as it runs / curl (goal at least 0.9): " +
+                         std::to_string(fastest[Way::Curl] / fastest[Way::Paced]) + " (fastest of " + std::to_string(rounds) + " rounds)");
     }
 
     // A file cut at its half, then resumed: the bytes the resume fetched.

@@ -2,7 +2,8 @@
 // program doing the same draws with no engine around it, measured in the same run:
 // (a) 2,000 pictures of one atlas a frame through the sprite batch (and against SDL's
 // software 2D renderer too), (b) a scene of 50,000 lit triangles through the 3D renderer,
-// (c) a 720p YUV video frame uploaded and drawn. The ratios end the output.
+// (c) a 720p YUV video frame uploaded and drawn. Each case runs several times and keeps its
+// fastest; the ratios end the output.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -102,7 +103,7 @@ void BM_SpriteBatch(benchmark::State& state) {
         glFinish();
     }
 }
-BENCHMARK(BM_SpriteBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpriteBatch)->Unit(benchmark::kMillisecond)->Repetitions(bench::kRuns);
 
 // The same draws written straight in GL: one buffer of quads, one draw call.
 void BM_PlainGl(benchmark::State& state) {
@@ -165,7 +166,7 @@ void main() { colour = texture(picture, vUv); }
     glDeleteBuffers(1, &vbo);
     glDeleteVertexArrays(1, &vao);
 }
-BENCHMARK(BM_PlainGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainGl)->Unit(benchmark::kMillisecond)->Repetitions(bench::kRuns);
 
 // SDL's software 2D renderer into memory, as the app drew its headless pictures before.
 void BM_SdlSoftware(benchmark::State& state) {
@@ -192,7 +193,7 @@ void BM_SdlSoftware(benchmark::State& state) {
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_SdlSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlSoftware)->Unit(benchmark::kMillisecond)->Repetitions(bench::kRuns);
 
 // (b): 4,167 cubes in a grid, 50,004 triangles in one mesh, lit by one light.
 engine::MeshData manyCubes() {
@@ -231,7 +232,7 @@ void BM_Renderer3D(benchmark::State& state) {
         glFinish();
     }
 }
-BENCHMARK(BM_Renderer3D)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Renderer3D)->Unit(benchmark::kMillisecond)->Repetitions(bench::kRuns);
 
 void BM_PlainGl3D(benchmark::State& state) {
     gl();
@@ -267,7 +268,7 @@ void main() { colour = vec4(vec3(1.0, 0.7, 0.3) * (0.35 + max(dot(normalize(vNor
         glFinish();
     }
 }
-BENCHMARK(BM_PlainGl3D)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainGl3D)->Unit(benchmark::kMillisecond)->Repetitions(bench::kRuns);
 
 // (c): a 1280 x 720 frame's planes, with a decoder's padded rows.
 struct VideoFrame {
@@ -305,7 +306,7 @@ void BM_VideoFrame(benchmark::State& state) {
         glFinish();
     }
 }
-BENCHMARK(BM_VideoFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VideoFrame)->Unit(benchmark::kMillisecond)->Repetitions(bench::kRuns);
 
 void BM_PlainGlVideo(benchmark::State& state) {
     gl();
@@ -374,7 +375,7 @@ void main() {
     }
     glDeleteTextures(3, planes);
 }
-BENCHMARK(BM_PlainGlVideo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainGlVideo)->Unit(benchmark::kMillisecond)->Repetitions(bench::kRuns);
 
 }  // namespace
 

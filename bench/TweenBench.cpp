@@ -1,6 +1,8 @@
 // 10,000 running tweens advanced for one frame, against a bare loop that evaluates the
-// same easing curves over the same values, measured in the same run. The ratio ends the
-// output.
+// same easing curves over the same values, measured in the same run: one that wraps each
+// tween's time round as a looping one does (with a float remainder), and one that does only
+// what the manager does (the whole turns cut off). Each case runs several times
+// and keeps its fastest; the ratios end the output.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -35,7 +37,24 @@ void BM_BareLoop(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_BareLoop);
+BENCHMARK(BM_BareLoop)->Repetitions(bench::kRuns);
+
+// What the manager does for a looping tween: the share of its turn is what is left of its
+// time's count of turns once the whole turns are cut off.
+void BM_BareLoopAsTheManager(benchmark::State& state) {
+    std::vector<float> out(kTweens), elapsed(kTweens, 0);
+    for (auto _ : state) {
+        for (int i = 0; i < kTweens; ++i) {
+            float& e = elapsed[static_cast<std::size_t>(i)];
+            e += kFrame;
+            float turns = e / 100.0f;
+            float along = turns - static_cast<float>(static_cast<long long>(turns));
+            out[static_cast<std::size_t>(i)] = 0 + (10 - 0) * engine::ease(curveOf(i), along);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BareLoopAsTheManager)->Repetitions(bench::kRuns);
 
 void BM_TweenManager(benchmark::State& state) {
     std::string dir = bench::makeTempDir();
@@ -60,7 +79,7 @@ void BM_TweenManager(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_TweenManager);
+BENCHMARK(BM_TweenManager)->Repetitions(bench::kRuns);
 
 }  // namespace
 
@@ -68,5 +87,9 @@ int main(int argc, char** argv) {
     return bench::runAndPrintRatios(argc, argv, [](const bench::RatioReporter& reporter) {
         reporter.printRatio("BM_TweenManager", "BM_BareLoop",
                             std::to_string(kTweens) + " running tweens, one frame / a bare loop over the same curves (goal 2 at most)");
+        reporter.printRatio("BM_TweenManager", "BM_BareLoopAsTheManager",
+                            std::to_string(kTweens) +
+                                " running tweens, one frame / a bare loop over the same curves that cuts off whole turns as the manager "
+                                "does, without a float remainder (goal 2 at most)");
     });
 }

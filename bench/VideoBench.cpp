@@ -2,8 +2,9 @@
 // the engine can step (the clock of a fixed 60 frames a second runs ahead, so the decoder
 // sets the pace), then decodes the same file with the ffmpeg command-line tool on one
 // thread. Prints the best of several runs of each, how many times real time the player
-// went, its time against the tool's, and the allocations of a frame once it runs (beside
-// those of an idle frame).
+// went, its time against the tool's, with and without each picture's upload to the GPU (as
+// the display sends it), and the allocations of a frame once it runs (beside those of an
+// idle frame).
 //     video_bench [--runs N]
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,11 +15,14 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/headless/HeadlessSetup.h"
+#include "engine/render/EglContext.h"
+#include "engine/render/YuvTexture.h"
 #include "engine/video/VideoPlayer.h"
 
 namespace {
@@ -63,7 +67,9 @@ double idleAllocationsPerStep(const std::string& dataDir) {
     return static_cast<double>(allocations.load() - before) / 1000;
 }
 
-PlayerRun playOnce(const std::string& dataDir) {
+// Plays the clip ten times over; with `upload`, each new picture also goes up to a YUV
+// texture, as the display sends it before it draws it.
+PlayerRun playOnce(const std::string& dataDir, engine::YuvTexture* upload) {
     auto setup = engine::headlessSetup(dataDir, 60.0);
     setup.echoLog = false;
     auto built = engine::buildEngine(std::move(setup));
@@ -80,8 +86,15 @@ PlayerRun playOnce(const std::string& dataDir) {
     auto start = Clock::now();
     player.play();
     long long steadyAllocations = -1, steps = 0;
+    std::uint64_t uploaded = 0;
     while (!ended) {
         engine.step();
+        const engine::Texture& picture = *player.texture();
+        if (upload && picture.generation != uploaded && picture.complete() && picture.width == upload->width()) {
+            int chroma = engine::Texture::chromaWidth(picture.width);
+            upload->update(picture.pixels, picture.width, picture.u, chroma, picture.v, chroma);
+            uploaded = picture.generation;
+        }
         // Counted from the tenth picture to the end: the pool, the texture and the sound's
         // room are made by then.
         if (steadyAllocations < 0 && player.frame() >= 10) steadyAllocations = allocations.load();
@@ -122,24 +135,39 @@ int main(int argc, char** argv) {
     std::string dataDir = mkdtemp(pattern.data());
 
     double idle = idleAllocationsPerStep(dataDir);
-    PlayerRun best;
+    std::string why;
+    auto context = engine::EglContext::create(why);
+    std::unique_ptr<engine::YuvTexture> texture;
+    if (context) texture = std::make_unique<engine::YuvTexture>(1280, 720);
+    else std::cerr << "video_bench: no GL context, so no upload measured: " << why << "\n";
+    PlayerRun best, bestUploading;
     double bestTool = -1;
     for (int i = 0; i < runs; ++i) {
-        PlayerRun run = playOnce(dataDir);
+        PlayerRun run = playOnce(dataDir, nullptr);
         if (best.seconds == 0 || run.seconds < best.seconds) best = run;
+        if (texture) {
+            PlayerRun uploading = playOnce(dataDir, texture.get());
+            if (bestUploading.seconds == 0 || uploading.seconds < bestUploading.seconds) bestUploading = uploading;
+        }
         double tool = ffmpegOnce();
         if (tool > 0 && (bestTool < 0 || tool < bestTool)) bestTool = tool;
     }
+    texture.reset();
+    context.reset();
     std::filesystem::remove_all(dataDir);
 
     std::cout << "video: " << best.videoSeconds << " s of 1280x720 (a clip " << kTurns << " times over), " << best.pictures
               << " pictures presented\n";
     std::cout << "player decode and present: " << best.seconds * 1000 << " ms (best of " << runs << ")\n";
+    if (bestUploading.seconds > 0)
+        std::cout << "player decode, present and upload to the GPU: " << bestUploading.seconds * 1000 << " ms (best of " << runs << ")\n";
     if (bestTool > 0) std::cout << "ffmpeg -threads 1 decode: " << bestTool * 1000 << " ms (best of " << runs << ")\n";
     else std::cout << "ffmpeg -threads 1 decode: the ffmpeg tool did not run\n";
     std::cout << "allocations per frame while playing, steady state: " << best.allocationsPerStep << " (an idle frame: "
               << idle << ")\n";
     std::cout << "times real time (goal at least 4): " << best.videoSeconds / best.seconds << "\n";
     if (bestTool > 0) std::cout << "player / ffmpeg decode time (goal at most 1.2): " << best.seconds / bestTool << "\n";
+    if (bestTool > 0 && bestUploading.seconds > 0)
+        std::cout << "player with the upload / ffmpeg decode time (goal at most 1.2): " << bestUploading.seconds / bestTool << "\n";
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
@@ -170,6 +171,10 @@ void ConnectionGate::acceptAll() {
         socklen_t length = sizeof address;
         int socket = ::accept4(listening_, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (socket < 0) return;
+        // An answer's head and body go out in sends of their own: held back for the peer's
+        // delayed acknowledgement, each answer after a connection's first waited 40 ms more.
+        int noDelay = 1;
+        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
         std::string client = addressText(address);
         {
             std::lock_guard lock(mutex_);

@@ -31,6 +31,9 @@ void ScreenHold::show(bool shown, float alpha) {
 void ScreenHold::update() {
     double now = engine().time().time();
     const std::string& active = engine().scenes().activeSceneName();
+    if (state_ == State::Idle) return;
+    // The hold watches for its frame, the next scene and its fade at the usual pace.
+    engine().requestFrame();
     switch (state_) {
         case State::Idle: return;
         case State::Waiting:

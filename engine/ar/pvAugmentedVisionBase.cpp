@@ -97,6 +97,8 @@ void pvAugmentedVisionBase::PrepareCamera() {
 }
 
 bool pvAugmentedVisionBase::UpdateCamera() {
+    // The camera's pictures come from a thread of their own.
+    if (cameraCreated_) engine().requestFrame();
     pvVideoPlane* plane = m_capturePlane.get();
     if (plane) pvCamera_getImage(plane->buffer());
     return true;

@@ -22,6 +22,14 @@ void AudioSystem::add(AudioSource& source) {
 
 void AudioSystem::remove(AudioSource& source) { std::erase(sources_, &source); }
 
+bool AudioSystem::needsFrames() const {
+    bool mixing = backend_ && backend_->mixesEachFrame();
+    return std::any_of(sources_.begin(), sources_.end(), [mixing](const AudioSource* source) {
+        bool ends = source->isPlaying() && !source->loop() && !source->stream();
+        return !source->oneShots().empty() || ends || (mixing && source->isPlaying());
+    });
+}
+
 void AudioSystem::advance(double seconds) {
     if (backend_) backend_->advance(sources_, seconds, listenerVolume_);
 }

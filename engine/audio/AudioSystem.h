@@ -17,6 +17,8 @@ public:
     // Seconds from a sample's mixing to its being heard: the sound queued ahead of the
     // speaker. A picture that goes with the sound is shown that much later.
     virtual double outputLatency() const { return 0; }
+    // Whether what plays is mixed frame by frame, so that every frame is needed while it plays.
+    virtual bool mixesEachFrame() const { return false; }
 };
 
 // Every audio output of the running app and the global listener volume, which scales all of
@@ -31,6 +33,10 @@ public:
     void setListenerVolume(float volume);
 
     const std::vector<AudioSource*>& sources() const { return sources_; }
+    // Whether the coming frames are needed for the sound: to mix what plays on a back-end
+    // that mixes frame by frame, or to reach the end of a clip that does not loop, which
+    // somebody may wait for.
+    bool needsFrames() const;
     void add(AudioSource& source);
     void remove(AudioSource& source);
     void advance(double seconds);

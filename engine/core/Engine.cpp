@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -106,10 +107,9 @@ void Engine::addService(const void* key, void* object, void (*release)(void*)) {
 
 void Engine::step() {
     std::uint64_t frame = nextFrame_++;
-    double now = clock_->frameTime(frame);
-    auto deltaTime = static_cast<float>(frame == 0 ? 0.0 : now - lastTime_);
-    lastTime_ = now;
-    time_.beginFrame(frame, now, deltaTime);
+    FrameTick tick = clock_->tick(frame);
+    time_.beginFrame(frame, tick.time, static_cast<float>(tick.delta));
+    frameRequested_ = false;
     tasks_.beginFrame();
 
     std::vector<std::function<void()>> posted;
@@ -127,6 +127,20 @@ void Engine::step() {
     scenes_.runSwitchOver();
     compactLive();
     runHooks(FramePhase::AfterFrame);
+    frameCount_.frameRan(time_.time());
+}
+
+double Engine::secondsUntilDue() const {
+    bool due = frameRequested_ || !posted_.empty() || !pendingStarts_.empty() || !objectsToDestroy_.empty() ||
+               !componentsToDestroy_.empty() || scenes_.isLoading() || tasks_.waitsForAFrame();
+    if (due) return 0;
+    auto wake = tasks_.nextWake();
+    return wake ? std::max(0.0, *wake - time_.time()) : std::numeric_limits<double>::infinity();
+}
+
+void Engine::useClock(std::unique_ptr<Clock> clock) {
+    NURA_VERIFY(nextFrame_ == 0 && clock != nullptr);
+    clock_ = std::move(clock);
 }
 
 void Engine::runHooks(FramePhase phase) {
@@ -391,7 +405,7 @@ void Engine::retire(Component& component) {
         ++liveHoles_;
     }
     tasks_.stopAll(&component);
-    std::erase(pendingStarts_, &component);
+    if (component.startQueued_) std::erase(pendingStarts_, &component);
     component.endLife();
 }
 
@@ -452,12 +466,16 @@ void Engine::moveRootToScene(GameObject& root, Scene& scene) {
 }
 
 void Engine::unloadScene(Scene& scene) {
-    // Objects made while the scene's objects are destroyed go with them.
+    // Objects made while the scene's objects are destroyed go with them. The roots go first
+    // to last; the list is turned round while they go, so that each leaves it from its end
+    // and a scene of many roots goes in a time that grows with their number, not its square.
     for (int round = 0; round < kMaxStartRounds && !scene.roots_.empty(); ++round) {
         std::vector<Ref<GameObject>> roots;
         for (const auto& root : scene.roots_) roots.emplace_back(root.get());
+        std::reverse(scene.roots_.begin(), scene.roots_.end());
+        // A root kept across loads meanwhile has left the scene, and stays.
         for (auto& ref : roots)
-            if (GameObject* root = ref.get()) destroyObjectNow(*root);
+            if (GameObject* root = ref.get(); root && root->rootScene_ == &scene) destroyObjectNow(*root);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/FrameCount.h"
 #include "engine/core/FrameTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
@@ -83,6 +84,22 @@ public:
 
     // Runs one frame.
     void step();
+    // Takes its time from this clock from now on; only before the first frame.
+    void useClock(std::unique_ptr<Clock> clock);
+    // The frame loop waited this long on purpose since the last frame (nothing was due).
+    void rested(double seconds) { clock_->rested(seconds); }
+    // Something moves or waits on other threads and needs the next frame at the usual pace
+    // (a tween, an animation, a video, the camera, a download, sound): asked for again in
+    // each frame that needs the one after it.
+    void requestFrame() { frameRequested_ = true; }
+    // How long after the frame that just ran the next one is due, if nothing comes from
+    // outside (input, the window) first: 0 when it is due at the usual pace, the time to the
+    // first sleeping task's wake, or infinity when nothing waits. A loop that may rest
+    // waits that long for outside events instead of running frames that change nothing.
+    double secondsUntilDue() const;
+    // The frame that just ran was drawn (said by the display that draws it), for the trace's
+    // `frames` counts.
+    void frameDrawn() { frameCount_.frameDrawn(); }
     void quit();
     bool quitRequested() const { return quitRequested_; }
 
@@ -219,7 +236,8 @@ private:
     std::vector<Service> services_;
 
     std::uint64_t nextFrame_ = 0;
-    double lastTime_ = 0;
+    bool frameRequested_ = false;
+    FrameCount frameCount_{trace_};
     bool quitRequested_ = false;
     Scene* building_ = nullptr;
     std::vector<Component*> live_;  // awakened components; null where one was destroyed

@@ -11,6 +11,10 @@ class FramePacer {
 public:
     explicit FramePacer(double framesPerSecond);
     void waitForNextFrame();
+    // When the next frame is due.
+    std::chrono::steady_clock::time_point nextFrame() const { return due_ + step_; }
+    // Counts again from now: the loop waited otherwise (it rested).
+    void restart() { due_ = Clock::now(); }
 
 private:
     using Clock = std::chrono::steady_clock;

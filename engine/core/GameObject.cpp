@@ -116,9 +116,12 @@ std::vector<std::unique_ptr<GameObject>>& GameObject::siblings() {
 
 std::unique_ptr<GameObject> GameObject::detach() {
     auto& list = siblings();
-    auto it = std::find_if(list.begin(), list.end(), [this](const auto& o) { return o.get() == this; });
+    // Looked for from the end: the object that goes is most often the last one made, or the
+    // last root of a scene being unloaded.
+    auto found = std::find_if(list.rbegin(), list.rend(), [this](const auto& o) { return o.get() == this; });
     // An object is always among its parent's children, or its scene's roots.
-    NURA_VERIFY(it != list.end());
+    NURA_VERIFY(found != list.rend());
+    auto it = std::prev(found.base());
     std::unique_ptr<GameObject> self = std::move(*it);
     list.erase(it);
     return self;

@@ -40,16 +40,20 @@ TaskId TaskScheduler::start(Component* owner, std::string name, Task task) {
     record->root.promise().record = record.get();
     record->waiting = record->root;
     TaskRecord& started = *record;
+    byOwner_[owner].push_back(&started);
     records_.push_back(std::move(record));
     resume(started);
     return started.id;
 }
 
+std::vector<TaskRecord*> TaskScheduler::recordsOf(const Component* owner) const {
+    auto it = byOwner_.find(owner);
+    return it == byOwner_.end() ? std::vector<TaskRecord*>{} : it->second;
+}
+
 void TaskScheduler::stop(Component* owner, std::string_view name) {
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-        TaskRecord& record = *records_[i];
-        if (record.owner == owner && record.name == name) stopRecord(record);
-    }
+    for (TaskRecord* record : recordsOf(owner))
+        if (record->name == name) stopRecord(*record);
 }
 
 void TaskScheduler::stop(TaskId id) {
@@ -58,14 +62,14 @@ void TaskScheduler::stop(TaskId id) {
 }
 
 void TaskScheduler::stopAll(Component* owner) {
-    for (std::size_t i = 0; i < records_.size(); ++i)
-        if (records_[i]->owner == owner) stopRecord(*records_[i]);
+    for (TaskRecord* record : recordsOf(owner)) stopRecord(*record);
 }
 
 bool TaskScheduler::isRunning(const Component* owner, std::string_view name) const {
-    return std::any_of(records_.begin(), records_.end(), [&](const auto& r) {
-        return r->owner == owner && r->name == name && !r->dead && !r->stopped;
-    });
+    auto it = byOwner_.find(owner);
+    if (it == byOwner_.end()) return false;
+    return std::any_of(it->second.begin(), it->second.end(),
+                       [&](const TaskRecord* r) { return r->name == name && !r->dead && !r->stopped; });
 }
 
 bool TaskScheduler::isRunning(TaskId id) const {
@@ -76,6 +80,11 @@ bool TaskScheduler::isRunning(TaskId id) const {
 std::size_t TaskScheduler::liveCount() const {
     return static_cast<std::size_t>(std::count_if(records_.begin(), records_.end(),
                                                   [](const auto& r) { return !r->dead && !r->stopped; }));
+}
+
+std::optional<double> TaskScheduler::nextWake() const {
+    if (timers_.empty()) return std::nullopt;
+    return timers_.begin()->wakeTime;
 }
 
 void TaskScheduler::runFramePhase() {
@@ -234,6 +243,12 @@ void TaskScheduler::sweep() {
     auto dead = [](const TaskRecord* r) { return r->dead; };
     std::erase_if(polled_, dead);
     std::erase_if(endOfFrame_, dead);
+    for (const auto& record : records_) {
+        if (!record->dead) continue;
+        auto owned = byOwner_.find(record->owner);
+        std::erase(owned->second, record.get());
+        if (owned->second.empty()) byOwner_.erase(owned);
+    }
     std::erase_if(records_, [](const auto& r) { return r->dead; });
     deadCount_ = 0;
 }

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Forward.h"
@@ -68,6 +70,10 @@ public:
     bool isRunning(const Component* owner, std::string_view name) const;
     bool isRunning(TaskId id) const;
     std::size_t liveCount() const;
+    // Whether a task waits for a frame, a condition or a frame's end: the next frame is due.
+    bool waitsForAFrame() const { return !polled_.empty() || !endOfFrame_.empty(); }
+    // The time the first sleeping task wakes at, if one sleeps.
+    std::optional<double> nextWake() const;
 
     void beginFrame() { endOfFramePassed_ = false; }
     // Resumes the tasks that wait for the next frame, for seconds, or for a condition.
@@ -94,10 +100,16 @@ private:
     void stopRecord(TaskRecord& record);
     void destroyCoroutine(TaskRecord& record);
     void sweep();
+    // The owner's records, dead ones included until the next sweep; copied, as stopping one
+    // may start or stop others.
+    std::vector<TaskRecord*> recordsOf(const Component* owner) const;
 
     const FrameTime& time_;
     Log& log_;
     std::vector<std::unique_ptr<TaskRecord>> records_;
+    // Each owner's records, so that a component's end stops its tasks without a look at
+    // every other task.
+    std::unordered_map<const Component*, std::vector<TaskRecord*>> byOwner_;
     std::set<TimerEntry> timers_;
     std::vector<TaskRecord*> polled_;      // waiting for the next frame or a condition
     std::vector<TaskRecord*> endOfFrame_;  // waiting for the end of a frame

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -390,6 +391,20 @@ void WebClient::poll() {
         finish(*transfer, message->data.result);
     }
     std::erase_if(transfers_, [](const auto& t) { return t->easy == nullptr; });
+}
+
+void WebClient::transferUntil(std::chrono::steady_clock::time_point until) {
+    using namespace std::chrono;
+    // Once something has arrived, a moment more lets the rest of it come, so that a fast
+    // transfer is taken in by the large reads and not a wake-up for each piece.
+    constexpr auto kGather = microseconds(1000);
+    for (int running = 1; running > 0 && !transfers_.empty();) {
+        auto left = duration_cast<microseconds>(until - steady_clock::now());
+        if (left.count() <= 0) return;
+        curl_multi_poll(multiOf(multi_), nullptr, 0, static_cast<int>((left.count() + 999) / 1000), nullptr);
+        std::this_thread::sleep_until(std::min(until, steady_clock::now() + kGather));
+        curl_multi_perform(multiOf(multi_), &running);
+    }
 }
 
 std::string WebClient::errorText(const Transfer& transfer, int curlCode) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -47,6 +48,10 @@ public:
 
     // Moves every transfer on and finishes the ones that have ended; called once a frame.
     void poll();
+    // Takes in what arrives for the transfers until that moment, as it comes, so that the
+    // time the frame loop waits between frames does not hold a download back; what ends
+    // meanwhile is finished by the next frame's poll. Returns at once when none runs.
+    void transferUntil(std::chrono::steady_clock::time_point until);
     // Seconds a transfer may go without a byte before it ends, for the requests started after
     // (kStallTimeout unless changed).
     void setStallTimeout(long seconds) { stallSeconds_ = seconds; }

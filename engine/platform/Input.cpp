@@ -1,5 +1,7 @@
 #include "engine/platform/Input.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void Input::queueKeyPress(Key key) {
@@ -51,6 +53,12 @@ void Input::beginFrame(float deltaTime) {
             k.up = true;
         }
     }
+}
+
+bool Input::idle() const {
+    bool keysStill = std::all_of(keys_.begin(), keys_.end(), [](const KeyState& k) { return !k.down && !k.held && !k.up; });
+    return keysStill && !pointer_.down && !pointer_.held && !pointer_.up && scroll_ == 0 && queuedScroll_ == 0 &&
+           touches_.empty() && events_.empty() && pendingReleases_.empty() && releaseNextFrame_.empty();
 }
 
 void Input::applyPointer(const Event& e, float deltaTime) {

@@ -63,6 +63,9 @@ public:
 
     // Applies the queued events; called by the frame loop with the frame's length.
     void beginFrame(float deltaTime);
+    // Nothing is held, nothing changed this frame and nothing waits for the next: a frame
+    // with no new events would see nothing new.
+    bool idle() const;
     // Takes a key press that went down this frame away from the app (a dialog took it).
     void consumeKeyDown(Key key);
     // Takes this frame's pointer from the app (a modal dialog is showing).

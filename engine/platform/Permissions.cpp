@@ -52,6 +52,8 @@ void Permissions::request(const std::vector<std::string>& permissions, std::shar
     }
     if (!shown.empty()) engine_.trace().emit("permission_request", {{"names", shown}});
     if (!asked.empty()) backend_->request(asked, std::move(receiver));
+    // Answers that come without the user (a script's, a refusal known) arrive in the frames after this one.
+    engine_.requestFrame();
 }
 
 void Permissions::requestWithoutAnswer(const std::string& permission) {

@@ -52,16 +52,26 @@ std::string Framebuffer::driverName() {
 }
 
 std::vector<std::uint8_t> Framebuffer::readPixels() const {
+    std::vector<std::uint8_t> pixels;
+    readPixels(pixels);
+    return pixels;
+}
+
+void Framebuffer::readPixels(std::vector<std::uint8_t>& into) const {
     auto rowBytes = static_cast<std::size_t>(width_) * 4;
-    std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(height_));
+    into.resize(rowBytes * static_cast<std::size_t>(height_));
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<std::uint8_t> topDown(bottomUp.size());
-    for (int row = 0; row < height_; ++row)
-        std::memcpy(topDown.data() + static_cast<std::size_t>(row) * rowBytes,
-                    bottomUp.data() + static_cast<std::size_t>(height_ - 1 - row) * rowBytes, rowBytes);
-    return topDown;
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, into.data());
+    // Turned top row first in place, a row at a time.
+    std::vector<std::uint8_t> row(rowBytes);
+    for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
+        std::uint8_t* upper = into.data() + static_cast<std::size_t>(top) * rowBytes;
+        std::uint8_t* lower = into.data() + static_cast<std::size_t>(bottom) * rowBytes;
+        std::memcpy(row.data(), upper, rowBytes);
+        std::memcpy(upper, lower, rowBytes);
+        std::memcpy(lower, row.data(), rowBytes);
+    }
 }
 
 }  // namespace engine

@@ -26,6 +26,9 @@ public:
     void clear(Color colour) const;
     // The picture as drawn, RGBA, top row first (GL reads bottom-up).
     std::vector<std::uint8_t> readPixels() const;
+    // The same into `into`, whose storage is reused: a picture read at every move of the
+    // screen takes no new memory each time.
+    void readPixels(std::vector<std::uint8_t>& into) const;
     // Copies the picture onto the window's own framebuffer, scaled to its size.
     void showInWindow(int windowWidth, int windowHeight) const;
 

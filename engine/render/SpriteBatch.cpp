@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/YuvTexture.h"
@@ -96,7 +97,6 @@ std::unique_ptr<SpriteBatch> SpriteBatch::create(std::string& error) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
                  GL_STATIC_DRAW);
     glBindVertexArray(0);
-    batch->vertices_.reserve(kMaxQuads * 4);
     return batch;
 }
 
@@ -107,33 +107,18 @@ SpriteBatch::~SpriteBatch() {
 }
 
 void SpriteBatch::begin(int width, int height) {
-    frame_ = {};
+    recording_.width = width;
+    recording_.height = height;
+    recording_.vertices.clear();
+    recording_.runs.clear();
     clip_.reset();
-    current_ = nullptr;
-    vertices_.clear();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    // Straight alpha, as pictures and colours are given; the target keeps a sensible alpha.
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    screenWidth_ = static_cast<float>(width);
-    screenHeight_ = static_cast<float>(height);
-    program_->use();
-    glUniform2f(screenSizeUniform_, screenWidth_, screenHeight_);
-    glBindVertexArray(vertexArray_);
-    glActiveTexture(GL_TEXTURE0);
 }
 
 void SpriteBatch::draw(const GpuTexture* picture, const Rect& dest, const Rect& uv, Color tint) {
-    const GpuTexture* texture = picture ? picture : white_.get();
-    if (texture != current_ || vertices_.size() == kMaxQuads * 4) {
-        flush();
-        current_ = texture;
-    }
-    pushQuad(dest, uv, tint);
+    pushQuad({picture ? picture : white_.get(), nullptr}, dest, uv, tint);
 }
 
-void SpriteBatch::pushQuad(const Rect& dest, const Rect& uv, Color tint) {
+void SpriteBatch::pushQuad(const Run& source, const Rect& dest, const Rect& uv, Color tint) {
     std::uint8_t r = channel(tint.r), g = channel(tint.g), b = channel(tint.b), a = channel(tint.a);
     float left = dest.x, right = dest.x + dest.width, bottom = dest.y, top = dest.y + dest.height;
     // v grows downwards in the picture, y upwards on the screen.
@@ -153,53 +138,73 @@ void SpriteBatch::pushQuad(const Rect& dest, const Rect& uv, Color tint) {
         if (top > clipTop) cut(top, clipTop, vTop, -vPerPixel);
         if (bottom < clip_->y) cut(bottom, clip_->y, vBottom, -vPerPixel);
     }
-    vertices_.push_back({left, top, u0, vTop, r, g, b, a});
-    vertices_.push_back({right, top, u1, vTop, r, g, b, a});
-    vertices_.push_back({left, bottom, u0, vBottom, r, g, b, a});
-    vertices_.push_back({right, bottom, u1, vBottom, r, g, b, a});
-    ++frame_.quads;
+    // A video frame is a run of its own; pictures share one until the picture changes or
+    // the batch is full.
+    auto& runs = recording_.runs;
+    if (source.video || runs.empty() || runs.back().video || runs.back().picture != source.picture ||
+        runs.back().quads == kMaxQuads)
+        runs.push_back({source.picture, source.video, recording_.vertices.size() / 4, 0});
+    auto& vertices = recording_.vertices;
+    vertices.push_back({left, top, u0, vTop, r, g, b, a});
+    vertices.push_back({right, top, u1, vTop, r, g, b, a});
+    vertices.push_back({left, bottom, u0, vBottom, r, g, b, a});
+    vertices.push_back({right, bottom, u1, vBottom, r, g, b, a});
+    ++runs.back().quads;
 }
 
 void SpriteBatch::drawVideo(const YuvTexture& frame, const Rect& dest, Color tint) {
-    flush();
-    const int wide = frame.wide() ? 1 : 0;
-    const ShaderProgram& program = *videoPrograms_[wide];
-    program.use();
-    glUniform2f(videoScreenSizeUniforms_[wide], screenWidth_, screenHeight_);
-    frame.setUniforms(program);
-    for (int plane = 0; plane < 3; ++plane) {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(plane));
-        glBindTexture(GL_TEXTURE_2D, frame.plane(plane));
-    }
-    pushQuad(dest, {0, 0, 1, 1}, tint);
-    // A frame wholly outside the clip draws nothing.
-    if (!vertices_.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-        ++frame_.drawCalls;
-    }
-    vertices_.clear();
-    glActiveTexture(GL_TEXTURE0);
-    program_->use();
-    current_ = nullptr;
+    pushQuad({nullptr, &frame}, dest, {0, 0, 1, 1}, tint);
 }
 
-void SpriteBatch::flush() {
-    if (vertices_.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, current_->handle());
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
-    auto quads = vertices_.size() / 4;
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
-    ++frame_.drawCalls;
-    vertices_.clear();
+bool SpriteBatch::sameAsLastDrawn() const {
+    const Frame& a = recording_;
+    const Frame& b = drawn_;
+    // Vertices have no padding, so their bytes are their values.
+    return a.width == b.width && a.height == b.height && a.runs == b.runs && a.vertices.size() == b.vertices.size() &&
+           std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vertex)) == 0;
+}
+
+void SpriteBatch::drawRun(const Frame& frame, const Run& run) {
+    if (run.video) {
+        const int wide = run.video->wide() ? 1 : 0;
+        const ShaderProgram& program = *videoPrograms_[wide];
+        program.use();
+        glUniform2f(videoScreenSizeUniforms_[wide], static_cast<float>(frame.width), static_cast<float>(frame.height));
+        run.video->setUniforms(program);
+        for (int plane = 0; plane < 3; ++plane) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(plane));
+            glBindTexture(GL_TEXTURE_2D, run.video->plane(plane));
+        }
+    } else {
+        program_->use();
+        glUniform2f(screenSizeUniform_, static_cast<float>(frame.width), static_cast<float>(frame.height));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, run.picture->handle());
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(run.quads * 4 * sizeof(Vertex)),
+                    frame.vertices.data() + run.firstQuad * 4);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quads * 6), GL_UNSIGNED_SHORT, nullptr);
+    if (run.video) glActiveTexture(GL_TEXTURE0);
 }
 
 void SpriteBatch::end() {
-    flush();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    // Straight alpha, as pictures and colours are given; the target keeps a sensible alpha.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    for (const Run& run : recording_.runs) drawRun(recording_, run);
     glBindVertexArray(0);
-    stats_ = frame_;
+    stats_ = {recording_.runs.size(), recording_.vertices.size() / 4};
+    std::swap(drawn_, recording_);
+    discard();
+}
+
+void SpriteBatch::discard() {
+    recording_.vertices.clear();
+    recording_.runs.clear();
 }
 
 }  // namespace engine

@@ -24,8 +24,9 @@ struct SpriteBatchStats {
 
 // 2D drawing in screen pixels (origin at the bottom left, y up, as the engine's rectangles
 // are): quads of a picture, or of a plain colour, tinted and blended in the order they are
-// asked for. Quads go out together until the picture changes or the batch is full, so a
-// frame of many pieces of one atlas is one draw call.
+// asked for. A frame's quads are recorded first and go out at its end together until the
+// picture changes or the batch is full, so a frame of many pieces of one atlas is one draw
+// call; a frame recorded exactly as the one drawn before can be told so and left undrawn.
 class SpriteBatch {
 public:
     static constexpr std::size_t kMaxQuads = 4096;
@@ -36,7 +37,7 @@ public:
     SpriteBatch(const SpriteBatch&) = delete;
     SpriteBatch& operator=(const SpriteBatch&) = delete;
 
-    // Starts a frame of drawing into the bound target of this size.
+    // Starts recording a frame of drawing for a target of this size.
     void begin(int width, int height);
     // The `uv` part of the picture (0 to 1, from its top left, as pictures are stored) over
     // `dest`, multiplied by `tint`; a null picture is plain white, so the quad is `tint`.
@@ -48,8 +49,13 @@ public:
     // From now on only what falls inside the rectangle (screen pixels) is drawn: a quad
     // across its edge is cut there, with the part of its picture that stays; none for all.
     void setClip(std::optional<Rect> clip) { clip_ = clip; }
-    // Sends what is left; the frame's numbers are in stats().
+    // Whether the frame recorded is the one last drawn, quad for quad and picture for
+    // picture (what the pictures hold is for their owner to know).
+    bool sameAsLastDrawn() const;
+    // Draws the frame recorded into the bound target; the frame's numbers are in stats().
     void end();
+    // Forgets the frame recorded without drawing it.
+    void discard();
     const SpriteBatchStats& stats() const { return stats_; }
 
 private:
@@ -57,10 +63,24 @@ private:
         float x, y, u, v;
         std::uint8_t r, g, b, a;
     };
+    // Quads that go out in one draw call: of one picture, or of one video frame.
+    struct Run {
+        const GpuTexture* picture = nullptr;
+        const YuvTexture* video = nullptr;
+        std::size_t firstQuad = 0;
+        std::size_t quads = 0;
+        friend bool operator==(const Run&, const Run&) = default;
+    };
+    struct Frame {
+        int width = 0, height = 0;
+        std::vector<Vertex> vertices;
+        std::vector<Run> runs;
+    };
 
     SpriteBatch() = default;
-    void flush();
-    void pushQuad(const Rect& dest, const Rect& uv, Color tint);
+    // Records a quad of the run's picture or video frame, cut to the clip.
+    void pushQuad(const Run& source, const Rect& dest, const Rect& uv, Color tint);
+    void drawRun(const Frame& frame, const Run& run);
 
     std::unique_ptr<ShaderProgram> program_;
     std::unique_ptr<GpuTexture> white_;
@@ -71,11 +91,9 @@ private:
     // The plain and the wide form of the video shader (YuvTexture::colourShader).
     std::unique_ptr<ShaderProgram> videoPrograms_[2];
     int videoScreenSizeUniforms_[2] = {-1, -1};
-    float screenWidth_ = 0, screenHeight_ = 0;
-    const GpuTexture* current_ = nullptr;
-    std::vector<Vertex> vertices_;
+    Frame recording_;
+    Frame drawn_;
     SpriteBatchStats stats_;
-    SpriteBatchStats frame_;
     std::optional<Rect> clip_;
 };
 

@@ -71,17 +71,30 @@ std::unique_ptr<Engine> buildEngine(EngineSetup setup) {
     e.install(std::make_unique<HostActivity>(e.trace(), &permissions));
     if (setup.gallery) e.install(std::move(setup.gallery));
     else e.install<Gallery>(std::make_unique<FolderGallery>(e.dataFolder().dataDir() + "/gallery", e.trace()));
-    e.addFrameHook(FramePhase::Tweens, [&e, &tweens] { e.runGuarded("a tween", [&] { tweens.advance(e.time().deltaTime()); }); });
+    e.addFrameHook(FramePhase::Tweens, [&e, &tweens] {
+        e.runGuarded("a tween", [&] { tweens.advance(e.time().deltaTime()); });
+        if (tweens.anyRunning()) e.requestFrame();
+    });
 
     // The input phase, in this order: answers that arrived, the network, the devices, a
     // modal dialog's claim on them, sound, presses of the interface, of colliders, gestures.
     e.addFrameHook(FramePhase::Input, [&e, &permissions] {
         e.runGuarded("a permission answer", [&permissions] { permissions.deliverAnswers(); });
     });
-    e.addFrameHook(FramePhase::Input, [&web] { web.poll(); });
-    e.addFrameHook(FramePhase::Input, [&e, &input] { input.beginFrame(e.time().deltaTime()); });
+    // Each asks for the next frame while it has something going on.
+    e.addFrameHook(FramePhase::Input, [&e, &web] {
+        web.poll();
+        if (web.pendingCount() > 0) e.requestFrame();
+    });
+    e.addFrameHook(FramePhase::Input, [&e, &input] {
+        input.beginFrame(e.time().deltaTime());
+        if (!input.idle()) e.requestFrame();
+    });
     e.addFrameHook(FramePhase::Input, [&e, &dialogs] { dialogs.takeInput(e); });
-    e.addFrameHook(FramePhase::Input, [&e, &audio] { audio.advance(e.time().deltaTime()); });
+    e.addFrameHook(FramePhase::Input, [&e, &audio] {
+        audio.advance(e.time().deltaTime());
+        if (audio.needsFrames()) e.requestFrame();
+    });
     e.addFrameHook(FramePhase::Input, [&e, &ui] { e.runGuarded("a press", [&e, &ui] { ui.process(e); }); });
     e.addFrameHook(FramePhase::Input, [&e, &colliderPresses] {
         e.runGuarded("a collider press", [&e, &colliderPresses] { colliderPresses.process(e); });

@@ -21,6 +21,7 @@ public:
     void advance(const std::vector<AudioSource*>& sources, double seconds, float listenerVolume) override;
     // What is queued, and the device's own buffer.
     double outputLatency() const override;
+    bool mixesEachFrame() const override { return true; }
 
     static constexpr int kRate = 44100;
 

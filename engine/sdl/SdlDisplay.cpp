@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -38,6 +40,12 @@ std::optional<Key> keyOf(SDL_Scancode code) {
     if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
         return static_cast<Key>(static_cast<int>(Key::A) + (code - SDL_SCANCODE_A));
     return std::nullopt;
+}
+
+// What the window shows may be gone or out of shape: it is drawn again.
+bool asksForAPicture(Uint8 event) {
+    return event == SDL_WINDOWEVENT_SHOWN || event == SDL_WINDOWEVENT_EXPOSED || event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+           event == SDL_WINDOWEVENT_RESTORED || event == SDL_WINDOWEVENT_MAXIMIZED;
 }
 
 }  // namespace
@@ -189,6 +197,7 @@ void SdlDisplay::pollEvents(Engine& engine, SimulatedScreen& screen) {
                     touches_.cancelAll(engine.input());
                 }
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitScreenToWindow(screen);
+                if (asksForAPicture(e.window.event)) redraw_ = true;
                 break;
             default: break;
         }
@@ -199,20 +208,35 @@ void SdlDisplay::draw(Engine& engine) {
     // Dialogs are laid out for presses with the fonts they are drawn with. The display goes
     // before the engine it draws, so the engine never keeps a measure that is gone.
     engine.dialogs().setTextMeasure(painter_.get());
+    drewLastFrame_ = false;
     auto* capture = engine.find<ScreenCapture>();
     bool captureWanted = capture && capture->pending();
-    if (kind_ == Kind::Offscreen && !pendingShot_ && !drawEveryFrame_ && !captureWanted) return;
+    bool asked = pendingShot_.has_value() || captureWanted;
+    if (drawing_ == Drawing::WhenAsked && !asked) return;
     int width = engine.screen().width();
     int height = engine.screen().height();
     // The picture is exactly the screen's size, so nothing is scaled on the way.
-    if (!frame_ || frame_->width() != width || frame_->height() != height) frame_ = std::make_unique<Framebuffer>(width, height);
+    if (!frame_ || frame_->width() != width || frame_->height() != height) {
+        frame_ = std::make_unique<Framebuffer>(width, height);
+        redraw_ = true;
+    }
+    // The world first, when a camera sees it; the interface over it.
+    bool world = world_->gather(engine, width, height);
+    painter_->record(engine, world ? UiPainter::Under::World : UiPainter::Under::Background);
+    if (!asked && !redraw_ && drawing_ != Drawing::EveryFrame && !world_->changed() && !painter_->changed()) {
+        painter_->discard();
+        return;
+    }
     // Each frame starts from black: what no camera's view covers (the bands beside a view
     // of another shape) shows nothing, never what an earlier frame left there.
     frame_->clear(Color::black());
-    // The world first, when a camera sees it; the interface over it.
-    bool world = world_->draw(engine, width, height);
+    world_->draw(width, height);
     frame_->bind();
-    painter_->draw(engine, world ? UiPainter::Under::World : UiPainter::Under::Background);
+    painter_->draw();
+    redraw_ = false;
+    drewLastFrame_ = true;
+    ++framesDrawn_;
+    engine.frameDrawn();
     if (captureWanted) fillCaptures(capture->take());
     if (!pendingShot_) return;
     shotResult_ = savePng(*pendingShot_);
@@ -220,11 +244,10 @@ void SdlDisplay::draw(Engine& engine) {
 }
 
 void SdlDisplay::fillCaptures(const std::vector<std::shared_ptr<Texture>>& textures) const {
-    if (textures.empty()) return;
-    auto pixels = frame_->readPixels();
+    // Each is read into its own pixels, whose storage a capture taken again reuses.
     for (const auto& texture : textures) {
         texture->resize(frame_->width(), frame_->height());
-        texture->pixels.assign(pixels.begin(), pixels.end());
+        frame_->readPixels(texture->pixels);
     }
 }
 
@@ -240,10 +263,21 @@ bool SdlDisplay::savePng(const std::string& path) const {
 
 void SdlDisplay::present() {
     if (kind_ != Kind::Window) return;
-    int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
-    frame_->showInWindow(drawableWidth, drawableHeight);
-    windowContext_->swap();
+    if (drewLastFrame_) {
+        int drawableWidth = 0, drawableHeight = 0;
+        SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+        frame_->showInWindow(drawableWidth, drawableHeight);
+        windowContext_->swap();
+    }
+}
+
+double SdlDisplay::waitForEvent(double seconds) {
+    auto start = std::chrono::steady_clock::now();
+    auto milliseconds = static_cast<int>(std::ceil(std::max(0.0, seconds) * 1000));
+    // Asked without an event to fill, SDL leaves the event in its queue for the next poll.
+    if (kind_ == Kind::Window) SDL_WaitEventTimeout(nullptr, std::max(1, milliseconds));
+    else std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace engine

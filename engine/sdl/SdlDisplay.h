@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,11 @@ class SdlGlContext;
 // context without a display (EGL surfaceless) keeps the picture in memory. A window takes a
 // touch screen's fingers and the mouse as a finger, Escape (and a mouse's back button) as
 // the back key, passes focus changes on and quits the app when it is closed.
+// A frame is drawn only when its picture can differ from the one drawn before: what it
+// would draw is gathered first (the world's cameras and meshes, the interface's quads) and
+// drawn only when that differs, when a picture or mesh was sent up since (a new video or
+// camera picture), or when the window asked (shown, uncovered, resized); otherwise the
+// window keeps showing what it shows.
 // Pictures of what is drawn can be written as PNG files in both cases.
 class SdlDisplay {
 public:
@@ -41,14 +47,20 @@ public:
     Kind kind() const { return kind_; }
     // Hands the window's events since the last frame to the engine.
     void pollEvents(Engine& engine, SimulatedScreen& screen);
-    // Draws the frame: every frame in a window; offscreen only when a picture is asked for.
+    // Which frames are drawn: those whose picture can differ (a window's way), only those a
+    // picture is asked for (offscreen's way), or every one (to measure drawing).
+    enum class Drawing { WhenChanged, WhenAsked, EveryFrame };
+    void setDrawing(Drawing drawing) { drawing_ = drawing; }
+    // Draws the frame when it is to be drawn.
     void draw(Engine& engine);
-    // Shows the frame in the window.
+    // Shows the frame in the window, when one was drawn.
     void present();
+    bool drewLastFrame() const { return drewLastFrame_; }
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
+    // Waits for the window's next event, at most this long; the seconds it waited.
+    double waitForEvent(double seconds);
 
     void requestScreenshot(std::string path) { pendingShot_ = std::move(path); }
-    // Offscreen, every frame is drawn, not only those a screenshot asks for (to measure it).
-    void setDrawEveryFrame(bool every) { drawEveryFrame_ = every; }
     // The outcome of the last picture asked for, once it has been taken.
     std::optional<bool> screenshotResult() const { return shotResult_; }
     // What the last frame drew, for tests.
@@ -57,12 +69,15 @@ public:
     const Renderer3DStats& worldStats() const { return world_->stats(); }
 
 private:
-    SdlDisplay(Kind kind, Log& log) : kind_(kind), log_(log) {}
+    SdlDisplay(Kind kind, Log& log)
+        : kind_(kind), log_(log), drawing_(kind == Kind::Window ? Drawing::WhenChanged : Drawing::WhenAsked) {}
     bool startDrawing(std::unique_ptr<GpuContext> context, const std::string& spritesDir, int width, int height);
     // A window size of this shape that fits the desktop, at most this size.
     std::pair<int, int> fitToDesktop(int width, int height) const;
     void fitScreenToWindow(SimulatedScreen& screen);
     bool savePng(const std::string& path) const;
+    // The frame just drawn, into each texture asked for.
+    void fillCaptures(const std::vector<std::shared_ptr<Texture>>& textures) const;
 
     Kind kind_;
     Log& log_;
@@ -74,10 +89,11 @@ private:
     std::unique_ptr<UiPainter> painter_;
     SdlTouches touches_;
     bool fitted_ = false;
-    // The frame just drawn, into each texture asked for.
-    void fillCaptures(const std::vector<std::shared_ptr<Texture>>& textures) const;
     std::optional<std::string> pendingShot_;
-    bool drawEveryFrame_ = false;
+    Drawing drawing_;
+    bool redraw_ = true;  // the window asked for a picture, or the picture's size changed
+    bool drewLastFrame_ = false;
+    std::uint64_t framesDrawn_ = 0;
     std::optional<bool> shotResult_;
 };
 

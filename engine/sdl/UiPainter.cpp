@@ -129,7 +129,7 @@ float UiPainter::lineHeight(float pixelSize) const {
 
 int UiPainter::topRow(const Rect& rect) const { return pixel(static_cast<float>(screenHeight_) - rect.y - rect.height); }
 
-void UiPainter::draw(Engine& engine, Under under) {
+void UiPainter::record(Engine& engine, Under under) {
     int width = engine.screen().width();
     int height = engine.screen().height();
     screenHeight_ = height;
@@ -145,7 +145,20 @@ void UiPainter::draw(Engine& engine, Under under) {
     batch_->setClip(std::nullopt);
     // Only the top dialog is drawn; those under it are hidden by its shade.
     if (NativeDialog* top = engine.dialogs().top()) drawDialog(*top, width, height);
+}
+
+void UiPainter::draw() {
     batch_->end();
+    uploaded_ = false;
+    endFrame();
+}
+
+void UiPainter::discard() {
+    batch_->discard();
+    endFrame();
+}
+
+void UiPainter::endFrame() {
     std::erase_if(rawImages_, [](const auto& cached) { return cached.second.of.expired(); });
     if (textAtlasFull_ || texts_.size() > kMaxTextRuns) {
         texts_.clear();
@@ -261,6 +274,7 @@ const GpuTexture* UiPainter::sprite(const std::string& name) {
         Pixels pixels = pixelsOf(surface);
         SDL_FreeSurface(surface);
         if (!pixels.rgba.empty()) entry = std::make_unique<GpuTexture>(pixels.width, pixels.height, pixels.rgba);
+        uploaded_ = true;
     }
     return entry.get();
 }
@@ -295,10 +309,12 @@ const GpuTexture* UiPainter::rgbaTexture(const Texture& picture, CachedTexture& 
     if (!entry.texture || entry.texture->width() != picture.width || entry.texture->height() != picture.height) {
         entry.texture = std::make_unique<GpuTexture>(picture.width, picture.height, bytes);
         entry.generation = picture.generation;
+        uploaded_ = true;
     } else if (entry.generation != picture.generation) {
         // Only a picture that changed is sent again.
         entry.texture->update(bytes);
         entry.generation = picture.generation;
+        uploaded_ = true;
     }
     return entry.texture.get();
 }
@@ -314,6 +330,7 @@ const YuvTexture* UiPainter::videoTexture(const Texture& picture, CachedTexture&
         int chroma = Texture::chromaWidth(picture.width) * picture.sampleBytes;
         entry.video->update(picture.pixels, picture.width * picture.sampleBytes, picture.u, chroma, picture.v, chroma);
         entry.generation = picture.generation;
+        uploaded_ = true;
     }
     return entry.video.get();
 }
@@ -331,6 +348,7 @@ const UiPainter::TextPicture* UiPainter::textPicture(const std::string& text, in
     if (pixels.rgba.empty()) return nullptr;
     entry.width = pixels.width;
     entry.height = pixels.height;
+    uploaded_ = true;
     // Whole runs, as SDL_ttf draws them (kerning and all), go into the atlas: the text
     // looks as it always did, and a screen's texts share one texture.
     if (auto placed = textAtlasFull_ ? std::nullopt : textAtlas_->add(pixels.width, pixels.height, pixels.rgba)) {

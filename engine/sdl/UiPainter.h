@@ -36,10 +36,17 @@ public:
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
-    // Draws the interface into the bound target of the screen's size: over the app's
-    // background colour, or over what the 3D world drew there first.
+    // Records the interface for a target of the screen's size: over the app's background
+    // colour, or over what the 3D world drew there first. Pictures and texts that are new
+    // or changed go up to their textures meanwhile.
     enum class Under { Background, World };
-    void draw(Engine& engine, Under under = Under::Background);
+    void record(Engine& engine, Under under = Under::Background);
+    // Whether what was recorded can look other than what was drawn last: other quads, or
+    // pictures sent up since.
+    bool changed() const { return uploaded_ || !batch_->sameAsLastDrawn(); }
+    // Draws what was recorded into the bound target, or lets it go undrawn.
+    void draw();
+    void discard();
     const SpriteBatchStats& stats() const { return batch_->stats(); }
     // Raw images' textures uploaded and kept now.
     std::size_t keptPictures() const { return rawImages_.size(); }
@@ -101,6 +108,8 @@ private:
     std::vector<std::vector<Run>> layoutLines(const std::string& text, bool rich, int pixelSize, float width);
     int topRow(const Rect& rect) const;
     static Pixels pixelsOf(SDL_Surface* surface);
+    // After a frame is drawn or let go: a full text cache starts again.
+    void endFrame();
 
     Log& log_;
     std::string spritesDir_;
@@ -116,6 +125,8 @@ private:
     bool textAtlasFull_ = false;
     std::map<std::string, std::unique_ptr<GpuTexture>> sprites_;
     std::map<const Texture*, CachedTexture> rawImages_;
+    // A texture was sent up since the last frame drawn.
+    bool uploaded_ = false;
 };
 
 }  // namespace engine

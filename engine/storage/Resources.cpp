@@ -14,29 +14,39 @@ AudioClipPtr Resources::clip(const std::string& name) const {
     return it == clips_.end() ? nullptr : it->second;
 }
 
+namespace {
+constexpr std::uintmax_t kLargestText = 16u << 20;
+}  // namespace
+
 TextAssetPtr Resources::text(const std::string& name) const {
-    auto it = texts_.find(name);
-    return it == texts_.end() ? nullptr : it->second;
+    if (auto it = texts_.find(name); it != texts_.end()) return it->second;
+    auto file = textFiles_.find(name);
+    if (file == textFiles_.end()) return nullptr;
+    if (TextAssetPtr held = textsRead_[name].lock()) return held;
+    std::error_code sizeError;
+    auto size = std::filesystem::file_size(file->second, sizeError);
+    auto bytes = sizeError || size > kLargestText ? std::nullopt : readFileBytes(file->second);
+    if (!bytes) {
+        log_.warning("text '" + file->second + "' cannot be read");
+        return nullptr;
+    }
+    auto read = std::make_shared<const TextAsset>(TextAsset{name, std::string(bytes->begin(), bytes->end())});
+    textsRead_[name] = read;
+    return read;
 }
 
 int Resources::loadTexts(const std::string& folder, const std::string& ending) {
-    constexpr std::uintmax_t kLargest = 16u << 20;
     std::error_code error;
     int added = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         std::string file = entry.path().filename().string();
         if (!entry.is_regular_file() || file.size() <= ending.size() || !file.ends_with(ending)) continue;
         std::error_code sizeError;
-        if (entry.file_size(sizeError) > kLargest || sizeError) {
+        if (entry.file_size(sizeError) > kLargestText || sizeError) {
             log_.warning("text '" + entry.path().string() + "' skipped: larger than 16 MiB");
             continue;
         }
-        auto bytes = readFileBytes(entry.path().string());
-        if (!bytes) {
-            log_.warning("text '" + entry.path().string() + "' skipped: it cannot be read");
-            continue;
-        }
-        addText({file.substr(0, file.size() - ending.size()), std::string(bytes->begin(), bytes->end())});
+        textFiles_[file.substr(0, file.size() - ending.size())] = entry.path().string();
         ++added;
     }
     if (error) log_.warning("no built-in texts in '" + folder + "': " + error.message());

@@ -33,7 +33,9 @@ public:
     TextAssetPtr text(const std::string& name) const;
     // Adds every file of the folder whose name ends so as a text named after the file
     // without its ending; returns how many were added. Files over 16 MiB are logged and
-    // skipped.
+    // skipped. A file is read when its text is first asked for and kept while anyone holds
+    // it, so that what only one screen needs (the camera's page classifiers) takes memory
+    // only while that screen is open.
     int loadTexts(const std::string& folder, const std::string& ending);
     // The clip of that name, or null.
     AudioClipPtr clip(const std::string& name) const;
@@ -58,6 +60,8 @@ private:
     Log& log_;
     std::map<std::string, AudioClipPtr> clips_;
     std::map<std::string, TextAssetPtr> texts_;
+    std::map<std::string, std::string> textFiles_;  // by name
+    mutable std::map<std::string, std::weak_ptr<const TextAsset>> textsRead_;
     std::map<std::string, Prefab> prefabs_;
     std::string pictureFolder_;
 };

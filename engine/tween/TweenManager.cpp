@@ -117,16 +117,16 @@ Tween& TweenManager::colour(GameObject& target, Color to, float seconds) {
 
 void TweenManager::cancel(TweenId id) {
     for (auto& tween : tweens_)
-        if (tween->id_ == id) tween->cancelled_ = true;
+        if (tween->id_ == id) tween->cancelled_ = sweepDue_ = true;
 }
 
 void TweenManager::cancel(GameObject& target) {
     for (auto& tween : tweens_)
-        if (tween->target_.get() == &target) tween->cancelled_ = true;
+        if (tween->target_.get() == &target) tween->cancelled_ = sweepDue_ = true;
 }
 
 void TweenManager::cancelAll() {
-    for (auto& tween : tweens_) tween->cancelled_ = true;
+    for (auto& tween : tweens_) tween->cancelled_ = sweepDue_ = true;
 }
 
 bool TweenManager::isTweening(const GameObject& target) const {
@@ -140,6 +140,10 @@ std::size_t TweenManager::runningCount() const {
     }));
 }
 
+bool TweenManager::anyRunning() const {
+    return std::any_of(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->cancelled_ && t->target_; });
+}
+
 bool TweenManager::step(Tween& t, float deltaTime) {
     if (t.delay_ > 0) {
         t.delay_ -= deltaTime;
@@ -148,14 +152,24 @@ bool TweenManager::step(Tween& t, float deltaTime) {
         t.delay_ = 0;
     }
     t.elapsed_ += deltaTime;
-    double legs = t.repeat_ == TweenRepeat::Once ? 1.0
-                  : t.count_ <= 0                ? INFINITY
-                  : static_cast<double>(t.repeat_ == TweenRepeat::PingPong ? 2 * t.count_ : t.count_);
     double duration = std::max(static_cast<double>(t.duration_), 1e-6);
     double done = t.elapsed_ / duration;
     // Frame times are sums of binary fractions: a tween of 0.5 s at 60 frames a second
     // ends on frame 30, not 31.
     constexpr double kSlack = 1e-6;
+    auto valueAt = [&t](float share) { return t.isValue_ ? lerp(t.from_, t.to_, ease(t.ease_, share)) : ease(t.ease_, share); };
+    bool pingPong = t.repeat_ == TweenRepeat::PingPong;
+    // Most frames fall inside the leg the frame before was on, clear of its ends: the leg
+    // is the same, and no end of the tween is near (the last leg ends where a leg ends).
+    auto last = static_cast<double>(t.lastLeg_);
+    if (done > last + kSlack && done + kSlack < last + 1) {
+        auto along = static_cast<float>(done - last);
+        t.apply_(valueAt(pingPong && t.lastLeg_ % 2 == 1 ? 1 - along : along));
+        return false;
+    }
+    double legs = t.repeat_ == TweenRepeat::Once ? 1.0
+                  : t.count_ <= 0                ? INFINITY
+                  : static_cast<double>(t.repeat_ == TweenRepeat::PingPong ? 2 * t.count_ : t.count_);
     bool finished = done + kSlack >= legs;
     if (finished) done = legs;
     // The leg it is on and how far along; a leg that has just ended is at its end.
@@ -166,8 +180,6 @@ bool TweenManager::step(Tween& t, float deltaTime) {
         leg -= 1;
         along = 1;
     }
-    auto valueAt = [&t](float share) { return t.isValue_ ? lerp(t.from_, t.to_, ease(t.ease_, share)) : ease(t.ease_, share); };
-    bool pingPong = t.repeat_ == TweenRepeat::PingPong;
     if (leg > t.lastLeg_) {
         // The leg just passed ends exactly where it ends: there on even legs, back on odd.
         bool endedBack = pingPong && t.lastLeg_ % 2 == 1;
@@ -190,17 +202,20 @@ void TweenManager::advance(float deltaTime) {
         if (tween.cancelled_) continue;
         // A tween whose object is gone ends without calling back.
         if (!tween.target_) {
-            tween.cancelled_ = true;
+            tween.cancelled_ = sweepDue_ = true;
             continue;
         }
         if (!step(tween, deltaTime)) continue;
-        tween.cancelled_ = true;
+        tween.cancelled_ = sweepDue_ = true;
         // Moved out first: the callback may start or cancel tweens, this one included.
         auto onComplete = std::move(tween.onComplete_);
         if (onComplete) onComplete();
     }
     --depth_;
-    if (depth_ == 0) std::erase_if(tweens_, [](const auto& t) { return t->cancelled_; });
+    // Only a frame in which some tween ended looks through the list again.
+    if (depth_ != 0 || !sweepDue_) return;
+    std::erase_if(tweens_, [](const auto& t) { return t->cancelled_; });
+    sweepDue_ = false;
 }
 
 }  // namespace engine

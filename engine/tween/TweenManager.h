@@ -101,6 +101,7 @@ public:
     void cancelAll();
     bool isTweening(const GameObject& target) const;
     std::size_t runningCount() const;
+    bool anyRunning() const;
 
     void advance(float deltaTime);
 
@@ -114,6 +115,8 @@ private:
     std::vector<std::unique_ptr<Tween>> tweens_;
     TweenId nextId_ = 1;
     int depth_ = 0;
+    // A tween was cancelled or ended since the list was last swept.
+    bool sweepDue_ = false;
 };
 
 }  // namespace engine

@@ -141,6 +141,8 @@ void VideoPlayback::setMute(bool mute) {
 
 void VideoPlayback::update() {
     deliver();
+    // Pictures come from the decoder's thread, and what happened is told in the next frame.
+    if (playing_ || !pending_.empty()) engine().requestFrame();
     if (!playing_ || !decoder_) return;
     if (!(sound_ && sound_->stream())) silentClock_ += engine().time().deltaTime();
     present();

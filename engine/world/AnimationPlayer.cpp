@@ -85,6 +85,7 @@ void AnimationPlayer::start() {
 
 void AnimationPlayer::update() {
     if (playing_.empty() || !model) return;
+    engine().requestFrame();
     time_ += engine().time().deltaTime();
     float longest = length();
     // One animation's time is kept within its turn, so that it keeps its precision however

@@ -144,6 +144,8 @@ bool Animator::takeTriggers() {
 
 void Animator::update() {
     if (!controller) return;
+    // A state's clip and its time move on every frame, looping or not.
+    engine().requestFrame();
     if (state_.empty()) enter(controller->defaultState);
     const auto* now = controller->state(state_);
     bool whole = now && !now->loop && !now->interruptible;

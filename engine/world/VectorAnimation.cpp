@@ -229,6 +229,7 @@ void VectorAnimationPlayer::update() {
     }
     const VectorClip::Sequence* sequence = currentSequence();
     if (!playing_ || !sequence) return;
+    engine().requestFrame();
     time_ += engine().time().deltaTime();
     int length = sequence->end - sequence->start + 1;
     auto along = static_cast<int>(time_ * clip->frameRate());

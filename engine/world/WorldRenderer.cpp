@@ -16,6 +16,27 @@
 namespace engine {
 
 namespace {
+bool sameRect(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+bool sameCamera(const Camera3D& a, const Camera3D& b) {
+    return a.projection == b.projection && a.fieldOfView == b.fieldOfView && a.orthographicSize == b.orthographicSize &&
+           a.nearPlane == b.nearPlane && a.farPlane == b.farPlane && sameRect(a.viewport, b.viewport) &&
+           a.clearColour == b.clearColour && a.clearDepth == b.clearDepth && a.depth == b.depth && a.view == b.view;
+}
+
+bool sameDraw(const MeshDraw& a, const MeshDraw& b) {
+    return a.mesh == b.mesh && a.baseColour == b.baseColour && a.picture == b.picture && a.sampling == b.sampling &&
+           a.uvTransform == b.uvTransform && a.video == b.video && a.model == b.model && a.lit == b.lit &&
+           a.blended == b.blended && a.joints == b.joints;
+}
+
+template <class T, class Same>
+bool sameList(const std::vector<T>& a, const std::vector<T>& b, Same same) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
+}
+
 // Drops cached GPU copies whose data nobody holds any more.
 template <class Cache>
 void forgetUnused(Cache& cache) {
@@ -37,6 +58,7 @@ const Mesh* WorldRenderer::meshFor(const std::shared_ptr<const MeshData>& data) 
     if (entry.first.expired() || !entry.second) {
         std::string error;
         entry = {data, Mesh::upload(*data, error)};
+        uploaded_ = true;
         if (!entry.second) log_.error("a mesh cannot be drawn: " + error);
     }
     return entry.second.get();
@@ -67,6 +89,7 @@ const Mesh* WorldRenderer::morphedMeshFor(MeshRenderer& renderer) {
         for (auto& n : normals) n = glm::length(n) > 0 ? glm::normalize(n) : glm::vec3(0, 0, 1);
         entry.mesh->updateCorners(positions, normals);
         entry.weights = renderer.morphWeights;
+        uploaded_ = true;
     }
     return entry.mesh.get();
 }
@@ -75,10 +98,18 @@ const GpuTexture* WorldRenderer::pictureFor(const std::shared_ptr<const ModelDat
     if (!image || image->rgba.empty()) return nullptr;
     auto& entry = pictures_[image.get()];
     std::uint64_t& drawnRevision = pictureRevisions_[image.get()];
-    if (entry.first.expired() || !entry.second) entry = {image, std::make_unique<GpuTexture>(image->width, image->height, image->rgba)};
-    else if (drawnRevision != image->revision) entry.second->update(image->rgba);
+    if (entry.first.expired() || !entry.second) {
+        entry = {image, std::make_unique<GpuTexture>(image->width, image->height, image->rgba)};
+        uploaded_ = true;
+    } else if (drawnRevision != image->revision) {
+        entry.second->update(image->rgba);
+        uploaded_ = true;
+    }
     drawnRevision = image->revision;
-    if (mipmaps && !entry.second->hasMipmaps()) entry.second->generateMipmaps();
+    if (mipmaps && !entry.second->hasMipmaps()) {
+        entry.second->generateMipmaps();
+        uploaded_ = true;
+    }
     return entry.second.get();
 }
 
@@ -148,7 +179,7 @@ void WorldRenderer::addSprites(GameObject& object, const std::vector<Camera*>& c
     }
 }
 
-bool WorldRenderer::draw(Engine& engine, int width, int height) {
+bool WorldRenderer::gather(Engine& engine, int width, int height) {
     std::vector<Camera*> cameras;
     std::vector<GameObject*> objects;
     engine.forEachActiveObject([&](GameObject& object) {
@@ -157,7 +188,8 @@ bool WorldRenderer::draw(Engine& engine, int width, int height) {
         objects.push_back(&object);
         return false;
     });
-    std::vector<MeshDraw> draws;
+    std::vector<MeshDraw>& draws = gathered_.draws;
+    draws.clear();
     for (auto& entry : morphed_) entry.second.seen = false;
     for (GameObject* object : objects) {
         addMeshes(*object, draws);
@@ -165,17 +197,29 @@ bool WorldRenderer::draw(Engine& engine, int width, int height) {
     }
     // A morphing renderer that was not drawn (gone, or out of the scene) lets its copy go.
     std::erase_if(morphed_, [](const auto& entry) { return !entry.second.seen || !entry.second.owner; });
-    stats_ = {};
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    for (const Camera* camera : cameras) {
-        renderer_->render(camera->view(), draws, {}, width, height);
-        stats_.drawCalls += renderer_->stats().drawCalls;
-        stats_.triangles += renderer_->stats().triangles;
-    }
+    gathered_.cameras.clear();
+    for (const Camera* camera : cameras) gathered_.cameras.push_back(camera->view());
     forgetUnused(meshes_);
     forgetUnused(pictures_);
     std::erase_if(pictureRevisions_, [&](const auto& entry) { return !pictures_.contains(entry.first); });
     return !cameras.empty();
+}
+
+bool WorldRenderer::changed() const {
+    return uploaded_ || !sameList(gathered_.cameras, drawn_.cameras, sameCamera) ||
+           !sameList(gathered_.draws, drawn_.draws, sameDraw);
+}
+
+void WorldRenderer::draw(int width, int height) {
+    stats_ = {};
+    for (const Camera3D& camera : gathered_.cameras) {
+        renderer_->render(camera, gathered_.draws, {}, width, height);
+        stats_.drawCalls += renderer_->stats().drawCalls;
+        stats_.triangles += renderer_->stats().triangles;
+    }
+    std::swap(drawn_, gathered_);
+    uploaded_ = false;
 }
 
 }  // namespace engine

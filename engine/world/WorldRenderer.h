@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Forward.h"
 #include "engine/core/Ref.h"
@@ -26,11 +27,22 @@ class WorldRenderer {
 public:
     [[nodiscard]] static std::unique_ptr<WorldRenderer> create(Log& log, std::string& error);
 
-    // False when there is no active camera, so nothing was drawn.
-    bool draw(Engine& engine, int width, int height);
+    // Gathers what the cameras see on a target of this size (a sprite that asks is told the
+    // size it is shown at); false when there is no active camera, so there is nothing to
+    // draw. Meshes and pictures that are new or changed go up meanwhile.
+    bool gather(Engine& engine, int width, int height);
+    // Whether what was gathered can look other than what was drawn last: other cameras or
+    // draws, or meshes and pictures sent up since.
+    bool changed() const;
+    // Draws what was gathered into the bound target of this size.
+    void draw(int width, int height);
     const Renderer3DStats& stats() const { return stats_; }
 
 private:
+    struct View {
+        std::vector<Camera3D> cameras;  // in drawing order
+        std::vector<MeshDraw> draws;
+    };
     struct Morphed {
         Ref<MeshRenderer> owner;
         std::weak_ptr<const MeshData> data;
@@ -53,6 +65,9 @@ private:
     std::map<const MeshRenderer*, Morphed> morphed_;
     std::map<const ModelData::Image*, std::pair<std::weak_ptr<const ModelData::Image>, std::unique_ptr<GpuTexture>>> pictures_;
     std::map<const ModelData::Image*, std::uint64_t> pictureRevisions_;
+    View gathered_;
+    View drawn_;
+    bool uploaded_ = false;
     Renderer3DStats stats_;
 };
 

@@ -26,6 +26,7 @@
 #include "tests/support/AppRig.h"
 #include "tests/support/CuttingProxy.h"
 #include "tests/support/DemoRoot.h"
+#include "tests/support/HugePicture.h"
 #include "tests/support/PackFiles.h"
 #include "tests/support/EngineRig.h"
 #include "tools/ContentService.h"
@@ -312,6 +313,45 @@ TEST(HeadlessRun, TheShelfRoadDownloadsPagesDeletesAndOpensTheCamera) {
         if (e["event"] == "request" && e["url"].get<std::string>().find("/packs/02/AssetBundleInfo.txt") != std::string::npos)
             ++bookTwoInfo;
     EXPECT_EQ(bookTwoInfo, 2) << "the download and the camera's update check";
+}
+
+// Twenty rounds of a book's camera, its page's video and back to the shelf, with the demo
+// pages: what a round makes goes with its scenes, so that the memory on the shelf after the
+// last round is what it was after the second (the first loads what stays for good).
+TEST(HeadlessRun, TwentyRoundsOfCameraVideoAndShelfLeaveTheMemoryAsItWas) {
+    const std::string pages = std::string(NURA_BUILD_DIR) + "/demo/pages/";
+    std::string script = "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\n"
+                         "tap AR_Popup/Card/Left_Btn\nwait 0.3s\ntap Item_2/Book_Front/DownLoad_Button\n"
+                         "until dialog timeout 5\ndialog press \"확인\"\n"
+                         "until event item_state slot=2 state=DownLoad timeout 30\nwait 0.3s\n";
+    DemoRun demoRun;
+    const std::string covered = testing_support::writeHugePng(demoRun.dir.path() + "/covered.png", 800, 600);
+    constexpr int kRounds = 20;
+    for (int round = 1; round <= kRounds; ++round) {
+        script += "camera " + pages + "qel_033_02_2D.png\ntap Item_2/Book_Front/Camera_Btn\nuntil scene qel_AR timeout 30\n"
+                  "until event page_found tracker=qel_033_02_2D timeout 10\nuntil scene qel_Ani timeout 20\n"
+                  "until event video state=first_frame timeout 10\n"
+                  // The camera covered on the way back, long enough for the camera screen to
+                  // take the page as gone, so that the next round finds it anew; a black
+                  // picture gives the tracker nothing to match, so the wait costs little.
+                  "camera " + covered + "\n"
+                  "tap BackBtn\nuntil scene qel_AR timeout 20\nwait 1.2s\ntap BackBtn\nuntil scene qel_Main timeout 20\nwait 0.2s\n";
+        // A second on the shelf after the rounds compared, so that the trace counts it.
+        if (round == 2 || round == kRounds) script += "wait 1.2s\n";
+    }
+    RunResult run = demoRun.play(script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The memory the trace gives first once the shelf is back after each round.
+    std::map<int, long> onTheShelfAfter;
+    int shelves = 0;
+    for (const auto& e : run.trace) {
+        if (e["event"] == "scene" && e["name"] == "qel_Main") ++shelves;
+        if (e["event"] == "frames" && !onTheShelfAfter.contains(shelves - 1)) onTheShelfAfter[shelves - 1] = e["rss_kb"];
+    }
+    ASSERT_EQ(shelves, kRounds + 1);
+    ASSERT_TRUE(onTheShelfAfter.contains(2) && onTheShelfAfter.contains(kRounds));
+    EXPECT_LT(std::abs(onTheShelfAfter[kRounds] - onTheShelfAfter[2]), 2048)
+        << "after round 2: " << onTheShelfAfter[2] << " KB, after round " << kRounds << ": " << onTheShelfAfter[kRounds] << " KB";
 }
 
 TEST(HeadlessRun, TheCameraRoadRecognisesABooksPageAndOpensItsVideo) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
@@ -138,5 +142,45 @@ TEST(WindowRun, ALandscapeWindowIsDrawnAtStartAsAfterAResize) {
             for (int x = 0; x < first.width(); x += 4)
                 apart += !testing_support::ScreenPicture::near(first.at(x, y), second.at(x, y), 6);
         EXPECT_EQ(apart, 0) << size << ": pixels that differ, of every sixteenth";
+    }
+}
+
+// The shelf left alone in a window, with no sound card: once its script is done and it has
+// been drawn, it draws nothing more and runs a frame only now and then.
+TEST(WindowRun, AnIdleShelfDrawsNothingAndRunsFewFrames) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.running()) << "Xvfb did not start";
+    TempDir dir;
+    std::string script = dir.path() + "/script.txt", tracePath = dir.path() + "/trace.jsonl";
+    std::ofstream(script) << "until scene qel_Main timeout 20\nwait 1s\n";
+    std::string command = "DISPLAY=" + display.name() + " SDL_AUDIODRIVER=none exec " + NURA_BIN + " --network none --data-dir '" +
+                          dir.path() + "/data' --script '" + script + "' --trace '" + tracePath + "' > '" + dir.path() + "/out.txt' 2>&1";
+    pid_t app = fork();
+    if (app == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The seconds said once the shelf is there, the first two dropped: they hold its first
+    // drawing and the script's last second.
+    std::vector<nlohmann::json> seconds;
+    for (int i = 0; i < 400 && seconds.size() < 5; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        seconds.clear();
+        bool shelf = false;
+        std::ifstream trace(tracePath);
+        for (std::string line; std::getline(trace, line);) {
+            auto e = nlohmann::json::parse(line, nullptr, false);
+            if (e.is_discarded()) continue;
+            if (e["event"] == "scene" && e["name"] == "qel_Main") shelf = true;
+            else if (shelf && e["event"] == "frames") seconds.push_back(e);
+        }
+    }
+    kill(app, SIGKILL);
+    waitpid(app, nullptr, 0);
+    ASSERT_EQ(seconds.size(), 5u) << "the trace said too few seconds";
+    for (std::size_t i = 2; i < seconds.size(); ++i) {
+        const auto& idle = seconds[i];
+        EXPECT_EQ(idle["drawn"], 0) << idle.dump();
+        EXPECT_LE(idle["ran"], 10) << idle.dump();
     }
 }

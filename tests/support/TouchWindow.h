@@ -92,13 +92,16 @@ public:
         }
         finger(type, id, point);
     }
-    void focus(bool gained) {
+    void focus(bool gained) { windowEvent(gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST); }
+    // An event of the window itself (SDL_WINDOWEVENT_EXPOSED, ...).
+    void windowEvent(Uint8 event) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
-        e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        e.window.event = event;
         e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
         push(e);
     }
+    engine::SdlDisplay& display() { return *display_; }
 
     static constexpr SDL_TouchID kDevice = 3;
 

@@ -34,7 +34,8 @@ public:
     // Draws the world now and keeps its pixels.
     void draw() {
         target_->bind();
-        world_->draw(engine_, width_, height_);
+        world_->gather(engine_, width_, height_);
+        world_->draw(width_, height_);
         pixels_ = target_->readPixels();
     }
     // Column x, row y from the bottom.

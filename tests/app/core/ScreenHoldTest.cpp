@@ -95,3 +95,22 @@ TEST(ScreenHold, WithoutADrawingNothingIsHeld) {
     m.seconds(1);
     EXPECT_FALSE(m.shown());
 }
+
+TEST(ScreenHold, AHoldAsksForEveryFrameUntilItHasFaded) {
+    Moves m;
+    m.rig.frames(1);
+    EXPECT_GT(m.rig.engine().secondsUntilDue(), 0) << "nothing held, nothing due";
+    m.hold->hold("qel_Loading");
+    m.rig.frames(1);
+    EXPECT_EQ(m.rig.engine().secondsUntilDue(), 0) << "waiting for its frame";
+    m.draw();
+    m.go("qel_Loading");
+    EXPECT_EQ(m.rig.engine().secondsUntilDue(), 0) << "shown, watching for the next scene";
+    m.go("To");
+    m.seconds(ScreenHold::kFade / 2);
+    EXPECT_EQ(m.rig.engine().secondsUntilDue(), 0) << "fading";
+    m.seconds(ScreenHold::kFade);
+    ASSERT_FALSE(m.hold->holding());
+    m.rig.frames(1);
+    EXPECT_GT(m.rig.engine().secondsUntilDue(), 0);
+}

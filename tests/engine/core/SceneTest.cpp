@@ -41,7 +41,48 @@ private:
 
 void emptyScene(Scene&) {}
 
+// Says its object's name when it is destroyed; the first one heard also makes an object of
+// its own then, and the object that stays, which is kept across loads, moves under it.
+class DestroyOrder : public Component {
+public:
+    explicit DestroyOrder(std::vector<std::string>& heard) : heard_(heard) {}
+    Ref<GameObject> keep;
+
+protected:
+    void onDestroy() override {
+        heard_.push_back(gameObject().name());
+        if (heard_.size() != 1) return;
+        engine().createObject("MadeWhileGoing").addComponent<DestroyOrder>(heard_);
+        if (keep) engine().scenes().keepAcrossLoads(*keep);
+    }
+
+private:
+    std::vector<std::string>& heard_;
+};
+
 }  // namespace
+
+TEST(Scenes, AnUnloadedSceneGoesFirstRootToLastWithWhatItsEndMadeAndLetsGoOfItsTasks) {
+    EngineRig rig;
+    std::vector<std::string> heard;
+    rig.loadScene("First", [&](Scene& s) {
+        std::vector<DestroyOrder*> going;
+        for (const char* name : {"A", "B", "C", "D"}) going.push_back(&s.createObject(name).addComponent<DestroyOrder>(heard));
+        auto& stays = s.createObject("Stays");
+        for (DestroyOrder* d : going) d->keep = &stays;
+    });
+    auto* b = rig.engine().find("B")->getComponent<DestroyOrder>();
+    auto waitLong = []() -> engine::Task { co_await engine::seconds(1e9); };
+    b->startTask("Wait", waitLong());
+    ASSERT_EQ(rig.engine().tasks().liveCount(), 1u);
+    rig.engine().scenes().registerScene("Second", 1, emptyScene);
+    rig.engine().scenes().loadScene("Second");
+    rig.frames(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"A", "B", "C", "D", "MadeWhileGoing"}));
+    EXPECT_EQ(rig.engine().tasks().liveCount(), 0u);
+    EXPECT_EQ(rig.engine().find("A"), nullptr);
+    EXPECT_NE(rig.engine().find("Stays"), nullptr) << "a root moved to the kept scene while the others went stays";
+}
 
 TEST(Scenes, ImmediateLoadSwitchesAtTheEndOfTheFrameAndDestroysTheOldScene) {
     EngineRig rig;

@@ -179,3 +179,23 @@ TEST_F(SpriteBatchTest, AClipCutsQuadsAndTheirPicturesAtItsEdge) {
     EXPECT_EQ(at(50, 42), (Pixel{0, 0, 255, 255})) << "no clip after it is taken away";
     EXPECT_EQ(batch->stats().quads, 2u);
 }
+
+TEST_F(SpriteBatchTest, AQuadTheClipLeavesOutIsNotRecorded) {
+    engine::GpuTexture picture(2, 2, fourColours());
+    auto clipped = [&](float hiddenX) {
+        return [&picture, hiddenX](engine::SpriteBatch& b) {
+            b.draw(&picture, {0, 0, 16, 16}, {0, 0, 1, 1}, Color::white());
+            b.setClip(Rect{0, 0, 32, 32});
+            b.fill({hiddenX, 40, 4, 4}, {1, 0, 0, 1});
+            b.setClip(std::nullopt);
+            b.draw(&picture, {20, 0, 8, 8}, {0, 0, 1, 1}, Color::white());
+        };
+    };
+    frame(Color::black(), clipped(40));
+    EXPECT_EQ(batch->stats().drawCalls, 1u) << "no run of its own between two of one picture";
+    EXPECT_EQ(batch->stats().quads, 2u);
+    batch->begin(kWidth, kHeight);
+    clipped(50)(*batch);
+    EXPECT_TRUE(batch->sameAsLastDrawn()) << "what the clip leaves out does not change the frame";
+    batch->discard();
+}

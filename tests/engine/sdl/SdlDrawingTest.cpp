@@ -251,8 +251,8 @@ TEST_F(SdlDrawing, TheUploadOfARawImagesTextureGoesWithTheTexture) {
     video.transform().setSize({400, 200});
     video.transform().setAnchoredPosition({200, -600});
     auto& image = video.addComponent<engine::RawImage>();
-    // Every frame drawn, as in a window.
-    display->setDrawEveryFrame(true);
+    // Drawn as in a window.
+    display->setDrawing(engine::SdlDisplay::Drawing::WhenChanged);
     for (int round = 0; round < 30; ++round) {
         auto frame = std::make_shared<engine::Texture>();
         frame->resize(64, 32, engine::Texture::Format::Yuv420);

@@ -31,3 +31,22 @@ TEST(Resources, TextsLoadFromAFolderByTheirEndingWithTheirBytesWhole) {
     EXPECT_FALSE(resources.text("huge"));
     EXPECT_EQ(resources.loadTexts(dir.path() + "/missing", ".bytes"), 0);
 }
+
+TEST(Resources, AFoldersTextIsReadWhenAskedForAndLetGoWhenNobodyHoldsIt) {
+    TempDir dir;
+    std::string path = dir.path() + "/page.bytes";
+    std::ofstream(path) << "first";
+    QuietLog quiet;
+    engine::Resources resources(quiet.log);
+    ASSERT_EQ(resources.loadTexts(dir.path(), ".bytes"), 1);
+    std::ofstream(path) << "second";
+    auto held = resources.text("page");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->text, "second") << "read when asked for, not when the folder was listed";
+    std::ofstream(path) << "third";
+    EXPECT_EQ(resources.text("page"), held) << "the same text while it is held";
+    held.reset();
+    EXPECT_EQ(resources.text("page")->text, "third") << "read again once nobody held it";
+    std::filesystem::remove(path);
+    EXPECT_FALSE(resources.text("page")) << "a file gone since is said and gives nothing";
+}
