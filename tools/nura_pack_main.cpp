@@ -99,23 +99,30 @@ bool makeBundle(const fs::path& folder, const fs::path& out, std::string& why) {
     return true;
 }
 
+// The words after a command's own word: its places, and each option's value, the options
+// anywhere among them. False, with the usage said, when an option comes without a value.
+bool readWords(const std::vector<std::string>& args, const std::string& usage, const std::map<std::string, std::string*>& options,
+               std::vector<std::string>& places) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        auto option = options.find(args[i]);
+        if (option == options.end()) {
+            places.push_back(args[i]);
+            continue;
+        }
+        if (i + 1 == args.size()) {
+            std::cerr << "nura-pack: " << args[i] << " needs a value\nusage: " << usage << "\n";
+            return false;
+        }
+        *option->second = args[++i];
+    }
+    return true;
+}
+
 // publish ROOT OUT --base URL [--listen HOST:PORT], the options anywhere after the word.
 int publish(const std::vector<std::string>& args, const std::string& usage) {
     CataloguePublisher::Options options;
     std::vector<std::string> places;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        bool option = args[i] == "--base" || args[i] == "--listen";
-        if (option && i + 1 == args.size()) {
-            std::cerr << "nura-pack: " << args[i] << " needs a value\nusage: " << usage << "\n";
-            return 2;
-        }
-        if (!option) {
-            places.push_back(args[i]);
-            continue;
-        }
-        std::string& value = args[i] == "--base" ? options.base : options.listen;
-        value = args[++i];
-    }
+    if (!readWords(args, usage, {{"--base", &options.base}, {"--listen", &options.listen}}, places)) return 2;
     if (places.size() != 2 || options.base.empty()) {
         std::cerr << "usage: " << usage << "\n";
         return 2;
@@ -132,19 +139,7 @@ int publish(const std::vector<std::string>& args, const std::string& usage) {
 int doctor(const std::vector<std::string>& args, const std::string& usage) {
     std::vector<std::string> places;
     std::string pages, report;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        bool option = args[i] == "--pages" || args[i] == "--report";
-        if (option && i + 1 == args.size()) {
-            std::cerr << "nura-pack: " << args[i] << " needs a value\nusage: " << usage << "\n";
-            return 2;
-        }
-        if (!option) {
-            places.push_back(args[i]);
-            continue;
-        }
-        std::string& value = args[i] == "--pages" ? pages : report;
-        value = args[++i];
-    }
+    if (!readWords(args, usage, {{"--pages", &pages}, {"--report", &report}}, places)) return 2;
     if (places.empty() && pages.empty()) {
         std::cerr << "usage: " << usage << "\n";
         return 2;

@@ -15,25 +15,16 @@
 #include "engine/render/MeshShapes.h"
 #include "engine/storage/Picture.h"
 #include "tests/support/EngineRig.h"
+#include "tests/support/PackTool.h"
 #include "tests/support/VideoFiles.h"
 #include "tools/LottieMaker.h"
 #include "tools/ModelMaker.h"
 
 namespace fs = std::filesystem;
+using testing_support::runPack;
 using testing_support::TempDir;
 
 namespace {
-
-int runPack(const std::string& arguments, std::string* output = nullptr) {
-    TempDir log;
-    std::string command = std::string(NURA_PACK_BIN) + " " + arguments + " > '" + log.path() + "/out' 2>&1";
-    int status = std::system(command.c_str());
-    if (output) {
-        std::ifstream in(log.path() + "/out");
-        output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return WEXITSTATUS(status);
-}
 
 void write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     fs::create_directories(path.parent_path());

@@ -9,20 +9,12 @@
 #include "engine/net/Sha256.h"
 #include "engine/storage/ContentBundle.h"
 #include "tests/support/EngineRig.h"
+#include "tests/support/PackTool.h"
 
+using testing_support::runPack;
 using testing_support::TempDir;
 
 namespace {
-int runPack(const std::string& arguments, std::string* output = nullptr) {
-    TempDir log;
-    std::string command = std::string(NURA_PACK_BIN) + " " + arguments + " > '" + log.path() + "/out' 2>&1";
-    int status = std::system(command.c_str());
-    if (output) {
-        std::ifstream in(log.path() + "/out");
-        output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return WEXITSTATUS(status);
-}
 
 void write(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());

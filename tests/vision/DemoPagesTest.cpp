@@ -12,6 +12,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "tests/support/HardViews.h"
+#include "tests/support/TrackedFrame.h"
 #include "vision/pvAugmentedVision.h"
 #include "vision/src/FrameFit.h"
 #include "vision/src/PageTrainer.h"
@@ -55,16 +56,7 @@ TEST(DemoPages, EachIsFoundAsItselfAndNoOtherWithAllOfThemLoaded) {
         cv::resize(pictures[i], page, {800, 600});
         cv::warpPerspective(page, frame, cv::getPerspectiveTransform(from, corners), frame.size(), cv::INTER_LINEAR,
                             cv::BORDER_TRANSPARENT);
-        cv::Mat rgba;
-        cv::cvtColor(frame, rgba, cv::COLOR_BGR2RGBA);
-        pvImage image{640, 480, rgba.data, 0, 4, 0, 0};
-        ASSERT_EQ(pvNaturalImageTrack(&image, 0), 1);
-        std::vector<int> found;
-        for (int n = 0; n < pvNaturalImageGetNumber(); ++n) {
-            pvMarkerInfo info{};
-            pvNaturalImageGetInfo(n, &info);
-            found.push_back(info.markerID);
-        }
+        std::vector<int> found = testing_support::idsTrackedIn(frame);
         EXPECT_EQ(found, std::vector<int>{static_cast<int>(i)}) << pages[i].filename();
     }
     pvNaturalImageRelease();
@@ -86,16 +78,7 @@ TEST(DemoPages, EachTiltedFarBackBeforeACrowdIsFoundAsItselfWithEveryBookLoaded)
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         cv::Mat frame = testing_support::stadium(60 + static_cast<unsigned>(i));
         testing_support::paste(frame, pictures[i], vision::FrameFit::placed(0.75f, 420, 320, 250, 8, 50));
-        cv::Mat rgba;
-        cv::cvtColor(frame, rgba, cv::COLOR_BGR2RGBA);
-        pvImage image{640, 480, rgba.data, 0, 4, 0, 0};
-        ASSERT_EQ(pvNaturalImageTrack(&image, 0), 1);
-        std::vector<int> found;
-        for (int n = 0; n < pvNaturalImageGetNumber(); ++n) {
-            pvMarkerInfo info{};
-            pvNaturalImageGetInfo(n, &info);
-            found.push_back(info.markerID);
-        }
+        std::vector<int> found = testing_support::idsTrackedIn(frame);
         EXPECT_EQ(found, std::vector<int>{static_cast<int>(i)}) << pages[i].filename();
     }
     pvNaturalImageRelease();

@@ -17,6 +17,7 @@
 
 #include "tests/support/GeneratedPages.h"
 #include "tests/support/HardViews.h"
+#include "tests/support/TrackedFrame.h"
 #include "vision/VideoCaptureAPI.h"
 #include "vision/pvAugmentedVision.h"
 #include "vision/src/FrameFit.h"
@@ -341,24 +342,8 @@ protected:
                                               static_cast<int32_t>(classifiers_[static_cast<std::size_t>(i)].size()), 0.2f),
                       1);
     }
-    std::vector<pvMarkerInfo> track(const cv::Mat& bgr) {
-        cv::Mat rgba;
-        cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA);
-        pvImage image{640, 480, rgba.data, 0, 4, 0, 0};
-        EXPECT_EQ(pvNaturalImageTrack(&image, 0), 1);
-        std::vector<pvMarkerInfo> found;
-        for (int i = 0; i < pvNaturalImageGetNumber(); ++i) {
-            pvMarkerInfo info{};
-            pvNaturalImageGetInfo(i, &info);
-            found.push_back(info);
-        }
-        return found;
-    }
-    static std::vector<int> ids(const std::vector<pvMarkerInfo>& found) {
-        std::vector<int> out;
-        for (const auto& f : found) out.push_back(f.markerID);
-        return out;
-    }
+    std::vector<pvMarkerInfo> track(const cv::Mat& bgr) { return testing_support::trackedIn(bgr); }
+    static std::vector<int> ids(const std::vector<pvMarkerInfo>& found) { return testing_support::idsOf(found); }
 
     static constexpr float kFieldOfView = 50 * 3.1415f / 180;
     static inline std::vector<cv::Mat> pages_;
@@ -437,16 +422,7 @@ TEST(TrackerInABusyPlace, AFinelyTexturedPageBlurredByAMovingHandIsFoundAndNotTa
                                        vision::FrameFit::placed(500.0f / 800, width, 330, 250, 4, 15));
                 testing_support::motionBlur(frame, blur, 30);
                 testing_support::noise(frame, 5, 3);
-                cv::Mat rgba;
-                cv::cvtColor(frame, rgba, cv::COLOR_BGR2RGBA);
-                pvImage image{640, 480, rgba.data, 0, 4, 0, 0};
-                ASSERT_EQ(pvNaturalImageTrack(&image, 0), 1);
-                std::vector<int> found;
-                for (int n = 0; n < pvNaturalImageGetNumber(); ++n) {
-                    pvMarkerInfo info{};
-                    pvNaturalImageGetInfo(n, &info);
-                    found.push_back(info.markerID);
-                }
+                std::vector<int> found = testing_support::idsTrackedIn(frame);
                 EXPECT_EQ(found, std::vector<int>{page}) << "page " << page << ", blurred " << blur << " px, " << width << " px wide";
             }
     pvNaturalImageRelease();
