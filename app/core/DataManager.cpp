@@ -241,9 +241,11 @@ engine::Task DataManager::LoadSceneTask(std::string scene) {
     SetDupgePopupVisible(false);
 }
 
+// The stay's end opens the next scene itself: the clock's time read again then may fall a
+// rounding short of the stay, and a second look at it would wait for a task already done.
 engine::Task DataManager::HoldTitle(double seconds) {
     co_await engine::seconds(seconds);
-    StartNextScene();
+    openNextScene();
 }
 
 void DataManager::StartNextScene() {
@@ -253,6 +255,10 @@ void DataManager::StartNextScene() {
         if (!isTaskRunning("HoldTitle")) startTask("HoldTitle", HoldTitle(kTitleSeconds - shown));
         return;
     }
+    openNextScene();
+}
+
+void DataManager::openNextScene() {
     // A run asked to open a book's content goes there once, in place of the shelf.
     std::string content = engine().setting("open_content");
     if (!content.empty() && !contentOpened_) {

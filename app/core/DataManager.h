@@ -137,6 +137,8 @@ private:
     engine::Task PermissionCheck();
     engine::Task LoadSceneTask(std::string scene);
     engine::Task HoldTitle(double seconds);
+    // The shelf, or the content a run was asked to open.
+    void openNextScene();
     void findPopups();
     void listenToRequests();
     void loadSavedState();

@@ -297,3 +297,25 @@ TEST(StartUp, TheStartScreenSaysWhyItWaitsWhileAPermissionIsRefusedForGood) {
                              "the notice to go"));
     ASSERT_TRUE(app.runUntilScene("qel_Main"));
 }
+
+TEST(StartUp, TheShelfOpensAfterTheTitlesStayWhateverFrameTheStartEndsIn) {
+    // The start ends when both questions are answered, at any frame of the title's stay: the
+    // stay's end, counted on the engine's clock, must open the shelf whatever its rounding.
+    for (int frames = 0; frames <= 40; ++frames) {
+        FakeService service;
+        AppRig app(service.address(), [](engine::EngineSetup& setup) {
+            testing_support::offline(setup);
+            setup.permissions = std::make_unique<engine::AskingPermissions>("NURA과학");
+        });
+        app.start();
+        ASSERT_TRUE(app.runUntilScene("Permission", 5));
+        app.frames(frames);
+        app.engine().findComponent<RequestPermission>()->On_Check_Button();
+        auto& dialogs = app.engine().dialogs();
+        for (int question = 0; question < 2; ++question) {
+            ASSERT_TRUE(app.runUntil([&] { return dialogs.anyShowing(); }, 10, "a question")) << frames;
+            ASSERT_TRUE(dialogs.press("허용")) << frames;
+        }
+        EXPECT_TRUE(app.runUntilScene("qel_Main", 200)) << "the start ended " << frames << " frames after the permission screen";
+    }
+}
