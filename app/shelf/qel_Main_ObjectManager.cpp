@@ -51,6 +51,9 @@ qel_Main_ObjectManager::~qel_Main_ObjectManager() = default;
 void qel_Main_ObjectManager::awake() {
     // What a process killed while it replaced or deleted a book left aside.
     BookFolder::settleTrash(engine());
+    // The camera holds back a page only on the way back from its content: back on the shelf,
+    // the child chooses afresh, and the same page held up again opens.
+    DataManager::openedPage.clear();
     bindManagers();
     setCover(true);
     itemParent_RT = itemParent;

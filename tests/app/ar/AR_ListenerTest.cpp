@@ -380,3 +380,25 @@ TEST_F(CameraScreen, APageStillInViewAfterItsContentDoesNotOpenAgainUntilItLeftT
 }
 
 }  // namespace
+
+TEST(CameraScreenAndShelf, AfterAVisitToTheShelfThePageHeldUpOpensAtOnce) {
+    // The hold is for the way back from a page's content; a child who went to the shelf and
+    // came back with the same page chose it again.
+    testing_support::FakeService service;
+    testing_support::AppRig app(service.address(), testing_support::offline, testing_support::ShelfScreen::Real);
+    app.start();
+    ASSERT_TRUE(app.runUntilScene("qel_Main"));
+    app.manager().bookDownLoadList[2] = 1;
+    DataManager::currentTracker = "AR_Object_03";
+    std::string why;
+    ASSERT_TRUE(vision::VideoCaptureAPI::instance()->showPicture(std::string(NURA_BUILD_DIR) + "/demo/pages/qel_033_02_2D.png", why))
+        << why;
+    auto contents = [&] { return app.traced("content").size(); };
+    app.goTo("qel_AR");
+    EXPECT_TRUE(app.runUntil([&] { return contents() == 1; }, 300, "the page's content"));
+    EXPECT_TRUE(app.runUntilScene("qel_Ani", 600));
+    app.goTo("qel_Main");
+    app.goTo("qel_AR");
+    EXPECT_TRUE(app.runUntil([&] { return contents() == 2; }, 300, "the page's content again"));
+    vision::VideoCaptureAPI::instance()->choose("", why);
+}
