@@ -452,7 +452,8 @@ TEST(ChildScreens, TheZoomMovesTheModelOnlyAndAHandShowsThatItTurns) {
     ASSERT_NE(hand, nullptr) << "the hand is there when the content opens";
     double handAt = hand->x;
     app.frames(20);
-    const auto* moved = layoutNow(app).find("ContentCanvas/TurnHint");
+    ScreenLayout later = layoutNow(app);
+    const auto* moved = later.find("ContentCanvas/TurnHint");
     ASSERT_NE(moved, nullptr);
     EXPECT_GT(std::abs(moved->x - handAt), 10) << "it sweeps to and fro";
 

@@ -315,6 +315,11 @@ TEST(HeadlessRun, TheShelfRoadDownloadsPagesDeletesAndOpensTheCamera) {
 // pages: what a round makes goes with its scenes, so that the memory on the shelf after the
 // last round is what it was after the second (the first loads what stays for good).
 TEST(HeadlessRun, TwentyRoundsOfCameraVideoAndShelfLeaveTheMemoryAsItWas) {
+#if defined(NURA_ADDRESS_SANITIZER)
+    // The sanitizer's allocator holds what is freed aside for a while, so the resident memory
+    // says nothing of the program's there; its leak checker finds what is kept there instead.
+    GTEST_SKIP() << "resident memory is not the program's under the address sanitizer";
+#endif
     const std::string pages = std::string(NURA_BUILD_DIR) + "/demo/pages/";
     std::string script =
         "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\n"
