@@ -24,8 +24,7 @@ test: build
 
 # The suite built with AddressSanitizer and UndefinedBehaviorSanitizer: a leak or an error
 # fails it. It uses the demo data the plain build made and builds only what its tests run
-# (no generators, benchmarks or install). The long every-page road is left out (it only
-# repeats, thirty times over, what the shorter roads run).
+# (no generators, benchmarks or install). What it leaves out is said in the script.
 test-sanitized: build
 	@cmake -S . -B $(SANITIZED_DIR) -G Ninja -DNURA_SANITIZE=ON -DNURA_GENERATED_FROM=$(abspath $(BUILD_DIR)) > /dev/null
 	@cmake --build $(SANITIZED_DIR) -j $(JOBS)
