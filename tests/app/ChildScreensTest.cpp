@@ -184,6 +184,12 @@ TEST_P(ChildScreens, EveryScreenGivesAFingerRoomAndKeepsItsWordsClear) {
     expectShapeKept(run, shape);
 }
 
+// A first start's shelf, past its popups, with book 3 downloaded.
+constexpr const char* kBookThreeDownloaded =
+    "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\n"
+    "tap AR_Popup/Card/Left_Btn\nwait 0.3s\ntap Item_2/Book_Front/DownLoad_Button\nuntil dialog timeout 5\n"
+    "dialog press \"확인\"\nuntil event item_state slot=2 state=DownLoad timeout 30\nwait 0.3s\n";
+
 // The second video screen, on the engine's player, and the permission screen that a first
 // start with questions shows.
 TEST_P(ChildScreens, TheEnginesVideoScreenAndThePermissionScreenToo) {
@@ -192,15 +198,11 @@ TEST_P(ChildScreens, TheEnginesVideoScreenAndThePermissionScreenToo) {
     ASSERT_TRUE(root.ok());
     DemoService demo(root.path());
     TempDir dir;
-    std::string video =
-        "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\n"
-        "tap AR_Popup/Card/Left_Btn\nwait 0.3s\ntap Item_2/Book_Front/DownLoad_Button\nuntil dialog timeout 5\n"
-        "dialog press \"확인\"\nuntil event item_state slot=2 state=DownLoad timeout 30\nwait 0.3s\n"
-        "tap Item_2/Book_Front/Camera_Btn\nuntil scene qel_AR timeout 30\ncamera \"" +
-        page("qel_033_02_2D") +
-        "\"\nuntil scene qel_Ani timeout 20\nuntil event video state=first_frame timeout 10\n"
-        "wait 0.5s\n" +
-        look(shape, "16-video-engine") + "quit\n";
+    std::string video = std::string(kBookThreeDownloaded) + "tap Item_2/Book_Front/Camera_Btn\nuntil scene qel_AR timeout 30\ncamera \"" +
+                        page("qel_033_02_2D") +
+                        "\"\nuntil scene qel_Ani timeout 20\nuntil event video state=first_frame timeout 10\n"
+                        "wait 0.5s\n" +
+                        look(shape, "16-video-engine") + "quit\n";
     RunResult run = runShaped(dir, video, shape, demo.flag() + " --video-screen engine");
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
     expectChildFriendly(run, 1, std::string(shape.name) + " engine video");
@@ -220,12 +222,9 @@ TEST_P(ChildScreens, TheCameraScreenWithoutACameraToo) {
     ASSERT_TRUE(root.ok());
     DemoService demo(root.path());
     TempDir dir;
-    std::string script =
-        "until scene qel_Main timeout 20\nwait 0.3s\ntap FirstHelpCloseBtn\nwait 0.3s\n"
-        "tap AR_Popup/Card/Left_Btn\nwait 0.3s\ntap Item_2/Book_Front/DownLoad_Button\nuntil dialog timeout 5\n"
-        "dialog press \"확인\"\nuntil event item_state slot=2 state=DownLoad timeout 30\nwait 0.3s\n"
-        "tap Item_2/Book_Front/Camera_Btn\nuntil event no_camera timeout 30\nwait 0.5s\n" +
-        look(shape, "17-no-camera") + "quit\n";
+    std::string script = std::string(kBookThreeDownloaded) +
+                         "tap Item_2/Book_Front/Camera_Btn\nuntil event no_camera timeout 30\nwait 0.5s\n" + look(shape, "17-no-camera") +
+                         "quit\n";
     RunResult run = runShaped(dir, script, shape, demo.flag() + " --camera webcam:99");
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
     expectChildFriendly(run, 1, std::string(shape.name) + " no camera");
