@@ -5,6 +5,9 @@ SANITIZED_DIR := build-asan
 FUZZ_DIR := build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
+# The tests wait on servers, child processes and paced clocks more than they compute: twice
+# as many at once as there are cores keep the cores busy.
+TEST_JOBS := $(shell echo $$(( $(JOBS) * 2 )))
 
 .PHONY: all bootstrap configure build test test-sanitized fuzz format run bench install package clean
 
@@ -20,7 +23,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
-	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
+	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(TEST_JOBS) --timeout 300
 
 # The suite built with AddressSanitizer and UndefinedBehaviorSanitizer: a leak or an error
 # fails it. It uses the demo data the plain build made and builds only what its tests run
@@ -28,7 +31,7 @@ test: build
 test-sanitized: build
 	@cmake -S . -B $(SANITIZED_DIR) -G Ninja -DNURA_SANITIZE=ON -DNURA_GENERATED_FROM=$(abspath $(BUILD_DIR)) > /dev/null
 	@cmake --build $(SANITIZED_DIR) -j $(JOBS)
-	@bash scripts/test-sanitized.sh $(SANITIZED_DIR) $(JOBS)
+	@bash scripts/test-sanitized.sh $(SANITIZED_DIR) $(TEST_JOBS)
 
 # Every fuzz target for FUZZ_SECONDS each, built with clang, libFuzzer and both sanitizers;
 # a finding is kept under fuzz/crashes/TARGET/ and fails the command.

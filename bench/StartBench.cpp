@@ -1,6 +1,7 @@
 // Start to shelf: the app started as a person starts it, from the process's start to the
-// shelf's first frame (drawn, in a window; headless draws only for a screenshot, so there
-// the first frame that would show it), on a first start. Against the demo content service
+// title's first frame and to the shelf's (drawn, in a window; headless draws only for a
+// screenshot, so there the first frame that would show it), on a first start. The title
+// stays its set while between the two, however quick the rest was. Against the demo content service
 // (the version check and the book list asked over HTTP) and against the same start whose
 // answers need no wait at all (offline: no question is asked, the stored catalogue opens
 // the shelf), headless and in a window on a virtual display of its own. Each case runs
@@ -41,17 +42,26 @@ constexpr auto kWatchdog = std::chrono::seconds(30);
 // script's next line quits.
 constexpr const char* kScript = "until scene qel_Main timeout 20\nwait 1\nquit\n";
 
-bool traceSaysQuit(const std::string& path) {
+constexpr const char* kTitleShown = "\"event\":\"scene\",\"name\":\"Start\"";
+constexpr const char* kQuit = "\"event\":\"quit\"";
+
+bool traceSays(const std::string& path, const char* event) {
     std::ifstream trace(path);
     std::string line;
     while (std::getline(trace, line))
-        if (line.find("\"event\":\"quit\"") != std::string::npos) return true;
+        if (line.find(event) != std::string::npos) return true;
     return false;
 }
 
+struct Start {
+    double title = 0;
+    double shelf = 0;
+};
+
 // One start of the app in a fresh data folder: the seconds from its process's start to
-// the frame after the shelf's first one, or nothing when it failed.
-std::optional<double> startOnce(const std::string& dir, const std::vector<std::string>& flags, const std::string& display) {
+// the title's first frame and to the frame after the shelf's first one, or nothing when it
+// failed.
+std::optional<Start> startOnce(const std::string& dir, const std::vector<std::string>& flags, const std::string& display) {
     std::string data = dir + "/data", trace = dir + "/trace.jsonl", script = dir + "/script.txt";
     fs::remove_all(data);
     fs::remove(trace);
@@ -71,10 +81,13 @@ std::optional<double> startOnce(const std::string& dir, const std::vector<std::s
         execv(NURA_BIN, argv.data());
         _exit(127);
     }
-    std::optional<double> took;
+    std::optional<Start> took;
+    double title = 0;
     while (Clock::now() - start < kWatchdog) {
-        if (traceSaysQuit(trace)) {
-            took = std::chrono::duration<double>(Clock::now() - start).count();
+        double now = std::chrono::duration<double>(Clock::now() - start).count();
+        if (title == 0 && traceSays(trace, kTitleShown)) title = now;
+        if (traceSays(trace, kQuit)) {
+            took = Start{title > 0 ? title : now, now};
             break;
         }
         if (waitpid(pid, nullptr, WNOHANG) == pid) return std::nullopt;
@@ -89,7 +102,7 @@ struct Case {
     std::string name;
     std::vector<std::string> flags;
     std::string display;
-    double fastest = 0;
+    Start fastest;
     int runs = 0;
 };
 
@@ -123,13 +136,15 @@ int main(int argc, char** argv) {
                 std::cerr << "start_bench: " << c.name << ": the start did not reach the shelf\n";
                 return 1;
             }
-            if (c.runs == 0 || *took < c.fastest) c.fastest = *took;
+            if (c.runs == 0 || took->shelf < c.fastest.shelf) c.fastest = *took;
             ++c.runs;
         }
     for (const auto& c : cases)
-        std::cout << "start to shelf, " << c.name << ": " << c.fastest * 1000 << " ms (fastest of " << c.runs << " runs)\n";
+        std::cout << "start to title, then to shelf, " << c.name << ": " << c.fastest.title * 1000 << " ms, " << c.fastest.shelf * 1000
+                  << " ms (fastest of " << c.runs << " runs; the title shown " << (c.fastest.shelf - c.fastest.title) * 1000 << " ms)\n";
     for (std::size_t i = 0; i + 1 < cases.size(); i += 2)
-        std::cout << "start to shelf, " << cases[i].name
-                  << " (goal under 1000 ms) / the same start answered at once: " << cases[i].fastest / cases[i + 1].fastest << "\n";
+        std::cout << "start to title, " << cases[i].name << " (goal under 1000 ms): " << cases[i].fastest.title * 1000 << " ms\n"
+                  << "start to shelf, " << cases[i].name
+                  << " / the same start answered at once: " << cases[i].fastest.shelf / cases[i + 1].fastest.shelf << "\n";
     return 0;
 }

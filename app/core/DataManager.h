@@ -75,7 +75,7 @@ public:
     static constexpr const char* kCameraPermission = "android.permission.CAMERA";
 
     // The title art stays at least this long, with its hello, however quick the start-up.
-    static constexpr double kTitleSeconds = 1.2;
+    static constexpr double kTitleSeconds = 1.0;
     static constexpr const char* kTitleClip = "TitleSnd";
 
     // The web service's host when neither the command line nor NURA_SERVICE names one.

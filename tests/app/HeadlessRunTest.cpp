@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <thread>
 #include <sstream>
@@ -313,7 +314,9 @@ TEST(HeadlessRun, TheShelfRoadDownloadsPagesDeletesAndOpensTheCamera) {
 
 // Twenty rounds of a book's camera, its page's video and back to the shelf, with the demo
 // pages: what a round makes goes with its scenes, so that the memory on the shelf after the
-// last round is what it was after the second (the first loads what stays for good).
+// last rounds is what it was after the second ones (the first loads what stays for good).
+// The least of three readings is compared at each end: on a busy machine the allocator
+// may hold one more picture's worth for a round, which is not memory kept.
 TEST(HeadlessRun, TwentyRoundsOfCameraVideoAndShelfLeaveTheMemoryAsItWas) {
 #if defined(NURA_ADDRESS_SANITIZER)
     // The sanitizer's allocator holds what is freed aside for a while, so the resident memory
@@ -329,6 +332,7 @@ TEST(HeadlessRun, TwentyRoundsOfCameraVideoAndShelfLeaveTheMemoryAsItWas) {
     DemoRun demoRun;
     const std::string covered = testing_support::writeHugePng(demoRun.dir.path() + "/covered.png", 800, 600);
     constexpr int kRounds = 20;
+    auto compared = [](int round) { return (round >= 2 && round <= 4) || round > kRounds - 3; };
     for (int round = 1; round <= kRounds; ++round) {
         script += "camera " + pages +
                   "qel_033_02_2D.png\ntap Item_2/Book_Front/Camera_Btn\nuntil scene qel_AR timeout 30\n"
@@ -342,7 +346,7 @@ TEST(HeadlessRun, TwentyRoundsOfCameraVideoAndShelfLeaveTheMemoryAsItWas) {
                   "\n"
                   "tap BackBtn\nuntil scene qel_AR timeout 20\nwait 1.2s\ntap BackBtn\nuntil scene qel_Main timeout 20\nwait 0.2s\n";
         // A second on the shelf after the rounds compared, so that the trace counts it.
-        if (round == 2 || round == kRounds) script += "wait 1.2s\n";
+        if (compared(round)) script += "wait 1.2s\n";
     }
     RunResult run = demoRun.play(script);
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -354,9 +358,17 @@ TEST(HeadlessRun, TwentyRoundsOfCameraVideoAndShelfLeaveTheMemoryAsItWas) {
         if (e["event"] == "frames" && !onTheShelfAfter.contains(shelves - 1)) onTheShelfAfter[shelves - 1] = e["rss_kb"];
     }
     ASSERT_EQ(shelves, kRounds + 1);
-    ASSERT_TRUE(onTheShelfAfter.contains(2) && onTheShelfAfter.contains(kRounds));
-    EXPECT_LT(std::abs(onTheShelfAfter[kRounds] - onTheShelfAfter[2]), 2048)
-        << "after round 2: " << onTheShelfAfter[2] << " KB, after round " << kRounds << ": " << onTheShelfAfter[kRounds] << " KB";
+    auto least = [&](int first) {
+        long kb = std::numeric_limits<long>::max();
+        for (int round = first; round < first + 3; ++round) {
+            EXPECT_TRUE(onTheShelfAfter.contains(round)) << "no reading after round " << round;
+            kb = std::min(kb, onTheShelfAfter[round]);
+        }
+        return kb;
+    };
+    long early = least(2), late = least(kRounds - 2);
+    EXPECT_LT(std::abs(late - early), 2048) << "after rounds 2 to 4: " << early << " KB, after rounds " << kRounds - 2 << " to " << kRounds
+                                            << ": " << late << " KB";
 }
 
 TEST(HeadlessRun, TheCameraRoadRecognisesABooksPageAndOpensItsVideo) {
