@@ -102,7 +102,7 @@ struct Case {
     std::string name;
     std::vector<std::string> flags;
     std::string display;
-    Start fastest;
+    Start fastest{};
     int runs = 0;
 };
 
