@@ -144,6 +144,13 @@ bool PageTracker::addTarget(const std::uint8_t* bytes, std::size_t length, float
     }
     auto page = PageClassifier::fromBytes(bytes, length, why);
     if (!page) return false;
+    std::size_t features = 0;
+    for (const auto& l : page->levels) features += l.features.size();
+    if (indexedFeatures_ + features > static_cast<std::size_t>(DescriptorIndex::kMostRows)) {
+        why = "the pages loaded have too many features together";
+        return false;
+    }
+    indexedFeatures_ += features;
     Target t;
     t.page = std::move(*page);
     t.realWidth = realWidth > 0 && std::isfinite(realWidth) ? realWidth : 1.0f;
