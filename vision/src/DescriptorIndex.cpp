@@ -49,7 +49,7 @@ void DescriptorIndex::build(const cv::Mat& descriptors) {
     descriptors_.clear();
     rows_.clear();
     nodes_.clear();
-    if (descriptors.empty() || descriptors.rows > kMostRows || descriptors.cols != 32 || descriptors.type() != CV_8U) return;
+    if (descriptors.empty() || descriptors.cols != 32 || descriptors.type() != CV_8U) return;
     for (int r = 0; r < descriptors.rows; ++r) {
         descriptors_.push_back(load(descriptors.ptr<std::uint8_t>(r)));
         rows_.push_back(r);
@@ -160,12 +160,12 @@ void DescriptorIndex::buildNode(int self, std::uint64_t& seed) {
 }
 
 namespace {
-// A search keeps its pairs of numbers (a distance and a node, a distance and a position)
+// A search keeps its pairs of numbers (a distance and a node, a distance and a position, a
+// waiting child's distance and its place in the list of siblings, which names its node)
 // packed into one word each, the first in the high bits, so that they sort as the pairs
-// would with one comparison of integers. A child waiting its turn adds its place in the
-// list of siblings below its node.
-constexpr int kHigh = 32, kWaitingDistance = 54, kWaitingNode = 27;
-constexpr std::uint64_t kLow = (std::uint64_t{1} << kHigh) - 1, kWaitingPart = (std::uint64_t{1} << kWaitingNode) - 1;
+// would with one comparison of integers.
+constexpr int kHigh = 32;
+constexpr std::uint64_t kLow = (std::uint64_t{1} << kHigh) - 1;
 constexpr std::uint64_t kNoChild = ~std::uint64_t{0};
 
 std::uint64_t pair(int high, int low) { return static_cast<std::uint64_t>(high) << kHigh | static_cast<std::uint32_t>(low); }
@@ -187,8 +187,7 @@ inline __attribute__((always_inline)) void DescriptorIndex::searchOne(const Desc
     auto worst = [&] { return static_cast<int>(found.size()) < k ? 257 : high(found.back()); };
     auto wait = [&](std::size_t at) {
         std::uint64_t s = siblings[at];
-        waiting.push_back(static_cast<std::uint64_t>(high(s)) << kWaitingDistance | static_cast<std::uint64_t>(low(s)) << kWaitingNode |
-                          at);
+        waiting.push_back(pair(high(s), static_cast<int>(at)));
         std::push_heap(waiting.begin(), waiting.end(), std::greater<>());
     };
     int compared = 0;
@@ -208,7 +207,7 @@ inline __attribute__((always_inline)) void DescriptorIndex::searchOne(const Desc
             compared += n.end - n.begin;
             if (compared >= checks || waiting.empty()) break;
             std::pop_heap(waiting.begin(), waiting.end(), std::greater<>());
-            std::size_t at = waiting.back() & kWaitingPart;
+            auto at = static_cast<std::size_t>(low(waiting.back()));
             waiting.pop_back();
             node = low(siblings[at]);
             if (siblings[at + 1] != kNoChild) wait(at + 1);

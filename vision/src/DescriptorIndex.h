@@ -19,11 +19,7 @@ class DescriptorIndex {
 public:
     using Descriptor = std::array<std::uint64_t, 4>;
 
-    // The most rows an index is made over: a search packs its nodes' numbers into 27 bits.
-    static constexpr int kMostRows = 1 << 24;
-
-    // Over the rows of a CV_8U matrix of 32 columns, up to `kMostRows`; an empty index for
-    // more. The same rows always give the same index.
+    // Over the rows of a CV_8U matrix of 32 columns. The same rows always give the same index.
     void build(const cv::Mat& descriptors);
     bool empty() const { return rows_.empty(); }
     std::size_t size() const { return rows_.size(); }
@@ -44,7 +40,7 @@ private:
     // What one search keeps between its queries, so that a query allocates nothing.
     struct Scratch {
         std::vector<std::uint64_t> siblings;  // runs of children by distance to their centres: distance, node
-        std::vector<std::uint64_t> waiting;   // the next child of a run: distance, node, its place in siblings
+        std::vector<std::uint64_t> waiting;   // the next child of a run: distance, its place in siblings
         std::vector<std::uint64_t> found;     // distance, position; nearest first
     };
     void buildNode(int self, std::uint64_t& seed);

@@ -23,9 +23,9 @@ constexpr float kRatio = 0.8f;
 constexpr float kStrangerRatio = 0.9f;
 // Neighbours looked at for each frame feature, over every target's features.
 constexpr std::size_t kNeighbours = 8;
-// How many of the targets' features the index compares each frame feature with: past
-// about this many the search costs more than the few more pages it finds.
-constexpr int kChecks = 384;
+// How many of the targets' features the index compares each frame feature with: with
+// every book's pages loaded, fewer lose pages that are plainly in view.
+constexpr int kChecks = 512;
 // A match with no rival among the neighbours must be at least this close (bits of 256).
 constexpr float kLoneDistance = 64;
 constexpr int kLeastMatches = 10;
@@ -144,13 +144,6 @@ bool PageTracker::addTarget(const std::uint8_t* bytes, std::size_t length, float
     }
     auto page = PageClassifier::fromBytes(bytes, length, why);
     if (!page) return false;
-    std::size_t features = 0;
-    for (const auto& l : page->levels) features += l.features.size();
-    if (indexedFeatures_ + features > static_cast<std::size_t>(DescriptorIndex::kMostRows)) {
-        why = "the pages loaded have too many features together";
-        return false;
-    }
-    indexedFeatures_ += features;
     Target t;
     t.page = std::move(*page);
     t.realWidth = realWidth > 0 && std::isfinite(realWidth) ? realWidth : 1.0f;

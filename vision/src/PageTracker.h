@@ -94,7 +94,6 @@ private:
     // The matches that agree on how the page is turned and how large it is.
     static Matches agreeing(const Matches& all);
     std::vector<Owner> owners_;
-    std::size_t indexedFeatures_ = 0;  // every target's together
     cv::Mat allDescriptors_;
     DescriptorIndex index_;
     bool indexStale_ = true;
