@@ -159,6 +159,20 @@ void DescriptorIndex::buildNode(int self, std::uint64_t& seed) {
     for (int i = 0; i < children; ++i) buildNode(first + i, seed);
 }
 
+namespace {
+// A search keeps its pairs of numbers (a distance and a node, a distance and a position, a
+// waiting child's distance and its place in the list of siblings, which names its node)
+// packed into one word each, the first in the high bits, so that they sort as the pairs
+// would with one comparison of integers.
+constexpr int kHigh = 32;
+constexpr std::uint64_t kLow = (std::uint64_t{1} << kHigh) - 1;
+constexpr std::uint64_t kNoChild = ~std::uint64_t{0};
+
+std::uint64_t pair(int high, int low) { return static_cast<std::uint64_t>(high) << kHigh | static_cast<std::uint32_t>(low); }
+int high(std::uint64_t p) { return static_cast<int>(p >> kHigh); }
+int low(std::uint64_t p) { return static_cast<int>(p & kLow); }
+}  // namespace
+
 inline __attribute__((always_inline)) void DescriptorIndex::searchOne(const Descriptor& query, int queryRow, int k, int checks,
                                                                       Scratch& scratch, std::vector<cv::DMatch>& best) const {
     // A branch's children are put in order of their centres' distance; the nearest is
@@ -170,9 +184,10 @@ inline __attribute__((always_inline)) void DescriptorIndex::searchOne(const Desc
     siblings.clear();
     waiting.clear();
     found.clear();
-    auto worst = [&] { return static_cast<int>(found.size()) < k ? 257 : found.back().first; };
-    auto wait = [&](int at) {
-        waiting.push_back({siblings[static_cast<std::size_t>(at)], at});
+    auto worst = [&] { return static_cast<int>(found.size()) < k ? 257 : high(found.back()); };
+    auto wait = [&](std::size_t at) {
+        std::uint64_t s = siblings[at];
+        waiting.push_back(pair(high(s), static_cast<int>(at)));
         std::push_heap(waiting.begin(), waiting.end(), std::greater<>());
     };
     int compared = 0;
@@ -184,34 +199,34 @@ inline __attribute__((always_inline)) void DescriptorIndex::searchOne(const Desc
             for (int i = n.begin; i < n.end; ++i) {
                 int bits = bitsApart(query.data(), descriptors_[static_cast<std::size_t>(i)].data());
                 if (bits >= limit) continue;
-                auto at = std::upper_bound(found.begin(), found.end(), std::pair<int, int>{bits, i});
-                found.insert(at, {bits, i});
+                std::uint64_t entry = pair(bits, i);
+                found.insert(std::upper_bound(found.begin(), found.end(), entry), entry);
                 if (static_cast<int>(found.size()) > k) found.pop_back();
                 limit = worst();
             }
             compared += n.end - n.begin;
             if (compared >= checks || waiting.empty()) break;
             std::pop_heap(waiting.begin(), waiting.end(), std::greater<>());
-            int at = waiting.back().second;
+            auto at = static_cast<std::size_t>(low(waiting.back()));
             waiting.pop_back();
-            node = siblings[static_cast<std::size_t>(at)].second;
-            if (siblings[static_cast<std::size_t>(at) + 1].second >= 0) wait(at + 1);
+            node = low(siblings[at]);
+            if (siblings[at + 1] != kNoChild) wait(at + 1);
             continue;
         }
         // The children in order, ended by a mark that no child follows.
-        auto first = static_cast<int>(siblings.size());
+        std::size_t first = siblings.size();
         for (int c = 0; c < n.children; ++c) {
             int child = n.firstChild + c;
-            siblings.push_back({bitsApart(query.data(), nodes_[static_cast<std::size_t>(child)].centre.data()), child});
+            siblings.push_back(pair(bitsApart(query.data(), nodes_[static_cast<std::size_t>(child)].centre.data()), child));
         }
-        std::sort(siblings.begin() + first, siblings.end());
-        siblings.push_back({257, -1});
-        node = siblings[static_cast<std::size_t>(first)].second;
+        std::sort(siblings.begin() + static_cast<std::ptrdiff_t>(first), siblings.end());
+        siblings.push_back(kNoChild);
+        node = low(siblings[first]);
         if (n.children > 1) wait(first + 1);
     }
     best.clear();
-    for (const auto& [distance, position] : found)
-        best.emplace_back(queryRow, rows_[static_cast<std::size_t>(position)], static_cast<float>(distance));
+    best.reserve(found.size());
+    for (std::uint64_t f : found) best.emplace_back(queryRow, rows_[static_cast<std::size_t>(low(f))], static_cast<float>(high(f)));
 }
 
 NURA_POPCOUNT_CLONES

@@ -39,9 +39,9 @@ private:
     };
     // What one search keeps between its queries, so that a query allocates nothing.
     struct Scratch {
-        std::vector<std::pair<int, int>> siblings;                 // runs of children by distance to their centres: distance, node
-        std::vector<std::pair<std::pair<int, int>, int>> waiting;  // the next child of a run, and its place in siblings
-        std::vector<std::pair<int, int>> found;                    // distance, position; nearest first
+        std::vector<std::uint64_t> siblings;  // runs of children by distance to their centres: distance, node
+        std::vector<std::uint64_t> waiting;   // the next child of a run: distance, its place in siblings
+        std::vector<std::uint64_t> found;     // distance, position; nearest first
     };
     void buildNode(int self, std::uint64_t& seed);
     // Each of the members from `begin` on to its nearest centre; how many each centre has.

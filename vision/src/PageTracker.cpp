@@ -23,7 +23,8 @@ constexpr float kRatio = 0.8f;
 constexpr float kStrangerRatio = 0.9f;
 // Neighbours looked at for each frame feature, over every target's features.
 constexpr std::size_t kNeighbours = 8;
-// How many of the targets' features the index compares each frame feature with.
+// How many of the targets' features the index compares each frame feature with: with
+// every book's pages loaded, fewer lose pages that are plainly in view.
 constexpr int kChecks = 512;
 // A match with no rival among the neighbours must be at least this close (bits of 256).
 constexpr float kLoneDistance = 64;
@@ -49,6 +50,9 @@ constexpr double kLeastInView = 0.7;
 constexpr double kClearMargin = 1.5;
 // Page units as pixels, for the fit's tolerances.
 constexpr float kPageScale = 1000;
+// Inliers the pose is solved from at most, taken evenly from all of them: more add time
+// to the refinement and nothing to the pose.
+constexpr std::size_t kPosePoints = 60;
 
 // Whether the four points make a convex quadrilateral that turns as the page's corners do
 // (clockwise on the picture, whose y grows downward): a page seen in a mirror turns the
@@ -126,7 +130,9 @@ bool PageTracker::initialize(int captureWidth, int captureHeight, int processing
     processingWidth_ = processingWidth;
     processingHeight_ = processingHeight;
     fieldOfView_ = fieldOfView;
-    detector_ = cv::ORB::create(kFrameCandidates, 1.3f, 4, 15, 0, 2, cv::ORB::HARRIS_SCORE, 15, 8);
+    // Corners ranked by their own FAST score: the Harris score costs a fifth of the
+    // detection and finds no more pages.
+    detector_ = cv::ORB::create(kFrameCandidates, 1.3f, 4, 15, 0, 2, cv::ORB::FAST_SCORE, 15, 8);
     initialized_ = true;
     return true;
 }
@@ -452,14 +458,18 @@ std::vector<PageTracker::Candidate> PageTracker::keepClearWinners(std::vector<Ca
 pvMarkerInfo PageTracker::pose(const Candidate& c, int filterStrength) {
     Target& t = targets_[static_cast<std::size_t>(c.target)];
     float w = t.realWidth, h = t.realWidth * t.page.aspect;
-    // Every inlier, not only the corners, pins the pose: the page's tilt seen square-on
-    // hangs on small differences that four points alone get wrong by degrees.
+    // Inliers from all over the page, not only its corners, pin the pose: the page's tilt
+    // seen square-on hangs on small differences that four points alone get wrong by degrees.
     float perUnit = w / kPageScale;
-    std::vector<cv::Point3f> object;
-    for (const auto& p : c.pagePoints) object.emplace_back(p.x * perUnit - w / 2, p.y * perUnit - h / 2, 0.0f);
     float toCapture = static_cast<float>(captureWidth_) / static_cast<float>(processingWidth_);
+    std::vector<cv::Point3f> object;
     std::vector<cv::Point2f> image;
-    for (const auto& p : c.framePoints) image.emplace_back(p.x * toCapture, p.y * toCapture);
+    std::size_t all = c.pagePoints.size(), used = std::min(all, kPosePoints);
+    for (std::size_t j = 0; j < used; ++j) {
+        std::size_t i = j * all / used;
+        object.emplace_back(c.pagePoints[i].x * perUnit - w / 2, c.pagePoints[i].y * perUnit - h / 2, 0.0f);
+        image.emplace_back(c.framePoints[i].x * toCapture, c.framePoints[i].y * toCapture);
+    }
     double focal = (captureHeight_ / 2.0) / std::tan(fieldOfView_ / 2.0);
     cv::Matx33d camera(focal, 0, captureWidth_ / 2.0, 0, focal, captureHeight_ / 2.0, 0, 0, 1);
     cv::Vec3d rvec, tvec;
