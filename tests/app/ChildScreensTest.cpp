@@ -14,6 +14,7 @@
 
 #include "app/core/DataManager.h"
 #include "app/shelf/BookState_Controller.h"
+#include "app/viewers/Ar_Manager.h"
 #include "app/viewers/BookTemplate_Manager.h"
 #include "app/viewers/VectorAnim_Controll.h"
 #include "tests/support/AppProcess.h"
@@ -474,6 +475,36 @@ TEST(ChildScreens, TheZoomMovesTheModelOnlyAndAHandShowsThatItTurns) {
     EXPECT_EQ(after.find("ContentCanvas/TurnHint"), nullptr) << "the hand went at the first touch";
     auto faults = after.faults();
     EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+namespace {
+// Two turns the same, whichever sign their quaternions take.
+bool sameTurn(engine::Quat a, engine::Quat b) { return std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w) > 0.9999f; }
+}  // namespace
+
+// The reset button brings back the view the content opened with: the model that the child
+// turned and zoomed is turned back and as far as it was, and the child has it again.
+TEST(ChildScreens, TheResetBringsBackTheTurnAndTheZoomTheContentOpenedWith) {
+    OpenContent content;
+    auto& app = content.used.app;
+    auto* viewer = app.engine().findComponent<Ar_Manager>();
+    auto* camera = engine::Camera::main(app.engine());
+    ASSERT_TRUE(viewer && viewer->camera_H && camera);
+    engine::Transform& rig = viewer->camera_H->transform();
+    const engine::Quat openedTurn = rig.rotation();
+    const float openedView = camera->fieldOfView;
+
+    ASSERT_TRUE(app.play("drag 520,700 260,700 12\nwait 0.5s\npinch 360,700 2.5 12\nwait 1s\n"));
+    ASSERT_FALSE(sameTurn(rig.rotation(), openedTurn)) << "the drag turned the model";
+    ASSERT_LT(camera->fieldOfView, openedView - 5) << "the pinch zoomed in";
+
+    ASSERT_TRUE(app.play(tapOn(layoutNow(app), "ContentCanvas/ResetBtn")));
+    auto back = [&] {
+        return viewer->IsUserControll() && sameTurn(rig.rotation(), openedTurn) && std::abs(camera->fieldOfView - openedView) < 0.01f;
+    };
+    ASSERT_TRUE(app.runUntil(back, 60 * 5, "the view the content opened with"));
+    app.frames(30);
+    EXPECT_NEAR(camera->fieldOfView, openedView, 0.01f) << "the zoom holds that view";
 }
 
 // A download's count of files, as the pack manager shows it over a book under way, and the
