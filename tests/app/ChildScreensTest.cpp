@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,6 +24,8 @@
 #include "tests/support/UsedDevice.h"
 #include "tests/support/VideoScreenApp.h"
 #include "engine/world/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/video/VideoPlayback.h"
 
 using testing_support::DemoService;
 using testing_support::RunResult;
@@ -439,6 +442,49 @@ TEST_P(VideoTaps, EveryControlOfTheVideoIsHeard) {
     }
     auto faults = layoutNow(app).faults();
     EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+// Pause and play are one button, in one place, that shows what a press will do: pause
+// while the video plays, play while it is paused or stopped.
+TEST_P(VideoTaps, OneButtonShowsPauseWhilePlayingAndPlayWhilePaused) {
+    testing_support::VideoScreenApp screen(GetParam());
+    screen.putVideo(3, "qel_033_02_2D_2M", std::string(NURA_DEMO_VIDEOS_DIR) + "/qel_033_02_2D_2M.mp4");
+    screen.open(3, "qel_033_02_2D_2M");
+    auto& app = screen.app;
+    auto* player = app.engine().findComponent<engine::VideoPlayback>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(app.runUntil([&] { return player->isPlaying(); }, 600, "the video to play"));
+    struct Step {
+        const char* press;  // nothing for the state the video is in already
+        bool playing;
+        const char* shown;
+        const char* hidden;
+        const char* icon;
+    };
+    const Step steps[] = {
+        {nullptr, true, "Controls/PauseBtn", "Controls/PlayBtn", "btn_pause"},
+        {"Controls/PauseBtn", false, "Controls/PlayBtn", "Controls/PauseBtn", "btn_play"},
+        {"Controls/PlayBtn", true, "Controls/PauseBtn", "Controls/PlayBtn", "btn_pause"},
+        {"Controls/StopBtn", false, "Controls/PlayBtn", "Controls/PauseBtn", "btn_play"},
+    };
+    std::optional<std::pair<double, double>> place;
+    for (const auto& step : steps) {
+        std::string what = step.press ? step.press : "at the start";
+        if (step.press) {
+            ASSERT_TRUE(app.play(std::string("tap ") + step.press + "\n")) << what;
+            ASSERT_TRUE(app.runUntil([&] { return player->isPlaying() == step.playing; }, 600, what));
+            app.frames(2);
+        }
+        ScreenLayout layout = layoutNow(app);
+        const auto* shown = layout.find(step.shown);
+        ASSERT_NE(shown, nullptr) << what;
+        EXPECT_TRUE(shown->tappable) << what;
+        EXPECT_EQ(layout.find(step.hidden), nullptr) << what << ": one button, not two";
+        EXPECT_EQ(app.engine().find(step.shown)->getComponent<engine::Image>()->sprite, step.icon) << what;
+        if (!place) place.emplace(shown->x, shown->y);
+        EXPECT_NEAR(shown->x, place->first, 1) << what << ": in one place";
+        EXPECT_NEAR(shown->y, place->second, 1) << what;
+    }
 }
 
 // A pinch zooms the model only: the characters and the friend stay where the child taps
