@@ -221,6 +221,7 @@ engine::Task PackManager::AssetBundle_Download() {
         co_return;
     }
     saveVersion();
+    hideBar();
     onSuccess();
 }
 
@@ -448,9 +449,14 @@ void PackManager::CancelRequest() {
 }
 
 void PackManager::restore() {
+    hideBar();
     if (!bookState_Controller) return;
     bookState_Controller->SetBookState(oldBookState);
     releaseShelf();
+}
+
+void PackManager::hideBar() {
+    if (downLoadSlider) downLoadSlider->gameObject().setActive(false);
 }
 
 void PackManager::showDialog(const std::string& message, std::function<void()> action) {

@@ -107,6 +107,8 @@ private:
     static const char* messageFor(Fetch outcome);
     void decide();
     void restore();
+    // The bar shows only while the book's files come.
+    void hideBar();
     bool readInfoFile();
     bool movePackIn();
     bool storedAsDownloaded() const;

@@ -59,6 +59,8 @@ void downloadProgress(engine::Scene& scene, engine::GameObject& front) {
     barObject.transform().setAnchoredPosition({0, -118});
     auto& bar = barObject.addComponent<engine::ProgressBar>();
     bar.backColor = {1, 1, 1, 0.9f};
+    // Shown by the pack managers while the book's files come, and hidden again at the end.
+    barObject.setActive(false);
     auto& textObject = Layout::panel(scene, front, "DownLoadText", {150, 38}, {0, -82}, {0.1f, 0.1f, 0.2f, 0.6f});
     textObject.getComponent<engine::Image>()->sprite = "button";
     textObject.getComponent<engine::Image>()->raycastTarget = false;

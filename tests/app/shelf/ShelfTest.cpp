@@ -3,6 +3,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -363,6 +364,38 @@ TEST_F(ShelfTest, DownloadThenTheCameraButtonChecksForUpdatesAndOpensTheCamera) 
     EXPECT_EQ(infoFetches, 2u) << "one for the download, one for the camera's check";
     EXPECT_EQ(app->manager().nextSceneName, "qel_AR");
     EXPECT_EQ(sounds("CameraZoomIn"), 1);
+}
+
+// A book's progress bar shows only while its files come, on a first download and on an
+// update: never on a book at rest.
+TEST_F(ShelfTest, ABooksProgressBarShowsOnlyWhileItsFilesCome) {
+    open(online());
+    auto& items = shelf->itemBookState_ControllerList;
+    auto barShown = [](BookState_Controller* item) { return item->DownLoadBar()->gameObject().activeSelf(); };
+    auto anyBarShown = [&] { return std::any_of(items.begin(), items.end(), barShown); };
+    EXPECT_FALSE(anyBarShown()) << "the shelf opens with no bar";
+    auto* book = items[0];
+    auto downloaded = [&](std::size_t times) {
+        std::size_t n = 0;
+        for (auto& e : app->traced("item_state")) n += e["slot"] == 0 && e["state"] == "DownLoad";
+        return n >= times;
+    };
+    std::size_t before = 0;
+    for (auto& e : app->traced("item_state")) before += e["slot"] == 0 && e["state"] == "DownLoad";
+
+    ASSERT_TRUE(play("tap Item_0/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\n"));
+    ASSERT_TRUE(app->runUntil([&] { return barShown(book); }, 3000, "the bar of the download"));
+    ASSERT_TRUE(app->runUntil([&] { return downloaded(before + 1); }, 6000, "the download's end"));
+    EXPECT_FALSE(anyBarShown()) << "the download is done";
+    ASSERT_TRUE(app->runUntil([&] { return shelf->IsSwipe(); }, 200, "the request to end"));
+    EXPECT_FALSE(anyBarShown());
+
+    // An older version saved: the camera button's pass offers the newer pack first.
+    app->manager().bookVersionList[0] = 99;
+    ASSERT_TRUE(play("tap CameraBtn\nuntil dialog timeout 5\ndialog press \"확인\"\n"));
+    ASSERT_TRUE(app->runUntil([&] { return barShown(book); }, 3000, "the bar of the update"));
+    ASSERT_TRUE(app->runUntil([&] { return downloaded(before + 2); }, 6000, "the update's end"));
+    EXPECT_FALSE(anyBarShown()) << "the update is done";
 }
 
 TEST_F(ShelfTest, DownloadedBooksNoLongerOfferedGoStraightToTheCamera) {
