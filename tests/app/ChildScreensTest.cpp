@@ -24,6 +24,7 @@
 #include "tests/support/UsedDevice.h"
 #include "tests/support/VideoScreenApp.h"
 #include "engine/world/Camera.h"
+#include "engine/platform/DialogService.h"
 #include "engine/ui/Image.h"
 #include "engine/video/VideoPlayback.h"
 
@@ -551,6 +552,41 @@ TEST(ChildScreens, TheResetBringsBackTheTurnAndTheZoomTheContentOpenedWith) {
     ASSERT_TRUE(app.runUntil(back, 60 * 5, "the view the content opened with"));
     app.frames(30);
     EXPECT_NEAR(camera->fieldOfView, openedView, 0.01f) << "the zoom holds that view";
+}
+
+// A book not yet out wears its own "coming soon" badge over the state's badge, never the
+// download badge that a book to download wears; a tap on it is refused as before.
+TEST(ChildScreens, ABookNotYetOutWearsNoDownloadBadge) {
+    testing_support::UsedShelf used({1}, {});
+    auto& app = used.app;
+    ASSERT_EQ(used.shelf()->itemBookState_ControllerList[1]->GetBookState(), BookItemState::Disable);
+    ASSERT_EQ(used.shelf()->itemBookState_ControllerList[0]->GetBookState(), BookItemState::NoDownLoad);
+    ScreenLayout layout = layoutNow(app);
+    auto drawnAt = [&](const std::string& path) {
+        for (std::size_t i = 0; i < layout.elements.size(); ++i)
+            if (layout.elements[i].path.ends_with(path)) return static_cast<int>(i);
+        return -1;
+    };
+    int download = drawnAt("Item_1/Book_Front/Condition/Put"), soon = drawnAt("Item_1/Book_Front/Lock/Soon");
+    ASSERT_GE(download, 0);
+    ASSERT_GE(soon, 0) << "the coming-soon badge is seen";
+    EXPECT_GT(soon, download) << "drawn over the state's badge";
+    const auto& under = layout.elements[static_cast<std::size_t>(download)];
+    const auto& over = layout.elements[static_cast<std::size_t>(soon)];
+    EXPECT_NEAR(over.x, under.x, 1);
+    EXPECT_NEAR(over.y, under.y, 1);
+    EXPECT_GE(over.w, under.w - 1) << "and covers it whole";
+    EXPECT_GE(over.h, under.h - 1);
+    EXPECT_EQ(app.engine().find("Item_1/Book_Front/Lock/Soon")->getComponent<engine::Image>()->sprite, "mark_soon");
+    EXPECT_EQ(drawnAt("Item_0/Book_Front/Lock/Soon"), -1) << "a book to download wears its download badge";
+    EXPECT_GE(drawnAt("Item_0/Book_Front/Condition/Put"), 0);
+
+    std::size_t from = app.trace().size();
+    ASSERT_TRUE(app.play(tapOn(layout, "Item_1/Book_Front/Lock") + "wait 1s\n"));
+    auto clips = soundsSince(app, from);
+    EXPECT_NE(std::find(clips.begin(), clips.end(), "FailEffect"), clips.end()) << "the tap is refused with its sound";
+    EXPECT_EQ(used.shelf()->itemBookState_ControllerList[1]->GetBookState(), BookItemState::Disable);
+    EXPECT_TRUE(app.engine().dialogs().top() == nullptr) << "nothing is offered";
 }
 
 // A download's count of files, as the pack manager shows it over a book under way, and the
