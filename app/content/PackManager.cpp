@@ -88,7 +88,7 @@ void PackManager::check(int slot, engine::ProgressBar* bar, engine::Text* label,
 
 void PackManager::FolderCheck() {
     std::error_code error;
-    fs::create_directories(assetBundleFullPath, error);
+    madeBookFolder_ = fs::create_directories(assetBundleFullPath, error);
     if (error) engine().log().error("cannot make the book folder " + assetBundleFullPath + ": " + error.message());
 }
 
@@ -444,8 +444,17 @@ void PackManager::CancelRequest() {
     stopTask(kTaskName);
     engine().log().info("the pack request of book " + BookFolder::twoDigits(selectBookNum) + " is cancelled");
     tidyStaging();
+    removeUnusedBookFolder();
     restore();
     afterRestore();
+}
+
+void PackManager::removeUnusedBookFolder() {
+    if (!madeBookFolder_) return;
+    std::error_code error;
+    if (!fs::is_empty(assetBundleFullPath, error)) return;
+    fs::remove(assetBundleFullPath, error);
+    if (error) engine().log().error("cannot remove the empty book folder " + assetBundleFullPath + ": " + error.message());
 }
 
 void PackManager::restore() {

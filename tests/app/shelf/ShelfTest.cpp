@@ -657,6 +657,52 @@ TEST_F(ShelfTest, ATapOnTheCoverDuringADownloadOffersToEndItAndGivesTheBookBack)
     EXPECT_TRUE(shelf->dupge()->activeSelf());
 }
 
+// A first download ended from the cover's question leaves nothing of the book in the data
+// folder, whether it ends while the info file comes or while a file does; the book is offered
+// for download again.
+TEST_F(ShelfTest, AFirstDownloadCancelledLeavesNoBookFolderBehind) {
+    std::atomic<bool> trickleInfo{false}, released{false};
+    testing_support::RequestLog asked;
+    testing_support::TestHttpServer packs;
+    packs.server.Get(R"(/slow/([^?]*))", [&](const httplib::Request& req, httplib::Response& res) {
+        std::string name = req.matches[1];
+        asked.add(name);
+        if (name == "AssetBundleInfo.txt" && !trickleInfo)
+            return res.set_content("[VerSion]\nVer = 2\n[AssetBundleInfo]\nBundle0 = slow.bundle\n", "text/plain");
+        // A byte a tenth of a second until the test is over: the request never ends by itself.
+        res.set_chunked_content_provider("application/octet-stream", [&](std::size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return !released && sink.write("x", 1);
+        });
+    });
+    packs.start();
+    struct Release {
+        std::atomic<bool>& flag;
+        ~Release() { flag = true; }
+    } release{released};
+    open(online());
+    auto& m = app->manager();
+    m.m_WebFileAddressArray[0] = packs.url("/slow/");
+    m.subPath[0] = "";
+    auto* book = shelf->itemBookState_ControllerList[0];
+    for (bool duringTheInfoFile : {true, false}) {
+        const char* what = duringTheInfoFile ? "while the info file comes" : "while a file comes";
+        trickleInfo = duringTheInfoFile;
+        asked.clear();
+        ASSERT_FALSE(fs::exists(bookFolder(0))) << what << ": never downloaded";
+        ASSERT_TRUE(play("tap Item_0/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\n")) << what;
+        ASSERT_TRUE(app->runUntil([&] { return asked.size() == (duringTheInfoFile ? 1u : 2u); }, 3000, what));
+        EXPECT_TRUE(fs::is_directory(bookFolder(0))) << what << ": the request made the book's folder";
+        ASSERT_TRUE(play("tap Canvas/Dupge\nuntil dialog timeout 5\ndialog press \"취소\"\nwait 3\n")) << what;
+        EXPECT_FALSE(shelf->IsDownLoading()) << what;
+        EXPECT_FALSE(fs::exists(bookFolder(0))) << what << ": no folder is left";
+        EXPECT_FALSE(fs::exists(BookFolder::stagingPath(engine(), 0))) << what << ": nothing arrived that a next request could use";
+        EXPECT_EQ(book->GetBookState(), BookItemState::NoDownLoad) << what;
+        EXPECT_FALSE(book->DownLoadBar()->gameObject().activeSelf()) << what;
+        EXPECT_EQ(m.bookDownLoadList[0], 0) << what;
+    }
+}
+
 TEST_F(ShelfTest, TheSampleOnAndroidReplacesAReadOnlyPictureInTheAlbumAndIsAnnounced) {
     open();
     std::string album = app->rig().dataDir() + "/sdcard/DCIM/Camera/Nura과학 생명과학/";
