@@ -185,7 +185,7 @@ bool drawHand(const std::string& out) {
 bool drawAll(const std::string& out) {
     const SDL_Color sky = rgb(60, 160, 240), green = rgb(70, 190, 110), orange = rgb(255, 150, 40), yellow = rgb(250, 190, 40),
                     red = rgb(240, 90, 80), purple = rgb(140, 100, 230), grey = rgb(150, 160, 175), blue = rgb(50, 130, 230),
-                    teal = rgb(40, 180, 190);
+                    teal = rgb(40, 180, 190), amber = rgb(235, 140, 30);
     const std::vector<Button> buttons = {
         {"btn_back", sky, Shape::Tile, back},
         {"btn_home", green, Shape::Tile, home},
@@ -230,6 +230,17 @@ bool drawAll(const std::string& out) {
                  s.roundRect(30, 26, 36, 8, 4, kWhite);
                  s.polygon({{34, 38}, {62, 38}, {58, 70}, {38, 70}}, kWhite);
                  for (float x : {43.0f, 53.0f}) s.rect(x - 2, 44, 4, 20, red);
+             },
+             out) &&
+         ok;
+    // A book not yet out: an hourglass on amber, no arrow, nothing that reads as a press.
+    ok = drawMarker(
+             "mark_soon", amber,
+             [](Sketch& s) {
+                 s.roundRect(28, 22, 40, 8, 4, kWhite);
+                 s.roundRect(28, 64, 40, 8, 4, kWhite);
+                 s.polygon({{34, 30}, {62, 30}, {48, 47}}, kWhite);
+                 s.polygon({{48, 47}, {62, 64}, {34, 64}}, kWhite);
              },
              out) &&
          ok;

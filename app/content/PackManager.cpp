@@ -88,7 +88,7 @@ void PackManager::check(int slot, engine::ProgressBar* bar, engine::Text* label,
 
 void PackManager::FolderCheck() {
     std::error_code error;
-    fs::create_directories(assetBundleFullPath, error);
+    madeBookFolder_ = fs::create_directories(assetBundleFullPath, error);
     if (error) engine().log().error("cannot make the book folder " + assetBundleFullPath + ": " + error.message());
 }
 
@@ -221,6 +221,7 @@ engine::Task PackManager::AssetBundle_Download() {
         co_return;
     }
     saveVersion();
+    hideBar();
     onSuccess();
 }
 
@@ -443,14 +444,28 @@ void PackManager::CancelRequest() {
     stopTask(kTaskName);
     engine().log().info("the pack request of book " + BookFolder::twoDigits(selectBookNum) + " is cancelled");
     tidyStaging();
+    removeUnusedBookFolder();
     restore();
     afterRestore();
 }
 
+void PackManager::removeUnusedBookFolder() {
+    if (!madeBookFolder_) return;
+    std::error_code error;
+    if (!fs::is_empty(assetBundleFullPath, error)) return;
+    fs::remove(assetBundleFullPath, error);
+    if (error) engine().log().error("cannot remove the empty book folder " + assetBundleFullPath + ": " + error.message());
+}
+
 void PackManager::restore() {
+    hideBar();
     if (!bookState_Controller) return;
     bookState_Controller->SetBookState(oldBookState);
     releaseShelf();
+}
+
+void PackManager::hideBar() {
+    if (downLoadSlider) downLoadSlider->gameObject().setActive(false);
 }
 
 void PackManager::showDialog(const std::string& message, std::function<void()> action) {

@@ -25,8 +25,8 @@ class PackManager : public engine::Component {
 public:
     void ErrorCall(const std::string& msg, bool isPopup = true);
     // Ends the request under way at once, as its user asked: the transfer stops, what arrived
-    // stays for the next request of the same version, the item and the shelf are given back.
-    // Nothing when no request runs.
+    // stays for the next request of the same version, the item and the shelf are given back,
+    // and the book folder that a first download made goes. Nothing when no request runs.
     void CancelRequest();
     // True from the request's start until its end, but for the question whether to fetch.
     bool IsRequesting() const { return isTaskRunning(kInfoTaskName) || isTaskRunning(kTaskName); }
@@ -107,6 +107,8 @@ private:
     static const char* messageFor(Fetch outcome);
     void decide();
     void restore();
+    // The bar shows only while the book's files come.
+    void hideBar();
     bool readInfoFile();
     bool movePackIn();
     bool storedAsDownloaded() const;
@@ -114,10 +116,14 @@ private:
     void storeDownloaded(bool downloaded);
     void discardStaging();
     void tidyStaging();
+    // A first download given up leaves no book folder: the one its request made goes while
+    // it is still empty (the pack is gathered beside it and moved in only when whole).
+    void removeUnusedBookFolder();
     std::string infoUrl();
     void showDialog(const std::string& message, std::function<void()> action);
 
     std::string stagingPath_;
+    bool madeBookFolder_ = false;  // this request made the book folder
     std::unique_ptr<PackStaging> staging_;
     PackInfo pack_;
     std::uint64_t totalBytes_ = 0;  // 0 when the info file gives no sizes

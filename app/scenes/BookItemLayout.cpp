@@ -24,6 +24,9 @@ constexpr float kTitleY = -170;
 // shown at three quarters of their size.
 constexpr float kButtonSize = 128;
 constexpr float kButtonsY = -30;
+// The state's badge, at the cover's top right corner.
+constexpr engine::Vec2 kMarkerSize{72, 72};
+constexpr engine::Vec2 kMarkersAt{108, 150};
 
 // Binds a button of the item to one of its handlers.
 template <class Handler>
@@ -59,6 +62,8 @@ void downloadProgress(engine::Scene& scene, engine::GameObject& front) {
     barObject.transform().setAnchoredPosition({0, -118});
     auto& bar = barObject.addComponent<engine::ProgressBar>();
     bar.backColor = {1, 1, 1, 0.9f};
+    // Shown by the pack managers while the book's files come, and hidden again at the end.
+    barObject.setActive(false);
     auto& textObject = Layout::panel(scene, front, "DownLoadText", {150, 38}, {0, -82}, {0.1f, 0.1f, 0.2f, 0.6f});
     textObject.getComponent<engine::Image>()->sprite = "button";
     textObject.getComponent<engine::Image>()->raycastTarget = false;
@@ -71,11 +76,24 @@ void downloadProgress(engine::Scene& scene, engine::GameObject& front) {
 // button; a tap there is the cover's.
 void markers(engine::Scene& scene, engine::GameObject& front) {
     auto& condition = scene.createObject("Condition", &front);
-    condition.transform().setSize({72, 72});
-    condition.transform().setAnchoredPosition({108, 150});
+    condition.transform().setSize(kMarkerSize);
+    condition.transform().setAnchoredPosition(kMarkersAt);
     for (auto [name, sprite] : {std::pair{"Put", "mark_get"}, std::pair{"Look", "mark_ready"}, std::pair{"Remove", "mark_remove"}})
-        picture(scene, condition, name, sprite, {72, 72}, {0, 0}).getComponent<engine::Image>()->raycastTarget = false;
+        picture(scene, condition, name, sprite, kMarkerSize, {0, 0}).getComponent<engine::Image>()->raycastTarget = false;
 }
+
+// The lock of a book not yet out: over the markers, with a badge of its own in their place,
+// so that such a book wears no download badge. It is only a picture: a tap on it goes to the
+// dim under it, which answers.
+void lockLayer(engine::Scene& scene, engine::GameObject& front) {
+    auto& lock = Layout::panel(scene, front, "Lock", kCoverSize, kCoverAt, {0.2f, 0.2f, 0.28f, 0.75f});
+    lock.getComponent<engine::Image>()->raycastTarget = false;
+    engine::Text& soon = Layout::label(scene, lock, "<b>준비 중</b>", 36);
+    soon.color = engine::Color::white();
+    engine::Vec2 badgeAt{kMarkersAt.x - kCoverAt.x, kMarkersAt.y - kCoverAt.y};
+    picture(scene, lock, "Soon", "mark_soon", kMarkerSize, badgeAt).getComponent<engine::Image>()->raycastTarget = false;
+}
+
 }  // namespace
 
 BookState_Controller& build(engine::Scene& scene, engine::GameObject& page, int itemNumber, int slot) {
@@ -89,15 +107,11 @@ BookState_Controller& build(engine::Scene& scene, engine::GameObject& page, int 
     auto& book = picture(scene, front, "Book", cover, kCoverSize, kCoverAt);
     titleStrip(scene, front, slot);
     auto& dim = Layout::panel(scene, front, "Dim", kCoverSize, kCoverAt, {0, 0, 0, 0.28f});
-    auto& lock = Layout::panel(scene, front, "Lock", kCoverSize, kCoverAt, {0.2f, 0.2f, 0.28f, 0.75f});
-    // The lock is only a picture: a tap on it goes to the dim under it, which answers.
-    lock.getComponent<engine::Image>()->raycastTarget = false;
-    engine::Text& soon = Layout::label(scene, lock, "<b>준비 중</b>", 36);
-    soon.color = engine::Color::white();
+    markers(scene, front);
+    lockLayer(scene, front);
     // Over the dim, so that a book to download takes the tap; the progress is drawn over it.
     auto& download = Layout::panel(scene, front, "DownLoad_Button", kCoverSize, kCoverAt, {1, 1, 1, 0});
     downloadProgress(scene, front);
-    markers(scene, front);
 
     auto& camera = picture(scene, front, "Camera_Btn", "btn_camera", {kButtonSize, kButtonSize}, {72, kButtonsY});
     camera.addComponent<EffectYoYo_Camera>();

@@ -3,6 +3,7 @@
 #include "app/scenes/AppScenes.h"
 #include "app/scenes/Layout.h"
 #include "app/scenes/ScreenAudio.h"
+#include "app/viewers/PlayPauseSwitch.h"
 #include "app/viewers/VideoPlayerControl.h"
 #include "app/viewers/Video_Controll.h"
 #include "app/viewers/VideoScreen.h"
@@ -50,6 +51,8 @@ VideoLayout buildLayout(engine::Scene& scene) {
 }
 
 constexpr engine::Vec2 kControl{120, 120};
+constexpr engine::Vec2 kPauseOrPlayAt{-85, 16};
+constexpr engine::Vec2 kStopAt{85, 16};
 
 // The button's top left corner is what the screen places.
 engine::GameObject& backToCameraButton(engine::Scene& scene, engine::GameObject& canvas, std::function<void()> press) {
@@ -59,9 +62,10 @@ engine::GameObject& backToCameraButton(engine::Scene& scene, engine::GameObject&
     return button.gameObject();
 }
 
-// Pause, play and stop, each answering with a click (stop's own click is the screen's).
-void controlButtons(engine::Scene& scene, engine::GameObject& bar, std::function<void()> pause, std::function<void()> play,
-                    std::function<void()> stop) {
+// Pause and play in one place, the one the video's state calls for, and stop beside it,
+// each answering with a click (stop's own click is the screen's).
+void controlButtons(engine::Scene& scene, engine::GameObject& bar, engine::VideoPlayback& player, std::function<void()> pause,
+                    std::function<void()> play, std::function<void()> stop) {
     auto clicked = [&scene](std::function<void()> action) {
         engine::Engine* engine = &scene.engine();
         return [engine, action](engine::Button&) {
@@ -69,9 +73,15 @@ void controlButtons(engine::Scene& scene, engine::GameObject& bar, std::function
             action();
         };
     };
-    Layout::iconButton(scene, bar, "PauseBtn", "btn_pause", "멈춤", kControl, {-170, 16}, clicked(std::move(pause)));
-    Layout::iconButton(scene, bar, "PlayBtn", "btn_play", "재생", kControl, {0, 16}, clicked(std::move(play)));
-    Layout::iconButton(scene, bar, "StopBtn", "btn_stop", "정지", kControl, {170, 16}, [stop](engine::Button&) { stop(); });
+    auto& switcher = bar.addComponent<PlayPauseSwitch>();
+    switcher.player = &player;
+    switcher.pauseButton =
+        &Layout::iconButton(scene, bar, "PauseBtn", "btn_pause", "멈춤", kControl, kPauseOrPlayAt, clicked(std::move(pause))).gameObject();
+    switcher.playButton =
+        &Layout::iconButton(scene, bar, "PlayBtn", "btn_play", "재생", kControl, kPauseOrPlayAt, clicked(std::move(play))).gameObject();
+    // Nothing plays before the screen starts its video.
+    switcher.pauseButton->setActive(false);
+    Layout::iconButton(scene, bar, "StopBtn", "btn_stop", "정지", kControl, kStopAt, [stop](engine::Button&) { stop(); });
 }
 
 // The mute switch of the video screen, at the top right.
@@ -108,7 +118,7 @@ void buildVideoScene(engine::Scene& scene) {
         if (self) self->GotoAR();
     });
     controlButtons(
-        scene, *layout.controls,
+        scene, *layout.controls, player,
         [self] {
             if (self) self->PauseVideo();
         },
@@ -142,7 +152,7 @@ void buildEngineVideoScene(engine::Scene& scene) {
     // This screen's stop has no click of its own: the layout gives it one, as the others.
     engine::Engine* engine = &scene.engine();
     controlButtons(
-        scene, *layout.controls,
+        scene, *layout.controls, player,
         [self] {
             if (self) self->PauseVideo();
         },

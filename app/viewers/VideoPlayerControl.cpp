@@ -128,6 +128,8 @@ void VideoPlayerControl::PlayVideo() {
 }
 
 void VideoPlayerControl::PlayBtnClick() {
+    // Play alone does not resume a paused video: the pause toggles back.
+    if (isVideoSet && videoPlayer->isPaused()) return PauseVideo();
     if (isVideoSet && !videoPlayer->isPrepared()) {
         startTask("PrepareVideo", PrepareVideo(true));
         return;

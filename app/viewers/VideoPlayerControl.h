@@ -51,8 +51,8 @@ public:
     engine::Task PrepareVideo(bool onPlay);
     engine::Task ShowMovie(engine::Ref<engine::VideoPlayer> player);
     void PlayVideo();
-    // The play button: a player that is not prepared (never, or stopped since) is prepared
-    // and then plays; a prepared one plays as PlayVideo says.
+    // The play button: a paused player resumes; one that is not prepared (never, or stopped
+    // since) is prepared and then plays; a prepared one plays as PlayVideo says.
     void PlayBtnClick();
     void StopVideo();
     void PauseVideo();

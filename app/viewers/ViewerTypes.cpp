@@ -11,6 +11,12 @@
 #include "app/viewers/VectorAnim_Controll.h"
 #include "app/viewers/Zoom_Controll.h"
 #include "engine/core/ComponentTypes.h"
+#include "engine/core/Engine.h"
+
+namespace {
+// The zoom comes back as long as the rigs take to turn back.
+constexpr float kZoomBackSeconds = 1.0f;
+}  // namespace
 
 void registerViewerTypes(engine::ComponentTypes& types) {
     types.add<Ar_Manager>("Ar_Manager")
@@ -22,11 +28,13 @@ void registerViewerTypes(engine::ComponentTypes& types) {
         .operation("ResetAR",
                    [](Ar_Manager& m) {
                        engine::Ref<Ar_Manager> self(&m);
-                       // A reset from a button clicks, and gives the model back to the child once done.
+                       // A reset from a button clicks, brings back the view the screen opened
+                       // with (the turn and the zoom), and gives the model back to the child once done.
                        TapSound::play(m.engine());
                        m.ResetAR([self] {
                            if (self) self->IsUserControll(true);
                        });
+                       if (auto* zoom = m.engine().findComponent<Zoom_Controll>()) zoom->ZoomBack(kZoomBackSeconds);
                    })
         .operation("Test", [](Ar_Manager& m) { m.Test(); })
         .operation("ResetCamera", [](Ar_Manager& m) { m.ResetCamera(); });

@@ -7,6 +7,7 @@
 #include "app/viewers/Ar_Manager.h"
 #include "engine/core/Engine.h"
 #include "engine/gestures/Gestures.h"
+#include "engine/tween/TweenManager.h"
 
 namespace {
 // Half a degree in radians: a field of view's half angle.
@@ -56,6 +57,15 @@ void Zoom_Controll::SetCurrent(float current) {
     if (!c) return;
     if (c->projection == engine::Camera3D::Projection::Orthographic) c->orthographicSize = current;
     else c->fieldOfView = current;
+}
+
+void Zoom_Controll::ZoomBack(float seconds) {
+    if (!camera() || firstView_ <= 0) return;
+    Target = firstView_;
+    engine::Ref<Zoom_Controll> self(this);
+    engine().tweens().value(gameObject(), GetCurrent(), firstView_, seconds, [self](float view) {
+        if (self) self->SetCurrent(view);
+    });
 }
 
 void Zoom_Controll::lateUpdate() {

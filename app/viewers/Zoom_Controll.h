@@ -27,6 +27,9 @@ public:
 
     float GetCurrent() const;
     void SetCurrent(float current);
+    // Back to the view the screen opened with, over `seconds`; the target goes back too, so
+    // that the zoom holds that view once the child has the model again.
+    void ZoomBack(float seconds);
 
 protected:
     void awake() override;

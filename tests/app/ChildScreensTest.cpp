@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "app/core/DataManager.h"
 #include "app/shelf/BookState_Controller.h"
+#include "app/viewers/Ar_Manager.h"
 #include "app/viewers/BookTemplate_Manager.h"
 #include "app/viewers/VectorAnim_Controll.h"
 #include "tests/support/AppProcess.h"
@@ -22,6 +24,9 @@
 #include "tests/support/UsedDevice.h"
 #include "tests/support/VideoScreenApp.h"
 #include "engine/world/Camera.h"
+#include "engine/platform/DialogService.h"
+#include "engine/ui/Image.h"
+#include "engine/video/VideoPlayback.h"
 
 using testing_support::DemoService;
 using testing_support::RunResult;
@@ -440,6 +445,49 @@ TEST_P(VideoTaps, EveryControlOfTheVideoIsHeard) {
     EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
+// Pause and play are one button, in one place, that shows what a press will do: pause
+// while the video plays, play while it is paused or stopped.
+TEST_P(VideoTaps, OneButtonShowsPauseWhilePlayingAndPlayWhilePaused) {
+    testing_support::VideoScreenApp screen(GetParam());
+    screen.putVideo(3, "qel_033_02_2D_2M", std::string(NURA_DEMO_VIDEOS_DIR) + "/qel_033_02_2D_2M.mp4");
+    screen.open(3, "qel_033_02_2D_2M");
+    auto& app = screen.app;
+    auto* player = app.engine().findComponent<engine::VideoPlayback>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(app.runUntil([&] { return player->isPlaying(); }, 600, "the video to play"));
+    struct Step {
+        const char* press;  // nothing for the state the video is in already
+        bool playing;
+        const char* shown;
+        const char* hidden;
+        const char* icon;
+    };
+    const Step steps[] = {
+        {nullptr, true, "Controls/PauseBtn", "Controls/PlayBtn", "btn_pause"},
+        {"Controls/PauseBtn", false, "Controls/PlayBtn", "Controls/PauseBtn", "btn_play"},
+        {"Controls/PlayBtn", true, "Controls/PauseBtn", "Controls/PlayBtn", "btn_pause"},
+        {"Controls/StopBtn", false, "Controls/PlayBtn", "Controls/PauseBtn", "btn_play"},
+    };
+    std::optional<std::pair<double, double>> place;
+    for (const auto& step : steps) {
+        std::string what = step.press ? step.press : "at the start";
+        if (step.press) {
+            ASSERT_TRUE(app.play(std::string("tap ") + step.press + "\n")) << what;
+            ASSERT_TRUE(app.runUntil([&] { return player->isPlaying() == step.playing; }, 600, what));
+            app.frames(2);
+        }
+        ScreenLayout layout = layoutNow(app);
+        const auto* shown = layout.find(step.shown);
+        ASSERT_NE(shown, nullptr) << what;
+        EXPECT_TRUE(shown->tappable) << what;
+        EXPECT_EQ(layout.find(step.hidden), nullptr) << what << ": one button, not two";
+        EXPECT_EQ(app.engine().find(step.shown)->getComponent<engine::Image>()->sprite, step.icon) << what;
+        if (!place) place.emplace(shown->x, shown->y);
+        EXPECT_NEAR(shown->x, place->first, 1) << what << ": in one place";
+        EXPECT_NEAR(shown->y, place->second, 1) << what;
+    }
+}
+
 // A pinch zooms the model only: the characters and the friend stay where the child taps
 // them, as big as they were. The first time, a small hand shows that the model turns, and
 // it goes at the child's first touch.
@@ -474,6 +522,71 @@ TEST(ChildScreens, TheZoomMovesTheModelOnlyAndAHandShowsThatItTurns) {
     EXPECT_EQ(after.find("ContentCanvas/TurnHint"), nullptr) << "the hand went at the first touch";
     auto faults = after.faults();
     EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+namespace {
+// Two turns the same, whichever sign their quaternions take.
+bool sameTurn(engine::Quat a, engine::Quat b) { return std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w) > 0.9999f; }
+}  // namespace
+
+// The reset button brings back the view the content opened with: the model that the child
+// turned and zoomed is turned back and as far as it was, and the child has it again.
+TEST(ChildScreens, TheResetBringsBackTheTurnAndTheZoomTheContentOpenedWith) {
+    OpenContent content;
+    auto& app = content.used.app;
+    auto* viewer = app.engine().findComponent<Ar_Manager>();
+    auto* camera = engine::Camera::main(app.engine());
+    ASSERT_TRUE(viewer && viewer->camera_H && camera);
+    engine::Transform& rig = viewer->camera_H->transform();
+    const engine::Quat openedTurn = rig.rotation();
+    const float openedView = camera->fieldOfView;
+
+    ASSERT_TRUE(app.play("drag 520,700 260,700 12\nwait 0.5s\npinch 360,700 2.5 12\nwait 1s\n"));
+    ASSERT_FALSE(sameTurn(rig.rotation(), openedTurn)) << "the drag turned the model";
+    ASSERT_LT(camera->fieldOfView, openedView - 5) << "the pinch zoomed in";
+
+    ASSERT_TRUE(app.play(tapOn(layoutNow(app), "ContentCanvas/ResetBtn")));
+    auto back = [&] {
+        return viewer->IsUserControll() && sameTurn(rig.rotation(), openedTurn) && std::abs(camera->fieldOfView - openedView) < 0.01f;
+    };
+    ASSERT_TRUE(app.runUntil(back, 60 * 5, "the view the content opened with"));
+    app.frames(30);
+    EXPECT_NEAR(camera->fieldOfView, openedView, 0.01f) << "the zoom holds that view";
+}
+
+// A book not yet out wears its own "coming soon" badge over the state's badge, never the
+// download badge that a book to download wears; a tap on it is refused as before.
+TEST(ChildScreens, ABookNotYetOutWearsNoDownloadBadge) {
+    testing_support::UsedShelf used({1}, {});
+    auto& app = used.app;
+    ASSERT_EQ(used.shelf()->itemBookState_ControllerList[1]->GetBookState(), BookItemState::Disable);
+    ASSERT_EQ(used.shelf()->itemBookState_ControllerList[0]->GetBookState(), BookItemState::NoDownLoad);
+    ScreenLayout layout = layoutNow(app);
+    auto drawnAt = [&](const std::string& path) {
+        for (std::size_t i = 0; i < layout.elements.size(); ++i)
+            if (layout.elements[i].path.ends_with(path)) return static_cast<int>(i);
+        return -1;
+    };
+    int download = drawnAt("Item_1/Book_Front/Condition/Put"), soon = drawnAt("Item_1/Book_Front/Lock/Soon");
+    ASSERT_GE(download, 0);
+    ASSERT_GE(soon, 0) << "the coming-soon badge is seen";
+    EXPECT_GT(soon, download) << "drawn over the state's badge";
+    const auto& under = layout.elements[static_cast<std::size_t>(download)];
+    const auto& over = layout.elements[static_cast<std::size_t>(soon)];
+    EXPECT_NEAR(over.x, under.x, 1);
+    EXPECT_NEAR(over.y, under.y, 1);
+    EXPECT_GE(over.w, under.w - 1) << "and covers it whole";
+    EXPECT_GE(over.h, under.h - 1);
+    EXPECT_EQ(app.engine().find("Item_1/Book_Front/Lock/Soon")->getComponent<engine::Image>()->sprite, "mark_soon");
+    EXPECT_EQ(drawnAt("Item_0/Book_Front/Lock/Soon"), -1) << "a book to download wears its download badge";
+    EXPECT_GE(drawnAt("Item_0/Book_Front/Condition/Put"), 0);
+
+    std::size_t from = app.trace().size();
+    ASSERT_TRUE(app.play(tapOn(layout, "Item_1/Book_Front/Lock") + "wait 1s\n"));
+    auto clips = soundsSince(app, from);
+    EXPECT_NE(std::find(clips.begin(), clips.end(), "FailEffect"), clips.end()) << "the tap is refused with its sound";
+    EXPECT_EQ(used.shelf()->itemBookState_ControllerList[1]->GetBookState(), BookItemState::Disable);
+    EXPECT_TRUE(app.engine().dialogs().top() == nullptr) << "nothing is offered";
 }
 
 // A download's count of files, as the pack manager shows it over a book under way, and the

@@ -204,17 +204,20 @@ TEST_F(PackTest, NewPackIsFetchedWithProgressAndSavedWhole) {
     item->state = BookItemState::NoDownLoad;
     std::vector<std::string> labels;
     std::vector<float> bars;
+    bool barSeen = false;
     shelf->cover->setActive(true);
     manager->AssetBundle_Content_Checking(2, item->bar, item->label, item);
     app->runUntil([&] {
         if (labels.empty() || labels.back() != item->label->text) labels.push_back(item->label->text);
         bars.push_back(item->bar->value());
+        barSeen = barSeen || item->bar->gameObject().activeSelf();
         return !shelf->downloading;
     });
     EXPECT_EQ(asked.all(), (std::vector<std::string>{"AssetBundleInfo.txt?requestTime=592026145742", "a.bundle", "b.bundle", "c.mp4"}));
     EXPECT_EQ(std::vector<std::string>(labels.end() - 3, labels.end()), (std::vector<std::string>{"1/3", "2/3", "3/3"}));
     EXPECT_FLOAT_EQ(bars.back(), 1.0f);
-    EXPECT_TRUE(item->bar->gameObject().activeSelf());
+    EXPECT_TRUE(barSeen) << "the bar shows while the files come";
+    EXPECT_FALSE(item->bar->gameObject().activeSelf()) << "and goes when they are in";
     EXPECT_EQ(item->states, (std::vector<BookItemState>{BookItemState::NoDownLoad, BookItemState::DownLoad}));
     EXPECT_EQ(read("a.bundle").size(), 50000u);
     EXPECT_EQ(read("c.mp4"), "video");

@@ -3,6 +3,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -365,6 +366,38 @@ TEST_F(ShelfTest, DownloadThenTheCameraButtonChecksForUpdatesAndOpensTheCamera) 
     EXPECT_EQ(sounds("CameraZoomIn"), 1);
 }
 
+// A book's progress bar shows only while its files come, on a first download and on an
+// update: never on a book at rest.
+TEST_F(ShelfTest, ABooksProgressBarShowsOnlyWhileItsFilesCome) {
+    open(online());
+    auto& items = shelf->itemBookState_ControllerList;
+    auto barShown = [](BookState_Controller* item) { return item->DownLoadBar()->gameObject().activeSelf(); };
+    auto anyBarShown = [&] { return std::any_of(items.begin(), items.end(), barShown); };
+    EXPECT_FALSE(anyBarShown()) << "the shelf opens with no bar";
+    auto* book = items[0];
+    auto downloaded = [&](std::size_t times) {
+        std::size_t n = 0;
+        for (auto& e : app->traced("item_state")) n += e["slot"] == 0 && e["state"] == "DownLoad";
+        return n >= times;
+    };
+    std::size_t before = 0;
+    for (auto& e : app->traced("item_state")) before += e["slot"] == 0 && e["state"] == "DownLoad";
+
+    ASSERT_TRUE(play("tap Item_0/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\n"));
+    ASSERT_TRUE(app->runUntil([&] { return barShown(book); }, 3000, "the bar of the download"));
+    ASSERT_TRUE(app->runUntil([&] { return downloaded(before + 1); }, 6000, "the download's end"));
+    EXPECT_FALSE(anyBarShown()) << "the download is done";
+    ASSERT_TRUE(app->runUntil([&] { return shelf->IsSwipe(); }, 200, "the request to end"));
+    EXPECT_FALSE(anyBarShown());
+
+    // An older version saved: the camera button's pass offers the newer pack first.
+    app->manager().bookVersionList[0] = 99;
+    ASSERT_TRUE(play("tap CameraBtn\nuntil dialog timeout 5\ndialog press \"확인\"\n"));
+    ASSERT_TRUE(app->runUntil([&] { return barShown(book); }, 3000, "the bar of the update"));
+    ASSERT_TRUE(app->runUntil([&] { return downloaded(before + 2); }, 6000, "the update's end"));
+    EXPECT_FALSE(anyBarShown()) << "the update is done";
+}
+
 TEST_F(ShelfTest, DownloadedBooksNoLongerOfferedGoStraightToTheCamera) {
     open();
     auto& m = app->manager();
@@ -622,6 +655,52 @@ TEST_F(ShelfTest, ATapOnTheCoverDuringADownloadOffersToEndItAndGivesTheBookBack)
     ASSERT_TRUE(play("tap Canvas/Dupge\nuntil dialog timeout 5\ndialog press \"확인\"\nwait 3\n"));
     EXPECT_TRUE(shelf->IsDownLoading());
     EXPECT_TRUE(shelf->dupge()->activeSelf());
+}
+
+// A first download ended from the cover's question leaves nothing of the book in the data
+// folder, whether it ends while the info file comes or while a file does; the book is offered
+// for download again.
+TEST_F(ShelfTest, AFirstDownloadCancelledLeavesNoBookFolderBehind) {
+    std::atomic<bool> trickleInfo{false}, released{false};
+    testing_support::RequestLog asked;
+    testing_support::TestHttpServer packs;
+    packs.server.Get(R"(/slow/([^?]*))", [&](const httplib::Request& req, httplib::Response& res) {
+        std::string name = req.matches[1];
+        asked.add(name);
+        if (name == "AssetBundleInfo.txt" && !trickleInfo)
+            return res.set_content("[VerSion]\nVer = 2\n[AssetBundleInfo]\nBundle0 = slow.bundle\n", "text/plain");
+        // A byte a tenth of a second until the test is over: the request never ends by itself.
+        res.set_chunked_content_provider("application/octet-stream", [&](std::size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return !released && sink.write("x", 1);
+        });
+    });
+    packs.start();
+    struct Release {
+        std::atomic<bool>& flag;
+        ~Release() { flag = true; }
+    } release{released};
+    open(online());
+    auto& m = app->manager();
+    m.m_WebFileAddressArray[0] = packs.url("/slow/");
+    m.subPath[0] = "";
+    auto* book = shelf->itemBookState_ControllerList[0];
+    for (bool duringTheInfoFile : {true, false}) {
+        const char* what = duringTheInfoFile ? "while the info file comes" : "while a file comes";
+        trickleInfo = duringTheInfoFile;
+        asked.clear();
+        ASSERT_FALSE(fs::exists(bookFolder(0))) << what << ": never downloaded";
+        ASSERT_TRUE(play("tap Item_0/Book_Front/DownLoad_Button\nuntil dialog timeout 5\ndialog press \"확인\"\n")) << what;
+        ASSERT_TRUE(app->runUntil([&] { return asked.size() == (duringTheInfoFile ? 1u : 2u); }, 3000, what));
+        EXPECT_TRUE(fs::is_directory(bookFolder(0))) << what << ": the request made the book's folder";
+        ASSERT_TRUE(play("tap Canvas/Dupge\nuntil dialog timeout 5\ndialog press \"취소\"\nwait 3\n")) << what;
+        EXPECT_FALSE(shelf->IsDownLoading()) << what;
+        EXPECT_FALSE(fs::exists(bookFolder(0))) << what << ": no folder is left";
+        EXPECT_FALSE(fs::exists(BookFolder::stagingPath(engine(), 0))) << what << ": nothing arrived that a next request could use";
+        EXPECT_EQ(book->GetBookState(), BookItemState::NoDownLoad) << what;
+        EXPECT_FALSE(book->DownLoadBar()->gameObject().activeSelf()) << what;
+        EXPECT_EQ(m.bookDownLoadList[0], 0) << what;
+    }
 }
 
 TEST_F(ShelfTest, TheSampleOnAndroidReplacesAReadOnlyPictureInTheAlbumAndIsAnnounced) {

@@ -145,7 +145,10 @@ TEST(EngineVideoScreen, ThePlayButtonPlaysAgainAfterStopAndLeavesAPlayingVideoAs
     ASSERT_TRUE(p.untilShown());
     p.app.frames(20);
     double before = p.player().time();
-    ASSERT_TRUE(p.app.play("tap PlayBtn\n"));
+    // While the video plays the one button shows pause; play's own handler still leaves it be.
+    EXPECT_EQ(p.app.engine().find("Controls/PlayBtn"), nullptr) << "no play button over a playing video";
+    p.screen->PlayBtnClick();
+    p.app.frames(1);
     EXPECT_TRUE(p.player().isPlaying());
     EXPECT_GE(p.player().time(), before) << "a playing video goes on from where it is";
     ASSERT_TRUE(p.app.play("tap StopBtn\nwait 2\n"));
