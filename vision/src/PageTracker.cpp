@@ -51,8 +51,9 @@ constexpr double kClearMargin = 1.5;
 // Page units as pixels, for the fit's tolerances.
 constexpr float kPageScale = 1000;
 // Inliers the pose is solved from at most, taken evenly from all of them: more add time
-// to the refinement and nothing to the pose.
-constexpr std::size_t kPosePoints = 60;
+// to the refinement and nothing to the pose; sixty turned a page seen square-on by four
+// degrees.
+constexpr std::size_t kPosePoints = 150;
 
 // Whether the four points make a convex quadrilateral that turns as the page's corners do
 // (clockwise on the picture, whose y grows downward): a page seen in a mirror turns the
