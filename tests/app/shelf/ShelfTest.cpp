@@ -597,30 +597,44 @@ TEST_F(ShelfTest, ADeleteThatCannotRemoveTheBookSaysSoAndLeavesItDownloaded) {
     EXPECT_EQ(shelf->itemBookState_ControllerList[0]->GetBookState(), BookItemState::DownLoad);
 }
 
-TEST_F(ShelfTest, ATapOnTheCoverDuringADownloadOffersToEndItAndGivesTheBookBack) {
-    std::atomic<bool> trickleInfo{false}, released{false};
-    testing_support::RequestLog asked;
-    testing_support::TestHttpServer packs;
-    packs.server.Get(R"(/slow/([^?]*))", [&](const httplib::Request& req, httplib::Response& res) {
-        std::string name = req.matches[1];
-        asked.add(name);
-        if (name == "AssetBundleInfo.txt" && !trickleInfo)
-            return res.set_content("[VerSion]\nVer = 2\n[AssetBundleInfo]\nBundle0 = slow.bundle\n", "text/plain");
-        // A byte a tenth of a second until the test is over: the request never ends by itself.
-        res.set_chunked_content_provider("application/octet-stream", [&](std::size_t, httplib::DataSink& sink) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            return !released && sink.write("x", 1);
+namespace {
+// Packs under /slow/ whose files never end: a byte a tenth of a second until the server
+// goes, and the info file as well while `trickleInfo` holds (else a pack of one file).
+// Whatever the outcome, the answers end before the server does.
+class EndlessPacks {
+public:
+    EndlessPacks() {
+        packs.server.Get(R"(/slow/([^?]*))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::string name = req.matches[1];
+            asked.add(name);
+            if (name == "AssetBundleInfo.txt" && !trickleInfo)
+                return res.set_content("[VerSion]\nVer = 2\n[AssetBundleInfo]\nBundle0 = slow.bundle\n", "text/plain");
+            res.set_chunked_content_provider("application/octet-stream", [this](std::size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return !released && sink.write("x", 1);
+            });
         });
-    });
-    packs.start();
-    // Whatever the outcome, the answers end before the server does.
-    struct Release {
-        std::atomic<bool>& flag;
-        ~Release() { flag = true; }
-    } release{released};
+        packs.start();
+    }
+    ~EndlessPacks() { released = true; }
+    std::string url() { return packs.url("/slow/"); }
+
+    std::atomic<bool> trickleInfo{false};
+    testing_support::RequestLog asked;
+
+private:
+    std::atomic<bool> released{false};
+    testing_support::TestHttpServer packs;
+};
+}  // namespace
+
+TEST_F(ShelfTest, ATapOnTheCoverDuringADownloadOffersToEndItAndGivesTheBookBack) {
+    EndlessPacks slow;
+    auto& trickleInfo = slow.trickleInfo;
+    auto& asked = slow.asked;
     open(online());
     auto& m = app->manager();
-    m.m_WebFileAddressArray[0] = packs.url("/slow/");
+    m.m_WebFileAddressArray[0] = slow.url();
     m.subPath[0] = "";
     const std::string oldInfo = "[VerSion]\nVer = 1\n[AssetBundleInfo]\nBundle0 = a.bundle\n";
     for (bool duringTheInfoFile : {true, false}) {
@@ -661,28 +675,12 @@ TEST_F(ShelfTest, ATapOnTheCoverDuringADownloadOffersToEndItAndGivesTheBookBack)
 // folder, whether it ends while the info file comes or while a file does; the book is offered
 // for download again.
 TEST_F(ShelfTest, AFirstDownloadCancelledLeavesNoBookFolderBehind) {
-    std::atomic<bool> trickleInfo{false}, released{false};
-    testing_support::RequestLog asked;
-    testing_support::TestHttpServer packs;
-    packs.server.Get(R"(/slow/([^?]*))", [&](const httplib::Request& req, httplib::Response& res) {
-        std::string name = req.matches[1];
-        asked.add(name);
-        if (name == "AssetBundleInfo.txt" && !trickleInfo)
-            return res.set_content("[VerSion]\nVer = 2\n[AssetBundleInfo]\nBundle0 = slow.bundle\n", "text/plain");
-        // A byte a tenth of a second until the test is over: the request never ends by itself.
-        res.set_chunked_content_provider("application/octet-stream", [&](std::size_t, httplib::DataSink& sink) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            return !released && sink.write("x", 1);
-        });
-    });
-    packs.start();
-    struct Release {
-        std::atomic<bool>& flag;
-        ~Release() { flag = true; }
-    } release{released};
+    EndlessPacks slow;
+    auto& trickleInfo = slow.trickleInfo;
+    auto& asked = slow.asked;
     open(online());
     auto& m = app->manager();
-    m.m_WebFileAddressArray[0] = packs.url("/slow/");
+    m.m_WebFileAddressArray[0] = slow.url();
     m.subPath[0] = "";
     auto* book = shelf->itemBookState_ControllerList[0];
     for (bool duringTheInfoFile : {true, false}) {
